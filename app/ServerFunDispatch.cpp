@@ -26,6 +26,11 @@ std::string DoubleBackslashes(const std::string& text) {
 void CServerFunDispatch::ServerFun(const std::string& module, const std::string& action,
                                    const std::string& a1, const std::string& a2,
                                    const std::string& a3, const std::string& a4) {
+    // A request from any other module comes from a page other than the picture show, which must
+    // not stay squeezed into the last picture's shape.
+    if (module != "tpx") {
+        RestoreWindow();
+    }
     if (module == "shzl") {
         Shzl(action, a1, a2, a3, a4);
     } else if (module == "tpx") {
@@ -73,13 +78,26 @@ void CServerFunDispatch::Shzl(const std::string& action, const std::string& a1,
 
 void CServerFunDispatch::Tpx(const std::string& action, const std::string& a1) {
     if (action == "changeSize") {
-        TpxFitWindow(a1, m_dInitWidth, m_dInitHeight, m_platform.pictures, m_platform.window);
+        if (TpxFitWindow(a1, m_dInitWidth, m_dInitHeight, m_platform.pictures,
+                         m_platform.window)) {
+            m_bFitted = true;
+        }
+    } else if (action == "restoreSize") {
+        RestoreWindow();
     } else if (action == "getImg") {
         m_platform.page.CallScript("execImg", TpxListPictures());
     } else if (action == "addImg") {
         TpxAddPicture(a1);
     } else if (action == "delImg") {
         TpxDeletePicture(a1);
+    }
+}
+
+void CServerFunDispatch::RestoreWindow() {
+    if (m_bFitted) {
+        m_bFitted = false;
+        m_platform.window.ResizeWindow(static_cast<int>(m_dInitWidth),
+                                       static_cast<int>(m_dInitHeight));
     }
 }
 

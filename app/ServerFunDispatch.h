@@ -40,6 +40,8 @@ private:
     void Shzl(const std::string& action, const std::string& a1, const std::string& a2,
               const std::string& a3, const std::string& a4);
     void Tpx(const std::string& action, const std::string& a1);
+    // Gives the window back its initial size when a picture has reshaped it.
+    void RestoreWindow();
     void Rjbqh(const std::string& action, const std::string& a1, const std::string& a2,
                const std::string& a3);
     void RiliAbout(const std::string& action);
@@ -47,6 +49,8 @@ private:
     Platform m_platform;
     double m_dInitWidth = 0;
     double m_dInitHeight = 0;
+    // Whether a picture has reshaped the window since it last had its initial size.
+    bool m_bFitted = false;
 };
 
 // Doubles every backslash of a text, once, left to right.

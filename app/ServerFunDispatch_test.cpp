@@ -24,6 +24,7 @@ public:
     void LoadPage(int id) override { m_events.push_back("load " + std::to_string(id)); }
     void OpenTarget(const std::string& target) override { m_events.push_back("open " + target); }
     std::optional<PixelSize> PictureSize(const std::string&) override { return m_picture; }
+    PixelSize FrameShare() const override { return {8, 30}; }
     void ResizeWindow(int width, int height) override {
         m_events.push_back("resize " + std::to_string(width) + "x" + std::to_string(height));
     }
@@ -174,6 +175,34 @@ TEST_F(DispatchTest, PictureRequestsReachTheFolderAndTheWindow) {
     Send("tpx", "delImg", "file://" + (m_dir.Path() / "tpx/a.jpg").string());
     EXPECT_FALSE(std::filesystem::exists("tpx/a.jpg"));
     EXPECT_THROW(Send("tpx", "delImg", "file:///etc/hostname"), ServiceError);
+}
+
+TEST_F(DispatchTest, TheWindowGetsItsInitialSizeBackOnceThePictureShowIsLeft) {
+    m_dispatch.SetInitialSize(400, 600);
+    const std::string picture = "file://" + (m_dir.Path() / "a.jpg").string();
+    Send("shzl", "getData");
+    Send("tpx", "restoreSize");
+    EXPECT_EQ(m_platform.Take(), Events{"call InitData(])"}) << "nothing to restore yet";
+
+    m_platform.m_picture = PixelSize{300, 900};
+    Send("tpx", "changeSize", picture);
+    Send("tpx", "getImg");
+    Send("tpx", "restoreSize");
+    EXPECT_EQ(m_platform.Take(), (Events{"resize 198x600", "call execImg(])", "resize 400x600"}));
+
+    // Any page other than the picture show asks something of another module when it loads.
+    for (const char* module : {"shzl", "riliAbout", "rjbqh", "other"}) {
+        Send("tpx", "changeSize", picture);
+        Send(module, "init");
+        Send(module, "init");
+        Events resizes;
+        for (const std::string& event : m_platform.Take()) {
+            if (event.rfind("resize", 0) == 0) {
+                resizes.push_back(event);
+            }
+        }
+        EXPECT_EQ(resizes, (Events{"resize 198x600", "resize 400x600"})) << module;
+    }
 }
 
 TEST_F(DispatchTest, DoublesEveryBackslashOnce) {

@@ -10,9 +10,6 @@ namespace tavelo {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr int kFrameWidth = 8;
-constexpr int kFrameHeight = 30;
-
 fs::path PictureFolder() {
     std::error_code ec;
     return fs::current_path(ec) / "tpx";
@@ -75,12 +72,13 @@ std::optional<std::string> PathFromAddress(const std::string& address) {
     return path;
 }
 
-std::optional<PixelSize> FitPicture(PixelSize picture, double initWidth, double initHeight) {
-    if (picture.width <= 0 || picture.height <= 0) {
+std::optional<PixelSize> FitPicture(PixelSize picture, double initWidth, double initHeight,
+                                    PixelSize frame) {
+    const double areaWidth = initWidth - frame.width;
+    const double areaHeight = initHeight - frame.height;
+    if (picture.width <= 0 || picture.height <= 0 || areaWidth <= 0 || areaHeight <= 0) {
         return std::nullopt;
     }
-    const double areaWidth = initWidth - kFrameWidth;
-    const double areaHeight = initHeight - kFrameHeight;
     const double r = static_cast<double>(picture.height) / picture.width;
     const double q = areaHeight / areaWidth;
     double w = 0;
@@ -92,23 +90,27 @@ std::optional<PixelSize> FitPicture(PixelSize picture, double initWidth, double 
         w = areaWidth;
         h = r * areaWidth;
     }
-    return PixelSize{static_cast<int>(std::trunc(w)) + kFrameWidth,
-                     static_cast<int>(std::trunc(h)) + kFrameHeight};
+    return PixelSize{static_cast<int>(std::trunc(w)) + frame.width,
+                     static_cast<int>(std::trunc(h)) + frame.height};
 }
 
-void TpxFitWindow(const std::string& address, double initWidth, double initHeight,
+bool TpxFitWindow(const std::string& address, double initWidth, double initHeight,
                   IPictureProbe& probe, IWindowSizer& sizer) {
     const std::optional<std::string> path = PathFromAddress(address);
     if (!path) {
-        return;
+        return false;
     }
     const std::optional<PixelSize> picture = probe.PictureSize(*path);
     if (!picture) {
-        return;
+        return false;
     }
-    if (const std::optional<PixelSize> window = FitPicture(*picture, initWidth, initHeight)) {
-        sizer.ResizeWindow(window->width, window->height);
+    const std::optional<PixelSize> window =
+        FitPicture(*picture, initWidth, initHeight, sizer.FrameShare());
+    if (!window) {
+        return false;
     }
+    sizer.ResizeWindow(window->width, window->height);
+    return true;
 }
 
 std::string TpxListPictures() {

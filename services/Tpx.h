@@ -25,10 +25,14 @@ public:
     virtual std::optional<PixelSize> PictureSize(const std::string& path) = 0;
 };
 
-// Resizes the main window, keeping its position and stacking.
+// The main window as the picture fitting sees it: its frame and its whole size.
 class IWindowSizer {
 public:
     virtual ~IWindowSizer() = default;
+    // How much of the window's width and height its frame takes; the rest shows the page. A
+    // window without a frame of its own gives all of it to the page.
+    virtual PixelSize FrameShare() const { return {}; }
+    // Resizes the whole window, frame included, keeping its top-left corner and its stacking.
     virtual void ResizeWindow(int width, int height) = 0;
 };
 
@@ -36,11 +40,13 @@ public:
 // file URLs.
 
 // The size the window takes to show a picture of the given size inside the window's initial
-// size: the picture area is the window less 8 pixels of width and 30 of height.
-std::optional<PixelSize> FitPicture(PixelSize picture, double initWidth, double initHeight);
+// size: the picture area is the window less the frame's share.
+std::optional<PixelSize> FitPicture(PixelSize picture, double initWidth, double initHeight,
+                                    PixelSize frame);
 
-// Fits the window to the picture on show; a picture without a size leaves the window alone.
-void TpxFitWindow(const std::string& address, double initWidth, double initHeight,
+// Fits the window to the picture on show. Returns whether the window was resized: a picture
+// without a size leaves the window alone.
+bool TpxFitWindow(const std::string& address, double initWidth, double initHeight,
                   IPictureProbe& probe, IWindowSizer& sizer);
 
 // Every entry of the picture folder as a list of full paths, in directory order; "]" when there

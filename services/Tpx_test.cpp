@@ -23,6 +23,7 @@ public:
 
 class FakeSizer : public IWindowSizer {
 public:
+    PixelSize FrameShare() const override { return {8, 29}; }
     void ResizeWindow(int width, int height) override { m_sizes.push_back({width, height}); }
     std::vector<std::pair<int, int>> m_sizes;
 };
@@ -31,21 +32,27 @@ void Touch(const fs::path& path, const std::string& content = "x") {
     std::ofstream(path, std::ios::binary) << content;
 }
 
-TEST(Tpx, FitsPicturesIntoTheInitialWindow) {
+TEST(Tpx, FitsPicturesIntoTheInitialWindowLessItsFrame) {
     struct Case {
         PixelSize picture;
+        PixelSize initial;
+        PixelSize frame;
         std::optional<std::pair<int, int>> window;
     };
     const Case cases[] = {
-        {{800, 600}, std::pair{400, 324}},
-        {{300, 900}, std::pair{198, 600}},
-        {{392, 570}, std::pair{400, 600}},
-        {{0, 600}, std::nullopt},
-        {{600, 0}, std::nullopt},
+        {{800, 600}, {400, 600}, {8, 30}, std::pair{400, 324}},
+        {{300, 900}, {400, 600}, {8, 30}, std::pair{198, 600}},
+        {{392, 570}, {400, 600}, {8, 30}, std::pair{400, 600}},
+        // A 355 x 490 view inside a frame taking 8 x 29.
+        {{800, 600}, {363, 519}, {8, 29}, std::pair{363, 295}},
+        {{300, 900}, {363, 519}, {8, 29}, std::pair{171, 519}},
+        {{0, 600}, {400, 600}, {8, 30}, std::nullopt},
+        {{600, 0}, {400, 600}, {8, 30}, std::nullopt},
+        {{800, 600}, {8, 600}, {8, 30}, std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto fit = FitPicture(c.picture, 400, 600);
-        ASSERT_EQ(fit.has_value(), c.window.has_value());
+        const auto fit = FitPicture(c.picture, c.initial.width, c.initial.height, c.frame);
+        ASSERT_EQ(fit.has_value(), c.window.has_value()) << c.picture.width;
         if (fit) {
             EXPECT_EQ(std::pair(fit->width, fit->height), *c.window);
         }
@@ -55,12 +62,12 @@ TEST(Tpx, FitsPicturesIntoTheInitialWindow) {
 TEST(Tpx, LeavesTheWindowAloneForAPictureThatCannotBeLoaded) {
     FakeProbe probe;
     FakeSizer sizer;
-    TpxFitWindow("file:///nowhere/x.jpg", 400, 600, probe, sizer);
+    EXPECT_FALSE(TpxFitWindow("file:///nowhere/x.jpg", 400, 600, probe, sizer));
     EXPECT_EQ(probe.m_paths, std::vector<std::string>{"/nowhere/x.jpg"});
     EXPECT_TRUE(sizer.m_sizes.empty());
     probe.m_size = PixelSize{800, 600};
-    TpxFitWindow("/p/a%20b.jpg", 400, 600, probe, sizer);
-    EXPECT_EQ(sizer.m_sizes, (std::vector<std::pair<int, int>>{{400, 324}}));
+    EXPECT_TRUE(TpxFitWindow("/p/a%20b.jpg", 363, 519, probe, sizer));
+    EXPECT_EQ(sizer.m_sizes, (std::vector<std::pair<int, int>>{{363, 295}}));
 }
 
 TEST(Tpx, DecodesFileUrls) {

@@ -21,6 +21,9 @@ namespace {
 
 constexpr int kDefaultWidth = 355;
 constexpr int kDefaultHeight = 490;
+// The view sits in the window as in the program's own frame: a title bar and thin borders.
+constexpr PixelSize kFrame{8, 29};
+constexpr int kFrameTop = 25;
 constexpr guint kSuiteTimeoutSeconds = 180;
 constexpr const char* kHarnessPolicy =
     "default-src tavelo: 'unsafe-inline' 'unsafe-eval'; frame-src *; connect-src tavelo:";
@@ -100,7 +103,12 @@ CPageTestRunner::CPageTestRunner(std::filesystem::path fixtures, std::filesystem
     gtk_window_set_title(GTK_WINDOW(m_window), "tavelo page tests");
     gtk_window_set_resizable(GTK_WINDOW(m_window), FALSE);
     gtk_widget_set_size_request(m_page.Widget(), kDefaultWidth, kDefaultHeight);
+    gtk_widget_set_margin_top(m_page.Widget(), kFrameTop);
+    gtk_widget_set_margin_bottom(m_page.Widget(), kFrame.height - kFrameTop);
+    gtk_widget_set_margin_start(m_page.Widget(), kFrame.width / 2);
+    gtk_widget_set_margin_end(m_page.Widget(), kFrame.width / 2);
     gtk_container_add(GTK_CONTAINER(m_window), m_page.Widget());
+    m_sizer = std::make_unique<CWindowSizer>(GTK_WINDOW(m_window), m_page.Widget(), kFrame);
     gtk_window_move(GTK_WINDOW(m_window), 0, 0);
     gtk_widget_show_all(m_window);
 
@@ -139,7 +147,7 @@ int CPageTestRunner::Run(const std::vector<std::filesystem::path>& suites) {
         m_refused.clear();
         webkit_user_content_manager_remove_all_scripts(m_page.Content());
         m_page.ReinstallExternal();
-        ResizeWindow(kDefaultWidth, kDefaultHeight);
+        SizeView(kDefaultWidth, kDefaultHeight);
         m_page.LoadUri("tavelo://app/TEST/harness");
         const guint timeout = g_timeout_add_seconds(
             kSuiteTimeoutSeconds,
@@ -185,9 +193,8 @@ void CPageTestRunner::LeaveWorkDir() {
     m_workDir.clear();
 }
 
-void CPageTestRunner::ResizeWindow(int width, int height) {
-    gtk_widget_set_size_request(m_page.Widget(), width, height);
-    gtk_window_resize(GTK_WINDOW(m_window), width, height);
+void CPageTestRunner::SizeView(int width, int height) {
+    m_sizer->ResizeWindow(width + kFrame.width, height + kFrame.height);
 }
 
 void CPageTestRunner::OpenTarget(const std::string& target) { m_opened.push_back(target); }
@@ -291,8 +298,15 @@ std::string CPageTestRunner::Prepare(const std::string& body) {
         }
     }
     m_dispatch = std::make_unique<CServerFunDispatch>(
-        CServerFunDispatch::Platform{m_bridge, m_pictures, *this, m_icons});
-    m_dispatch->SetInitialSize(kDefaultWidth, kDefaultHeight);
+        CServerFunDispatch::Platform{m_bridge, m_pictures, *m_sizer, m_icons});
+    int viewWidth = kDefaultWidth;
+    int viewHeight = kDefaultHeight;
+    if (options.contains("size") && options["size"].is_array() && options["size"].size() == 2) {
+        viewWidth = options["size"][0].get<int>();
+        viewHeight = options["size"][1].get<int>();
+        SizeView(viewWidth, viewHeight);
+    }
+    m_dispatch->SetInitialSize(viewWidth + kFrame.width, viewHeight + kFrame.height);
 
     if (options.contains("clock") && options["clock"].is_string()) {
         const auto clock = ReadFile(m_fixtures / "clock.js");
@@ -302,9 +316,6 @@ std::string CPageTestRunner::Prepare(const std::string& body) {
         const std::string script =
             "(" + *clock + ")(" + json(options["clock"].get<std::string>()).dump() + ");";
         m_page.AddUserScript(script);
-    }
-    if (options.contains("size") && options["size"].is_array() && options["size"].size() == 2) {
-        ResizeWindow(options["size"][0].get<int>(), options["size"][1].get<int>());
     }
     return {};
 }

@@ -12,13 +12,14 @@
 #include "app/gtk/PictureProbe.h"
 #include "app/gtk/ScriptBridge.h"
 #include "app/gtk/WebPageView.h"
+#include "app/gtk/WindowSizer.h"
 
 namespace tavelo {
 
 // Runs page test suites (tests/pages/*.test.js) in the real web view with the real bridge and
 // routing: each suite gets a fresh working directory with a fresh database, its test code runs in
 // the harness page, and the page under test runs in a frame of it.
-class CPageTestRunner : public IWindowSizer, public ITargetOpener {
+class CPageTestRunner : public ITargetOpener {
 public:
     CPageTestRunner(std::filesystem::path fixtures, std::filesystem::path artifacts);
     ~CPageTestRunner() override;
@@ -29,7 +30,6 @@ public:
     // process exit status.
     int Run(const std::vector<std::filesystem::path>& suites);
 
-    void ResizeWindow(int width, int height) override;
     // The desktop's handlers are not started by tests; the targets are recorded for them instead.
     void OpenTarget(const std::string& target) override;
 
@@ -41,6 +41,8 @@ private:
     void Screenshot(WebKitURISchemeRequest* request, const std::string& body);
     void EndSuite(int passed, int failed);
     void LeaveWorkDir();
+    // Gives the page view the size, the window growing or shrinking around it.
+    void SizeView(int width, int height);
 
     std::filesystem::path m_fixtures;
     std::filesystem::path m_artifacts;
@@ -49,6 +51,7 @@ private:
     GtkWidget* m_window = nullptr;
     CWebPageView m_page;
     CPictureProbe m_pictures;
+    std::unique_ptr<CWindowSizer> m_sizer;
     CIconWriter m_icons;
     CScriptBridge m_bridge;
     std::unique_ptr<CServerFunDispatch> m_dispatch;
