@@ -1,28 +1,27 @@
 #include "app/gtk/TaveloDlg.h"
 
-#include <X11/Xlib.h>
-#include <gdk/gdkx.h>
-
 #include <cstdio>
 #include <ctime>
 
+#include "app/gtk/Resources.h"
 #include "app/gtk/WindowPlacement.h"
+#include "app/gtk/frame/DesktopAttachment.h"
 #include "storage/DbRecord.h"
 #include "storage/Parameters.h"
 
 namespace tavelo {
 
 CtaveloDlg::CtaveloDlg()
-    : m_bridge(m_page, m_opener),
-      m_dispatch({m_bridge, m_pictures, *this, m_icons}) {
-    m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    g_object_ref_sink(m_window);
-    m_messages = std::make_unique<CMessageBox>(GTK_WINDOW(m_window));
-    gtk_window_set_title(GTK_WINDOW(m_window), "");
-    gtk_window_set_icon_name(GTK_WINDOW(m_window), "tavelo");
-    gtk_window_set_resizable(GTK_WINDOW(m_window), FALSE);
+    : m_sizer(Window(), m_page.Widget(), PixelSize{FrameWidth(), FrameHeight()}),
+      m_bridge(m_page, m_opener),
+      m_dispatch({m_bridge, m_pictures, m_sizer, m_icons, m_page.ChosenFiles()}) {
+    m_messages = std::make_unique<CMessageBox>(Window());
+    gtk_window_set_title(Window(), kTitle);
+    SetCaption(kCaption);
+    SetIcon();
+    SetMenuPages({{"日历(_L)", HTML_rili}, {"快速启动(_Q)", HTML_rjbqh}, {"图片秀(_P)", HTML_tpx}});
     gtk_widget_set_size_request(m_page.Widget(), kWidth, kHeight);
-    gtk_container_add(GTK_CONTAINER(m_window), m_page.Widget());
+    SetClient(m_page.Widget());
     g_signal_connect(m_window, "delete-event", G_CALLBACK(&CtaveloDlg::OnDelete), this);
     g_signal_connect(m_window, "destroy", G_CALLBACK(&CtaveloDlg::OnDestroy), this);
     g_signal_connect(m_window, "configure-event", G_CALLBACK(&CtaveloDlg::OnConfigure), this);
@@ -41,19 +40,34 @@ CtaveloDlg::CtaveloDlg()
             clock_gettime(CLOCK_REALTIME, &now);
             std::printf("first-load %ld.%09ld\n", static_cast<long>(now.tv_sec), now.tv_nsec);
             std::fflush(stdout);
-            m_page.OnLoaded(nullptr);
             Close();
         });
     }
 }
 
 CtaveloDlg::~CtaveloDlg() {
-    StopWatchingRoot();
-    if (m_window != nullptr) {
-        g_signal_handlers_disconnect_by_data(m_window, this);
-        gtk_widget_destroy(m_window);
-        g_object_unref(m_window);
+    m_page.OnLoaded(nullptr);
+    DestroyWindow();
+}
+
+void CtaveloDlg::SetIcon() {
+    GBytesPtr png = LookupResource("/tavelo/ICON/128");
+    if (!png) {
+        return;
     }
+    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(png.get()));
+    GObjectPtr<GdkPixbuf> icon(gdk_pixbuf_new_from_stream(stream.get(), nullptr, nullptr));
+    if (!icon) {
+        return;
+    }
+    GList* sizes = nullptr;
+    for (int size : {16, 24, 32, 48, 64}) {
+        sizes = g_list_append(sizes, gdk_pixbuf_scale_simple(icon.get(), size, size,
+                                                             GDK_INTERP_BILINEAR));
+    }
+    sizes = g_list_append(sizes, g_object_ref(icon.get()));
+    gtk_window_set_icon_list(Window(), sizes);
+    g_list_free_full(sizes, g_object_unref);
 }
 
 void CtaveloDlg::Run() {
@@ -67,10 +81,11 @@ void CtaveloDlg::Run() {
 }
 
 void CtaveloDlg::InitDialog() {
+    AttachToDesktop();
     m_dispatch.m_strWhere.clear();
-    gtk_window_get_size(GTK_WINDOW(m_window), nullptr, nullptr);
-    m_dInitWidth = kWidth;
-    m_dInitHeight = kHeight;
+    // The whole window, frame included, as it is measured before it is first shown.
+    m_dInitWidth = kWidth + FrameWidth();
+    m_dInitHeight = kHeight + FrameHeight();
     m_dispatch.SetInitialSize(m_dInitWidth, m_dInitHeight);
 
     const auto records = LoadParameters(" name='pos'", *m_messages);
@@ -79,66 +94,36 @@ void CtaveloDlg::InitDialog() {
         m_messages->ShowMessage(kWelcome);
         return;
     }
+    m_dispatch.m_strSelDate = "0";
     const int left = LeadingInt(records.front().m_strParameter1);
     const int top = LeadingInt(records.front().m_strParameter2);
     // A position that would put the whole window off every monitor (a monitor since removed)
     // would lose the window, so it then keeps its default place.
-    const auto place =
-        CWindowPlacement::Restorable(left, top, static_cast<int>(m_dInitWidth),
-                                     static_cast<int>(m_dInitHeight),
-                                     CWindowPlacement::Monitors(gtk_widget_get_display(m_window)));
-    if (!place) {
-        gtk_widget_show_all(m_window);
-        return;
+    const auto place = CWindowPlacement::Restorable(
+        left, top, static_cast<int>(m_dInitWidth), static_cast<int>(m_dInitHeight),
+        CWindowPlacement::Monitors(gtk_widget_get_display(m_window)));
+    if (place) {
+        gtk_window_move(Window(), place->x, place->y);
     }
-    gtk_window_move(GTK_WINDOW(m_window), place->x, place->y);
     gtk_widget_show_all(m_window);
-    gtk_window_move(GTK_WINDOW(m_window), place->x, place->y);
-    m_lastLeft = place->x;
-    m_lastTop = place->y;
-    m_dispatch.m_strSelDate = "0";
-    // The show-desktop request hides every ordinary window, this one included, while the user
-    // is meant to see the desktop with the calendar on it; once the window manager reports the
-    // desktop showing, this window is activated, which leaves it alone on the desktop.
-    m_keepShownUntil = g_get_monotonic_time() + 3 * G_USEC_PER_SEC;
-    GdkWindow* root = gdk_get_default_root_window();
-    gdk_window_set_events(root, static_cast<GdkEventMask>(gdk_window_get_events(root) |
-                                                          GDK_PROPERTY_CHANGE_MASK));
-    gdk_window_add_filter(root, OnRootEvent, this);
-    m_watchingRoot = true;
-    CWindowPlacement::RequestShowDesktop(gtk_widget_get_display(m_window));
+    if (place) {
+        gtk_window_move(Window(), place->x, place->y);
+        m_lastLeft = place->x;
+        m_lastTop = place->y;
+    } else {
+        gtk_window_get_position(Window(), &m_lastLeft, &m_lastTop);
+    }
+    // The window stays in view on the desktop, so showing the desktop leaves the calendar alone.
+    CDesktopAttachment::RequestShowDesktop(gtk_widget_get_display(m_window));
 }
 
-GdkFilterReturn CtaveloDlg::OnRootEvent(GdkXEvent* xevent, GdkEvent*, gpointer self) {
-    auto* dlg = static_cast<CtaveloDlg*>(self);
-    const auto* event = static_cast<XEvent*>(xevent);
-    if (event->type != PropertyNotify ||
-        event->xproperty.atom != gdk_x11_get_xatom_by_name("_NET_SHOWING_DESKTOP")) {
-        return GDK_FILTER_CONTINUE;
-    }
-    dlg->StopWatchingRoot();
-    if (g_get_monotonic_time() < dlg->m_keepShownUntil && dlg->m_window != nullptr) {
-        gtk_window_present_with_time(GTK_WINDOW(dlg->m_window),
-                                     static_cast<guint32>(event->xproperty.time));
-    }
-    return GDK_FILTER_CONTINUE;
-}
+void CtaveloDlg::OnAboutButton() { m_page.LoadPage(HTML_about); }
 
-void CtaveloDlg::StopWatchingRoot() {
-    if (m_watchingRoot) {
-        gdk_window_remove_filter(gdk_get_default_root_window(), OnRootEvent, this);
-        m_watchingRoot = false;
-    }
-}
-
-void CtaveloDlg::ResizeWindow(int width, int height) {
-    gtk_widget_set_size_request(m_page.Widget(), width, height);
-    gtk_window_resize(GTK_WINDOW(m_window), width, height);
-}
+void CtaveloDlg::OnPageChosen(int pageId) { m_page.LoadPage(pageId); }
 
 void CtaveloDlg::Close() {
     if (m_window != nullptr) {
-        gtk_window_close(GTK_WINDOW(m_window));
+        gtk_window_close(Window());
     }
 }
 
@@ -150,9 +135,10 @@ void CtaveloDlg::SavePositionOnce() {
     SaveWindowPosition(m_lastLeft, m_lastTop);
 }
 
-gboolean CtaveloDlg::OnDelete(GtkWidget* widget, GdkEvent*, gpointer self) {
+gboolean CtaveloDlg::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
     auto* dlg = static_cast<CtaveloDlg*>(self);
-    gtk_window_get_position(GTK_WINDOW(widget), &dlg->m_lastLeft, &dlg->m_lastTop);
+    // A maximised window is stored where it will stand once restored.
+    dlg->RestoredPosition(dlg->m_lastLeft, dlg->m_lastTop);
     dlg->SavePositionOnce();
     return FALSE;
 }
@@ -169,7 +155,7 @@ void CtaveloDlg::OnDestroy(GtkWidget*, gpointer self) {
 gboolean CtaveloDlg::OnConfigure(GtkWidget* widget, GdkEvent*, gpointer self) {
     auto* dlg = static_cast<CtaveloDlg*>(self);
     if (gtk_widget_get_mapped(widget)) {
-        gtk_window_get_position(GTK_WINDOW(widget), &dlg->m_lastLeft, &dlg->m_lastTop);
+        dlg->RestoredPosition(dlg->m_lastLeft, dlg->m_lastTop);
     }
     return FALSE;
 }

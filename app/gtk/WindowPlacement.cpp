@@ -1,7 +1,5 @@
 #include "app/gtk/WindowPlacement.h"
 
-#include <X11/Xlib.h>
-#include <gdk/gdkx.h>
 
 namespace tavelo {
 
@@ -27,22 +25,6 @@ std::vector<ScreenRect> CWindowPlacement::Monitors(GdkDisplay* display) {
         monitors.push_back({area.x, area.y, area.width, area.height});
     }
     return monitors;
-}
-
-void CWindowPlacement::RequestShowDesktop(GdkDisplay* display) {
-    if (!GDK_IS_X11_DISPLAY(display)) {
-        return;
-    }
-    Display* x = GDK_DISPLAY_XDISPLAY(display);
-    const Window root = DefaultRootWindow(x);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = root;
-    event.xclient.message_type = XInternAtom(x, "_NET_SHOWING_DESKTOP", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 1;
-    XSendEvent(x, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(x);
 }
 
 }  // namespace tavelo

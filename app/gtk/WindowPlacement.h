@@ -14,8 +14,7 @@ struct ScreenRect {
     int height = 0;
 };
 
-// Where the window goes on a screen: its stored position kept or refused, the monitors read, and
-// the desktop asked to show itself.
+// Where the window goes on a screen: its stored position kept or refused, and the monitors read.
 class CWindowPlacement {
 public:
     // The stored position when a window of the given size there shows at least one pixel on some
@@ -25,9 +24,6 @@ public:
 
     // The monitors of the display, in screen coordinates.
     static std::vector<ScreenRect> Monitors(GdkDisplay* display);
-
-    // Asks the window manager to show the desktop (EWMH _NET_SHOWING_DESKTOP).
-    static void RequestShowDesktop(GdkDisplay* display);
 };
 
 }  // namespace tavelo

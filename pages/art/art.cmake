@@ -5,7 +5,8 @@
 find_program(TAVELO_RSVG_CONVERT rsvg-convert REQUIRED)
 
 set(_tavelo_art_dir ${CMAKE_CURRENT_LIST_DIR})
-file(GLOB _tavelo_art_sources CONFIGURE_DEPENDS ${_tavelo_art_dir}/PNG-*.svg ${_tavelo_art_dir}/GIF-*.svg)
+file(GLOB _tavelo_art_sources CONFIGURE_DEPENDS ${_tavelo_art_dir}/PNG-*.svg ${_tavelo_art_dir}/GIF-*.svg
+    ${_tavelo_art_dir}/BITMAP-*.svg ${_tavelo_art_dir}/ICON-*.svg)
 
 set(TAVELO_ART_OUTPUTS "")
 foreach(_src IN LISTS _tavelo_art_sources)

@@ -1,0 +1,61 @@
+#include "app/gtk/frame/FrameTooltip.h"
+
+namespace tavelo {
+
+CFrameTooltip::~CFrameTooltip() {
+    Hide();
+    if (m_popup != nullptr) {
+        gtk_widget_destroy(m_popup);
+    }
+}
+
+void CFrameTooltip::Arm(GtkWindow* owner, const std::string& text, int rootX, int rootY) {
+    Hide();
+    m_owner = owner;
+    m_text = text;
+    m_x = rootX;
+    m_y = rootY;
+    m_timer = g_timeout_add(kDelayMs, &CFrameTooltip::OnDelay, this);
+}
+
+void CFrameTooltip::Hide() {
+    if (m_timer != 0) {
+        g_source_remove(m_timer);
+        m_timer = 0;
+    }
+    if (m_popup != nullptr) {
+        gtk_widget_hide(m_popup);
+    }
+}
+
+gboolean CFrameTooltip::OnDelay(gpointer self) {
+    auto* tip = static_cast<CFrameTooltip*>(self);
+    tip->m_timer = 0;
+    tip->Show();
+    return G_SOURCE_REMOVE;
+}
+
+void CFrameTooltip::Show() {
+    if (m_popup == nullptr) {
+        // A popup styled by the theme as its own tooltips are.
+        m_popup = gtk_window_new(GTK_WINDOW_POPUP);
+        gtk_window_set_type_hint(GTK_WINDOW(m_popup), GDK_WINDOW_TYPE_HINT_TOOLTIP);
+        gtk_style_context_add_class(gtk_widget_get_style_context(m_popup), GTK_STYLE_CLASS_TOOLTIP);
+        gtk_widget_set_name(m_popup, "tavelo-frame-tooltip");
+        m_label = gtk_label_new("");
+        gtk_widget_set_margin_start(m_label, 6);
+        gtk_widget_set_margin_end(m_label, 6);
+        gtk_widget_set_margin_top(m_label, 4);
+        gtk_widget_set_margin_bottom(m_label, 4);
+        gtk_container_add(GTK_CONTAINER(m_popup), m_label);
+    }
+    if (m_owner != nullptr) {
+        gtk_window_set_transient_for(GTK_WINDOW(m_popup), m_owner);
+    }
+    gtk_label_set_text(GTK_LABEL(m_label), m_text.c_str());
+    gtk_widget_show_all(m_popup);
+    // Below and a little right of the pointer, as tooltips stand.
+    gtk_window_move(GTK_WINDOW(m_popup), m_x + 4, m_y + 20);
+}
+
+}  // namespace tavelo

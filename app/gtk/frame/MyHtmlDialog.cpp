@@ -1,0 +1,321 @@
+#include "app/gtk/frame/MyHtmlDialog.h"
+
+#include "app/gtk/frame/DesktopAttachment.h"
+
+namespace tavelo {
+
+namespace {
+
+constexpr GdkEventMask kFrameEvents = static_cast<GdkEventMask>(
+    GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+    GDK_LEAVE_NOTIFY_MASK);
+
+void AddMenuItem(GtkWidget* menu, const char* label, bool sensitive, GCallback activate,
+                 gpointer data) {
+    GtkWidget* item = gtk_menu_item_new_with_mnemonic(label);
+    gtk_widget_set_sensitive(item, sensitive);
+    g_signal_connect_swapped(item, "activate", activate, data);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+}
+
+}  // namespace
+
+CMyHtmlDialog::CMyHtmlDialog() {
+    m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    g_object_ref_sink(m_window);
+    gtk_window_set_decorated(GTK_WINDOW(m_window), FALSE);
+    gtk_widget_add_events(m_window, kFrameEvents);
+    g_signal_connect_after(m_window, "draw", G_CALLBACK(&CMyHtmlDialog::OnDraw), this);
+    g_signal_connect(m_window, "button-press-event", G_CALLBACK(&CMyHtmlDialog::OnPress), this);
+    g_signal_connect(m_window, "button-release-event", G_CALLBACK(&CMyHtmlDialog::OnRelease), this);
+    g_signal_connect(m_window, "motion-notify-event", G_CALLBACK(&CMyHtmlDialog::OnMotion), this);
+    g_signal_connect(m_window, "leave-notify-event", G_CALLBACK(&CMyHtmlDialog::OnLeave), this);
+    g_signal_connect(m_window, "window-state-event", G_CALLBACK(&CMyHtmlDialog::OnWindowState),
+                     this);
+    g_signal_connect(m_window, "notify::is-active", G_CALLBACK(&CMyHtmlDialog::OnActiveChanged),
+                     this);
+}
+
+CMyHtmlDialog::~CMyHtmlDialog() { DestroyWindow(); }
+
+void CMyHtmlDialog::DestroyWindow() {
+    m_tooltip.Hide();
+    if (m_window == nullptr) {
+        return;
+    }
+    g_signal_handlers_disconnect_by_data(m_window, this);
+    if (m_client != nullptr) {
+        g_signal_handlers_disconnect_by_data(m_client, this);
+    }
+    gtk_widget_destroy(m_window);
+    g_object_unref(m_window);
+    m_window = nullptr;
+    m_client = nullptr;
+}
+
+void CMyHtmlDialog::SetClient(GtkWidget* client) {
+    m_client = client;
+    gtk_widget_set_margin_top(client, CFrameGeometry::kCaptionHeight);
+    gtk_widget_set_margin_start(client, CFrameGeometry::kBorder);
+    gtk_widget_set_margin_end(client, CFrameGeometry::kBorder);
+    gtk_widget_set_margin_bottom(client, CFrameGeometry::kBorder);
+    gtk_container_add(GTK_CONTAINER(m_window), client);
+    gtk_widget_add_events(client, GDK_BUTTON_PRESS_MASK);
+    g_signal_connect(client, "button-press-event", G_CALLBACK(&CMyHtmlDialog::OnClientPress), this);
+}
+
+void CMyHtmlDialog::AttachToDesktop() { CDesktopAttachment::Attach(Window()); }
+
+void CMyHtmlDialog::SetCaption(const std::string& caption) {
+    m_caption = caption;
+    RedrawCaption();
+}
+
+void CMyHtmlDialog::SetMenuPages(std::initializer_list<MenuPage> pages) { m_menuPages = pages; }
+
+CFrameGeometry CMyHtmlDialog::Geometry() const {
+    return CFrameGeometry(gtk_widget_get_allocated_width(m_window),
+                          gtk_widget_get_allocated_height(m_window));
+}
+
+FrameLook CMyHtmlDialog::Look() const {
+    return {m_hover.Hovered(), m_maximized, gtk_window_is_active(Window()) != FALSE, m_caption};
+}
+
+void CMyHtmlDialog::RedrawCaption() {
+    if (m_window != nullptr) {
+        gtk_widget_queue_draw_area(m_window, 0, 0, gtk_widget_get_allocated_width(m_window),
+                                   CFrameGeometry::kCaptionHeight);
+    }
+}
+
+void CMyHtmlDialog::RestoredPosition(int& left, int& top) const {
+    if (m_maximized) {
+        left = m_restored.x;
+        top = m_restored.y;
+    } else {
+        gtk_window_get_position(Window(), &left, &top);
+    }
+}
+
+gboolean CMyHtmlDialog::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self) {
+    auto* dlg = static_cast<CMyHtmlDialog*>(self);
+    const int width = gtk_widget_get_allocated_width(widget);
+    const int height = gtk_widget_get_allocated_height(widget);
+    dlg->m_painter.Paint(cr, CFrameGeometry(width, height), width, height, dlg->Look());
+    return FALSE;
+}
+
+void CMyHtmlDialog::Hover(FrameButton button, int rootX, int rootY) {
+    if (!m_hover.MoveTo(button)) {
+        return;
+    }
+    RedrawCaption();
+    if (button == FrameButton::None) {
+        m_tooltip.Hide();
+    } else {
+        m_tooltip.Arm(Window(), FrameTooltip(button, m_maximized), rootX, rootY);
+    }
+}
+
+gboolean CMyHtmlDialog::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+    auto* dlg = static_cast<CMyHtmlDialog*>(self);
+    const int x = static_cast<int>(event->x);
+    const int y = static_cast<int>(event->y);
+    dlg->Hover(dlg->Geometry().HitButton(x, y), static_cast<int>(event->x_root),
+               static_cast<int>(event->y_root));
+    return FALSE;
+}
+
+gboolean CMyHtmlDialog::OnLeave(GtkWidget*, GdkEventCrossing*, gpointer self) {
+    // Leaving the title bar, into the pages or off the window, ends the hover.
+    static_cast<CMyHtmlDialog*>(self)->Hover(FrameButton::None, 0, 0);
+    return FALSE;
+}
+
+void CMyHtmlDialog::FocusOnClick(guint32 time) {
+    // Window managers that keep desktop windows from taking focus on a click still give it when
+    // the window asks; the entry dialogs need the keyboard.
+    if (!gtk_window_is_active(Window())) {
+        GdkWindow* window = gtk_widget_get_window(m_window);
+        if (window != nullptr) {
+            gdk_window_focus(window, time);
+        }
+    }
+}
+
+gboolean CMyHtmlDialog::OnClientPress(GtkWidget*, GdkEventButton* event, gpointer self) {
+    static_cast<CMyHtmlDialog*>(self)->FocusOnClick(event->time);
+    return FALSE;
+}
+
+gboolean CMyHtmlDialog::OnPress(GtkWidget*, GdkEventButton* event, gpointer self) {
+    auto* dlg = static_cast<CMyHtmlDialog*>(self);
+    if (event->window != gtk_widget_get_window(dlg->m_window)) {
+        return FALSE;
+    }
+    dlg->m_tooltip.Hide();
+    dlg->FocusOnClick(event->time);
+    const int x = static_cast<int>(event->x);
+    const int y = static_cast<int>(event->y);
+    const CFrameGeometry frame = dlg->Geometry();
+    const FramePart part = frame.HitTest(x, y);
+    if (part == FramePart::Client) {
+        return FALSE;
+    }
+    if (event->button == GDK_BUTTON_SECONDARY && part != FramePart::Button) {
+        dlg->PopupSystemMenu(reinterpret_cast<GdkEvent*>(event));
+        return TRUE;
+    }
+    if (event->button != GDK_BUTTON_PRIMARY) {
+        return TRUE;
+    }
+    dlg->m_pressed = FrameButton::None;
+    if (part == FramePart::Button) {
+        // A button acts on its release.
+        dlg->m_pressed = frame.HitButton(x, y);
+    } else if (part == FramePart::SystemMenu && event->type == GDK_BUTTON_PRESS) {
+        dlg->PopupSystemMenu(reinterpret_cast<GdkEvent*>(event));
+    } else if (event->type == GDK_2BUTTON_PRESS && part == FramePart::Caption) {
+        dlg->ToggleMaximize();
+    } else if (event->type == GDK_BUTTON_PRESS && !dlg->m_maximized) {
+        // The window manager moves the window, so it snaps to edges and keeps off panels.
+        gtk_window_begin_move_drag(dlg->Window(), static_cast<gint>(event->button),
+                                   static_cast<gint>(event->x_root),
+                                   static_cast<gint>(event->y_root), event->time);
+    }
+    return TRUE;
+}
+
+gboolean CMyHtmlDialog::OnRelease(GtkWidget*, GdkEventButton* event, gpointer self) {
+    auto* dlg = static_cast<CMyHtmlDialog*>(self);
+    if (event->button != GDK_BUTTON_PRIMARY || event->window != gtk_widget_get_window(dlg->m_window)) {
+        return FALSE;
+    }
+    const FrameButton pressed = dlg->m_pressed;
+    dlg->m_pressed = FrameButton::None;
+    const FrameButton released =
+        dlg->Geometry().HitButton(static_cast<int>(event->x), static_cast<int>(event->y));
+    // A press that slides off its button before the release is taken back.
+    if (released != FrameButton::None && released == pressed) {
+        dlg->PressButton(released);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CMyHtmlDialog::PressButton(FrameButton button) {
+    m_tooltip.Hide();
+    switch (button) {
+        case FrameButton::About:
+            OnAboutButton();
+            break;
+        case FrameButton::Maximize:
+            ToggleMaximize();
+            break;
+        case FrameButton::Close:
+            OnCloseButton();
+            break;
+        case FrameButton::None:
+            break;
+    }
+}
+
+void CMyHtmlDialog::ToggleMaximize() {
+    GtkWindow* window = Window();
+    GdkWindow* gdkWindow = gtk_widget_get_window(m_window);
+    if (gdkWindow == nullptr) {
+        return;
+    }
+    // The window fills the work area of its monitor itself: window managers that keep desktop
+    // windows from being maximised still let a window place itself.
+    if (!m_maximized) {
+        gtk_window_get_position(window, &m_restored.x, &m_restored.y);
+        gtk_window_get_size(window, &m_restored.width, &m_restored.height);
+        GdkRectangle area{};
+        GdkMonitor* monitor =
+            gdk_display_get_monitor_at_window(gtk_widget_get_display(m_window), gdkWindow);
+        gdk_monitor_get_workarea(monitor, &area);
+        m_maximized = true;
+        gtk_window_move(window, area.x, area.y);
+        gtk_window_resize(window, area.width, area.height);
+    } else {
+        m_maximized = false;
+        gtk_window_move(window, m_restored.x, m_restored.y);
+        gtk_window_resize(window, m_restored.width, m_restored.height);
+    }
+    m_hover.MoveTo(FrameButton::None);
+    gtk_widget_queue_draw(m_window);
+}
+
+void CMyHtmlDialog::Minimize() {
+    // A minimised window needs a place in the task bar, or nothing could bring it back.
+    gtk_window_set_skip_taskbar_hint(Window(), FALSE);
+    gtk_window_iconify(Window());
+}
+
+gboolean CMyHtmlDialog::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+    auto* dlg = static_cast<CMyHtmlDialog*>(self);
+    if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) != 0 &&
+        (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) == 0) {
+        gtk_window_set_skip_taskbar_hint(dlg->Window(), TRUE);
+    }
+    return FALSE;
+}
+
+void CMyHtmlDialog::OnActiveChanged(GObject*, GParamSpec*, gpointer self) {
+    static_cast<CMyHtmlDialog*>(self)->RedrawCaption();
+}
+
+void CMyHtmlDialog::PopupSystemMenu(const GdkEvent* trigger) {
+    m_tooltip.Hide();
+    GtkWidget* menu = gtk_menu_new();
+    gtk_menu_attach_to_widget(GTK_MENU(menu), m_window, nullptr);
+    // The menu is made for one showing and goes when it closes.
+    g_signal_connect(menu, "deactivate", G_CALLBACK(+[](GtkWidget* m, gpointer) {
+                         g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, +[](gpointer w) -> gboolean {
+                             gtk_widget_destroy(GTK_WIDGET(w));
+                             return G_SOURCE_REMOVE;
+                         }, m, nullptr);
+                     }),
+                     nullptr);
+    AddMenuItem(menu, "还原(_R)", m_maximized, G_CALLBACK(+[](gpointer self) {
+                    static_cast<CMyHtmlDialog*>(self)->ToggleMaximize();
+                }), this);
+    AddMenuItem(menu, "移动(_M)", !m_maximized, G_CALLBACK(+[](gpointer self) {
+                    auto* dlg = static_cast<CMyHtmlDialog*>(self);
+                    gint x = 0;
+                    gint y = 0;
+                    gtk_window_get_position(dlg->Window(), &x, &y);
+                    // Button 0 asks the window manager for a move by keyboard.
+                    gtk_window_begin_move_drag(dlg->Window(), 0, x + 40, y + 12,
+                                               gtk_get_current_event_time());
+                }), this);
+    AddMenuItem(menu, "最小化(_N)", true, G_CALLBACK(+[](gpointer self) {
+                    static_cast<CMyHtmlDialog*>(self)->Minimize();
+                }), this);
+    AddMenuItem(menu, "最大化(_X)", !m_maximized, G_CALLBACK(+[](gpointer self) {
+                    static_cast<CMyHtmlDialog*>(self)->ToggleMaximize();
+                }), this);
+    if (!m_menuPages.empty()) {
+        gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
+        for (const MenuPage& page : m_menuPages) {
+            GtkWidget* item = gtk_menu_item_new_with_mnemonic(page.label);
+            g_object_set_data(G_OBJECT(item), "tavelo-page", GINT_TO_POINTER(page.id));
+            g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* it, gpointer self) {
+                                 static_cast<CMyHtmlDialog*>(self)->OnPageChosen(
+                                     GPOINTER_TO_INT(g_object_get_data(G_OBJECT(it), "tavelo-page")));
+                             }),
+                             this);
+            gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+        }
+    }
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
+    AddMenuItem(menu, "关闭(_C)", true, G_CALLBACK(+[](gpointer self) {
+                    static_cast<CMyHtmlDialog*>(self)->OnCloseButton();
+                }), this);
+    gtk_widget_show_all(menu);
+    gtk_menu_popup_at_pointer(GTK_MENU(menu), trigger);
+}
+
+}  // namespace tavelo

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "app/frame/FrameGeometry.h"
+#include "app/gtk/frame/FramePainter.h"
+#include "app/gtk/frame/FrameTooltip.h"
+
+namespace tavelo {
+
+// The program's window with the frame it draws itself: a title bar with the logo, the caption and
+// the about, maximize and close buttons, thin borders, and the pages' view filling the rest. It
+// sits on the desktop below ordinary windows.
+class CMyHtmlDialog {
+public:
+    // The pages the system menu leads to, with their captions.
+    struct MenuPage {
+        const char* label;
+        int id;
+    };
+
+    CMyHtmlDialog();
+    virtual ~CMyHtmlDialog();
+    CMyHtmlDialog(const CMyHtmlDialog&) = delete;
+    CMyHtmlDialog& operator=(const CMyHtmlDialog&) = delete;
+
+    GtkWindow* Window() const { return GTK_WINDOW(m_window); }
+    bool IsMaximized() const { return m_maximized; }
+    // The place the window has, or would have once restored from being maximised.
+    void RestoredPosition(int& left, int& top) const;
+    // The frame's share of the window's width and height.
+    static int FrameWidth() { return CFrameGeometry::kFrameWidth; }
+    static int FrameHeight() { return CFrameGeometry::kFrameHeight; }
+
+    // What a button release or the system menu would do.
+    void PressButton(FrameButton button);
+    void ToggleMaximize();
+    void Minimize();
+    // Opens the system menu at the pointer.
+    void PopupSystemMenu(const GdkEvent* trigger);
+
+protected:
+    // Puts the view that shows the pages in the client area.
+    void SetClient(GtkWidget* client);
+    // Sets the window's hints for its place on the desktop; before the window is first shown.
+    void AttachToDesktop();
+    void SetCaption(const std::string& caption);
+    void SetMenuPages(std::initializer_list<MenuPage> pages);
+    // Destroys the window; the object stays usable but shows nothing.
+    void DestroyWindow();
+
+    virtual void OnAboutButton() {}
+    virtual void OnPageChosen(int) {}
+    // The close button and the menu's close: a close request, as the window manager sends.
+    virtual void OnCloseButton() { gtk_window_close(Window()); }
+
+    GtkWidget* m_window = nullptr;
+
+private:
+    static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
+    static gboolean OnPress(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean OnRelease(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
+    static gboolean OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer self);
+    static gboolean OnClientPress(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);
+    static void OnActiveChanged(GObject*, GParamSpec*, gpointer self);
+
+    CFrameGeometry Geometry() const;
+    FrameLook Look() const;
+    void Hover(FrameButton button, int rootX, int rootY);
+    void RedrawCaption();
+    void FocusOnClick(guint32 time);
+
+    CFramePainter m_painter;
+    CFrameHover m_hover;
+    CFrameTooltip m_tooltip;
+    std::string m_caption;
+    std::vector<MenuPage> m_menuPages;
+    FrameButton m_pressed = FrameButton::None;
+    bool m_maximized = false;
+    GdkRectangle m_restored{};
+    GtkWidget* m_client = nullptr;
+};
+
+}  // namespace tavelo
