@@ -23,6 +23,18 @@ std::string DoubleBackslashes(const std::string& text) {
     return out;
 }
 
+std::string UndoubleBackslashes(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        out.push_back(text[i]);
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
+            ++i;
+        }
+    }
+    return out;
+}
+
 void CServerFunDispatch::ServerFun(const std::string& module, const std::string& action,
                                    const std::string& a1, const std::string& a2,
                                    const std::string& a3, const std::string& a4) {
@@ -36,7 +48,7 @@ void CServerFunDispatch::ServerFun(const std::string& module, const std::string&
     } else if (module == "tpx") {
         Tpx(action, a1);
     } else if (module == "rjbqh") {
-        Rjbqh(action, a1, a2, a3);
+        Rjbqh(action, a1, a2, a3, a4);
     } else if (module == "riliAbout") {
         RiliAbout(action);
     }
@@ -87,7 +99,7 @@ void CServerFunDispatch::Tpx(const std::string& action, const std::string& a1) {
     } else if (action == "getImg") {
         m_platform.page.CallScript("execImg", TpxListPictures());
     } else if (action == "addImg") {
-        TpxAddPicture(a1);
+        TpxAddPicture(m_platform.chosen.Resolve(a1));
     } else if (action == "delImg") {
         TpxDeletePicture(a1);
     }
@@ -102,7 +114,8 @@ void CServerFunDispatch::RestoreWindow() {
 }
 
 void CServerFunDispatch::Rjbqh(const std::string& action, const std::string& a1,
-                               const std::string& a2, const std::string& a3) {
+                               const std::string& a2, const std::string& a3,
+                               const std::string& a4) {
     IPageHost& page = m_platform.page;
     if (action == "InitData") {
         const std::string items = RjbqhListItems();
@@ -122,18 +135,21 @@ void CServerFunDispatch::Rjbqh(const std::string& action, const std::string& a1,
     } else if (action == "addNewItem") {
         RjbqhAddItem(a1);
     } else if (action == "addNewNode") {
-        const std::string path = DoubleBackslashes(a3);
-        const std::optional<int32_t> id = RjbqhAddNode(a1, DoubleBackslashes(a2), path);
+        // The stored form has its backslashes doubled; the icon is drawn for the path as chosen.
+        const std::string target = m_platform.chosen.Resolve(a3);
+        const std::optional<int32_t> id =
+            RjbqhAddNode(a1, DoubleBackslashes(a2), DoubleBackslashes(target));
         if (id) {
             std::error_code ec;
             const std::filesystem::path png = std::filesystem::current_path(ec) / "icons" /
                                               ("icon" + std::to_string(*id) + ".png");
-            m_platform.icons.SaveFileIconAsPng(path, png.string());
+            const bool folder = a4 == kFolderNode && !target.ends_with('/');
+            m_platform.icons.SaveFileIconAsPng(folder ? target + "/" : target, png.string());
         }
     } else if (action == "getNode") {
         const CRjbqhNodeRecord node = RjbqhGetNode(a1);
         if (!node.m_strNodePath.empty()) {
-            m_platform.page.OpenTarget(node.m_strNodePath);
+            m_platform.page.OpenTarget(UndoubleBackslashes(node.m_strNodePath));
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/ChosenFiles.h"
 #include "app/PageHost.h"
 #include "services/Tpx.h"
 
@@ -16,6 +17,8 @@ public:
         IPictureProbe& pictures;
         IWindowSizer& window;
         IIconWriter& icons;
+        // The full paths behind the values the pages' file fields report.
+        const CChosenFiles& chosen;
     };
 
     explicit CServerFunDispatch(Platform platform) : m_platform(platform) {}
@@ -43,7 +46,7 @@ private:
     // Gives the window back its initial size when a picture has reshaped it.
     void RestoreWindow();
     void Rjbqh(const std::string& action, const std::string& a1, const std::string& a2,
-               const std::string& a3);
+               const std::string& a3, const std::string& a4);
     void RiliAbout(const std::string& action);
 
     Platform m_platform;
@@ -55,5 +58,11 @@ private:
 
 // Doubles every backslash of a text, once, left to right.
 std::string DoubleBackslashes(const std::string& text);
+
+// Reads a text stored with doubled backslashes back: each pair becomes one backslash.
+std::string UndoubleBackslashes(const std::string& text);
+
+// The fourth argument of "addNewNode" for a node added as a folder.
+inline constexpr const char* kFolderNode = "folder";
 
 }  // namespace tavelo

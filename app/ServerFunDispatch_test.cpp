@@ -51,7 +51,8 @@ protected:
 
     test::ScopedWorkDir m_dir;
     RecordingPlatform m_platform;
-    CServerFunDispatch m_dispatch{{m_platform, m_platform, m_platform, m_platform}};
+    CChosenFiles m_chosen;
+    CServerFunDispatch m_dispatch{{m_platform, m_platform, m_platform, m_platform, m_chosen}};
 };
 
 TEST_F(DispatchTest, OpeningADayRemembersTheDayAndTheCondition) {
@@ -126,7 +127,7 @@ TEST_F(DispatchTest, QuickLaunchAnswersInParts) {
     Send("rjbqh", "addNewItem", "Tools");
     Send("rjbqh", "addNewNode", "1", "x", "C:\\Tools\\x.exe");
     const std::string png = (m_dir.Path() / "icons" / "icon1.png").string();
-    EXPECT_EQ(m_platform.Take(), Events{"icon C:\\\\Tools\\\\x.exe -> " + png});
+    EXPECT_EQ(m_platform.Take(), Events{"icon C:\\Tools\\x.exe -> " + png});
     EXPECT_EQ(Rows("select nodePath from rjbqhNode"),
               std::vector<std::string>{"C:\\\\Tools\\\\x.exe"});
     Send("rjbqh", "InitData");
@@ -150,6 +151,37 @@ TEST_F(DispatchTest, GetNodeOpensTheStoredTarget) {
     Send("rjbqh", "getNode", "1");
     Send("rjbqh", "getNode", "9");
     EXPECT_EQ(m_platform.Take(), Events{"open https://example.org/a?b=c"});
+}
+
+// A page's file field reports "C:\fakepath\<name>"; the node keeps the path chosen in the file
+// dialog, doubled for the list, and the icon and the opening get it exactly as chosen.
+TEST_F(DispatchTest, NodesTakeTheChosenPathAndFileOperationsUseItUndoubled) {
+    m_chosen.Remember({"/home/u/a\\b.txt"});
+    Send("rjbqh", "addNewNode", "1", "n", "C:\\fakepath\\a\\b.txt");
+    Send("rjbqh", "addNewNode", "1", "music", "/srv/music", kFolderNode);
+    Send("rjbqh", "addNewNode", "1", "home", "/home/u/", kFolderNode);
+    Send("rjbqh", "addNewNode", "1", "fake", "C:\\fakepath\\other.txt");
+    const auto png = [this](int id) {
+        return (m_dir.Path() / "icons" / ("icon" + std::to_string(id) + ".png")).string();
+    };
+    EXPECT_EQ(m_platform.Take(), (Events{"icon /home/u/a\\b.txt -> " + png(1),
+                                         "icon /srv/music/ -> " + png(2),
+                                         "icon /home/u/ -> " + png(3),
+                                         "icon C:\\fakepath\\other.txt -> " + png(4)}));
+    EXPECT_EQ(Rows("select nodePath from rjbqhNode order by nodeID"),
+              (std::vector<std::string>{"/home/u/a\\\\b.txt", "/srv/music", "/home/u/",
+                                        "C:\\\\fakepath\\\\other.txt"}));
+    Send("rjbqh", "getNode", "1");
+    Send("rjbqh", "getNode", "4");
+    EXPECT_EQ(m_platform.Take(),
+              (Events{"open /home/u/a\\b.txt", "open C:\\fakepath\\other.txt"}));
+
+    std::filesystem::create_directories("pictures");
+    std::filesystem::create_directory("tpx");
+    std::ofstream("pictures/p.jpg") << "x";
+    m_chosen.Remember({(m_dir.Path() / "pictures/p.jpg").string()});
+    Send("tpx", "addImg", "C:\\fakepath\\p.jpg");
+    EXPECT_TRUE(std::filesystem::exists("tpx/p.jpg"));
 }
 
 TEST_F(DispatchTest, AboutBoxTextHasThreeFieldsAndOpenWebOpensTheSite) {
@@ -208,6 +240,9 @@ TEST_F(DispatchTest, TheWindowGetsItsInitialSizeBackOnceThePictureShowIsLeft) {
 TEST_F(DispatchTest, DoublesEveryBackslashOnce) {
     EXPECT_EQ(DoubleBackslashes("C:\\a\\\\b"), "C:\\\\a\\\\\\\\b");
     EXPECT_EQ(DoubleBackslashes("none"), "none");
+    for (const std::string text : {"C:\\a\\\\b", "a\\", "\\\\\\", "none", ""}) {
+        EXPECT_EQ(UndoubleBackslashes(DoubleBackslashes(text)), text);
+    }
 }
 
 }  // namespace

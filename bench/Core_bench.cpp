@@ -26,6 +26,7 @@ public:
     void ResizeWindow(int, int) override {}
     void SaveFileIconAsPng(const std::string&, const std::string&) override {}
     size_t m_answerBytes = 0;
+    CChosenFiles m_chosen;
 };
 
 class Silent : public IMessageBox {
@@ -66,7 +67,7 @@ test::ScopedWorkDir& Database(int64_t entries) {
 void BM_GetData(benchmark::State& state) {
     Database(state.range(0));
     NullPlatform platform;
-    CServerFunDispatch dispatch({platform, platform, platform, platform});
+    CServerFunDispatch dispatch({platform, platform, platform, platform, platform.m_chosen});
     for (auto _ : state) {
         dispatch.ServerFun("shzl", "getData", "", "", "", "");
     }
@@ -77,7 +78,7 @@ void BM_GetData(benchmark::State& state) {
 void BM_MonthList(benchmark::State& state) {
     Database(state.range(0));
     NullPlatform platform;
-    CServerFunDispatch dispatch({platform, platform, platform, platform});
+    CServerFunDispatch dispatch({platform, platform, platform, platform, platform.m_chosen});
     for (auto _ : state) {
         dispatch.ServerFun("shzl", "getDataByData",
                            " time>='2015-05-01' and time<'2015-06-01' ORDER BY time DESC", "", "",
@@ -89,7 +90,7 @@ void BM_MonthList(benchmark::State& state) {
 void BM_AddData(benchmark::State& state) {
     Database(state.range(0));
     NullPlatform platform;
-    CServerFunDispatch dispatch({platform, platform, platform, platform});
+    CServerFunDispatch dispatch({platform, platform, platform, platform, platform.m_chosen});
     for (auto _ : state) {
         dispatch.ServerFun("shzl", "addData", "2030-01-01 08:00", "sb", "0", "benchmark");
     }

@@ -3,12 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <string_view>
+#include <vector>
 
-// The generated resource headers are plain C.
-extern "C" {
-#include "tavelo_app_resources.h"
-#include "tavelo_pages_resources.h"
-}
+#include "app/gtk/Resources.h"
 
 namespace tavelo {
 
@@ -16,10 +13,7 @@ namespace {
 
 std::string ExternalScript() {
     static const std::string text = [] {
-        tavelo_pages_register_resource();
-        tavelo_app_register_resource();
-        GBytesPtr data(g_resources_lookup_data("/tavelo-app/external.js",
-                                               G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr));
+        GBytesPtr data = LookupResource("/tavelo-app/external.js");
         gsize size = 0;
         const auto* bytes = static_cast<const char*>(g_bytes_get_data(data.get(), &size));
         return std::string(bytes, size);
@@ -47,9 +41,12 @@ CWebPageView::CWebPageView()
     webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(&CWebPageView::OnDecidePolicy), this);
     g_signal_connect(m_view, "load-changed", G_CALLBACK(&CWebPageView::OnLoadChanged), this);
+    g_signal_connect(m_view, "run-file-chooser", G_CALLBACK(&CWebPageView::OnRunFileChooser),
+                     this);
 }
 
 CWebPageView::~CWebPageView() {
+    EndChooser();
     g_signal_handlers_disconnect_by_data(m_view, this);
     g_object_unref(m_view);
 }
@@ -118,6 +115,91 @@ void CWebPageView::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer
     auto* view = static_cast<CWebPageView*>(self);
     if (event == WEBKIT_LOAD_FINISHED && view->m_onLoaded) {
         view->m_onLoaded();
+    }
+}
+
+// A page's file field only ever learns "C:\fakepath\<name>", so the native dialog is run here
+// and the full paths chosen are kept for the routing.
+gboolean CWebPageView::OnRunFileChooser(WebKitWebView* view, WebKitFileChooserRequest* request,
+                                        gpointer self) {
+    auto* page = static_cast<CWebPageView*>(self);
+    if (page->m_chooser) {
+        webkit_file_chooser_request_cancel(request);
+        return TRUE;
+    }
+    // A field that accepts only inode/directory asks for a folder.
+    const gchar* const* types = webkit_file_chooser_request_get_mime_types(request);
+    const bool folder = types != nullptr && types[0] != nullptr && types[1] == nullptr &&
+                        std::string_view(types[0]) == "inode/directory";
+    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
+        nullptr, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr,
+        folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr,
+        nullptr);
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
+    // The dialog opens on the user's home folder rather than on the recent files.
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), g_get_home_dir());
+    gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser),
+                                         webkit_file_chooser_request_get_select_multiple(request));
+    if (GtkFileFilter* filter = webkit_file_chooser_request_get_mime_types_filter(request);
+        filter != nullptr && !folder) {
+        gtk_file_chooser_set_filter(GTK_FILE_CHOOSER(chooser), filter);
+    }
+    page->m_chooser.reset(chooser);
+    page->m_chooserFolder = folder;
+    page->m_chooserRequest.reset(WEBKIT_FILE_CHOOSER_REQUEST(g_object_ref(request)));
+    g_signal_connect(chooser, "response", G_CALLBACK(&CWebPageView::OnChooserResponse), self);
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+    return TRUE;
+}
+
+void CWebPageView::OnChooserResponse(GtkNativeDialog* dialog, gint response, gpointer self) {
+    auto* page = static_cast<CWebPageView*>(self);
+    WebKitFileChooserRequest* request = page->m_chooserRequest.get();
+    std::vector<std::string> paths;
+    if (response == GTK_RESPONSE_ACCEPT) {
+        GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
+        for (GSList* n = names; n != nullptr; n = n->next) {
+            paths.emplace_back(static_cast<const char*>(n->data));
+        }
+        g_slist_free_full(names, g_free);
+    }
+    if (page->m_chooserFolder) {
+        // The engine takes no folder for a file field, so the page is told the folder's name
+        // the way it would learn a file's, and the routing resolves it like one.
+        if (request != nullptr) {
+            webkit_file_chooser_request_cancel(request);
+        }
+        if (!paths.empty()) {
+            page->m_chosen.Remember({paths.front()});
+            page->CallPageFunction(kFolderChosen, CChosenFiles::PageValue(paths.front()));
+        }
+    } else if (request != nullptr) {
+        if (paths.empty()) {
+            webkit_file_chooser_request_cancel(request);
+        } else {
+            std::vector<const gchar*> list;
+            for (const std::string& p : paths) {
+                list.push_back(p.c_str());
+            }
+            list.push_back(nullptr);
+            page->m_chosen.Remember(paths);
+            webkit_file_chooser_request_select_files(request, list.data());
+        }
+    }
+    page->m_chooserRequest.reset();
+    page->EndChooser();
+}
+
+void CWebPageView::EndChooser() {
+    if (m_chooserRequest) {
+        webkit_file_chooser_request_cancel(m_chooserRequest.get());
+        m_chooserRequest.reset();
+    }
+    if (m_chooser) {
+        g_signal_handlers_disconnect_by_data(m_chooser.get(), this);
+        gtk_native_dialog_destroy(GTK_NATIVE_DIALOG(m_chooser.get()));
+        m_chooser.reset();
     }
 }
 

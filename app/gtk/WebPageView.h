@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "app/ChosenFiles.h"
 #include "app/gtk/GHandles.h"
 #include "app/gtk/ResourceScheme.h"
 #include "app/gtk/ScriptBridge.h"
@@ -24,6 +25,8 @@ public:
     WebKitWebView* View() const { return m_view; }
     CResourceScheme& Scheme() { return m_scheme; }
     WebKitUserContentManager* Content() const { return m_content.get(); }
+    // The full paths behind the page's file fields, as chosen in the native file dialog.
+    CChosenFiles& ChosenFiles() { return m_chosen; }
 
     // Told about every navigation the view refused, with its address.
     void OnRefused(std::function<void(const std::string&)> handler) {
@@ -42,6 +45,9 @@ public:
     void CallPageFunction(const std::string& function, const std::string& argument) override;
 
     static std::string PageUri(int id);
+    // The page function told of a folder chosen for a field that accepts only inode/directory,
+    // with the value such a field would report for it.
+    static constexpr const char* kFolderChosen = "FolderChosen";
     // Whether the view may show the address: the program's pages, and blank frames.
     static bool MayNavigate(const std::string& uri);
 
@@ -49,6 +55,10 @@ private:
     static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);
     static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+    static gboolean OnRunFileChooser(WebKitWebView* view, WebKitFileChooserRequest* request,
+                                     gpointer self);
+    static void OnChooserResponse(GtkNativeDialog* dialog, gint response, gpointer self);
+    void EndChooser();
 
     CResourceScheme m_scheme;
     GObjectPtr<WebKitWebContext> m_context;
@@ -56,6 +66,11 @@ private:
     WebKitWebView* m_view = nullptr;  // floating; owned by the widget tree it is put into
     std::function<void(const std::string&)> m_onRefused;
     std::function<void()> m_onLoaded;
+    CChosenFiles m_chosen;
+    // The file dialog on show and the page's request it answers; one at a time.
+    GObjectPtr<GtkFileChooserNative> m_chooser;
+    GObjectPtr<WebKitFileChooserRequest> m_chooserRequest;
+    bool m_chooserFolder = false;
 };
 
 }  // namespace tavelo

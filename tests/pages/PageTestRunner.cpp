@@ -1,6 +1,7 @@
 #include "tests/pages/PageTestRunner.h"
 
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 #include <nlohmann/json.hpp>
@@ -86,6 +87,28 @@ void PressKeys(Display* x, const std::string& name) {
     }
     for (auto it = codes.rbegin(); it != codes.rend(); ++it) {
         XTestFakeKeyEvent(x, *it, False, CurrentTime);
+    }
+    XFlush(x);
+}
+
+// Types printable ASCII text key by key, with shift where the keyboard needs it.
+void TypeText(Display* x, const std::string& text) {
+    const KeyCode shift = XKeysymToKeycode(x, XK_Shift_L);
+    for (const char c : text) {
+        const KeySym sym = static_cast<unsigned char>(c);
+        const KeyCode code = XKeysymToKeycode(x, sym);
+        if (code == 0) {
+            continue;
+        }
+        const bool shifted = XkbKeycodeToKeysym(x, code, 0, 0) != sym;
+        if (shifted) {
+            XTestFakeKeyEvent(x, shift, True, CurrentTime);
+        }
+        XTestFakeKeyEvent(x, code, True, CurrentTime);
+        XTestFakeKeyEvent(x, code, False, CurrentTime);
+        if (shifted) {
+            XTestFakeKeyEvent(x, shift, False, CurrentTime);
+        }
     }
     XFlush(x);
 }
@@ -236,7 +259,9 @@ void CPageTestRunner::ServeTest(WebKitURISchemeRequest* request, const std::stri
         EndSuite(passed, failed);
     } else if (rest == "~state") {
         CResourceScheme::FinishText(request, 200, "application/json",
-                                    json{{"opened", m_opened}, {"refused", m_refused}}.dump());
+                                    json{{"opened", m_opened}, {"refused", m_refused},
+                                         {"dialog", DialogState()}}
+                                        .dump());
     } else if (rest == "~input") {
         Input(CResourceScheme::ReadBody(request));
         CResourceScheme::FinishText(request, 200, "application/json", "{}");
@@ -298,7 +323,8 @@ std::string CPageTestRunner::Prepare(const std::string& body) {
         }
     }
     m_dispatch = std::make_unique<CServerFunDispatch>(
-        CServerFunDispatch::Platform{m_bridge, m_pictures, *m_sizer, m_icons});
+        CServerFunDispatch::Platform{m_bridge, m_pictures, *m_sizer, m_icons,
+                                     m_page.ChosenFiles()});
     int viewWidth = kDefaultWidth;
     int viewHeight = kDefaultHeight;
     if (options.contains("size") && options["size"].is_array() && options["size"].size() == 2) {
@@ -340,9 +366,15 @@ void CPageTestRunner::Input(const std::string& body) {
     int viewX = 0;
     int viewY = 0;
     gtk_widget_translate_coordinates(m_page.Widget(), m_window, 0, 0, &viewX, &viewY);
-    // Keys go where the X focus is; the window takes it as a person's click would give it.
-    XSetInputFocus(x, gdk_x11_window_get_xid(top), RevertToParent, CurrentTime);
-    gtk_widget_grab_focus(m_page.Widget());
+    // Keys go where the X focus is; the window takes it as a person's click would give it, unless
+    // a dialog the page opened stands over it, which is where a person's keys would go.
+    if (GtkWindow* dialog = OpenDialog()) {
+        XSetInputFocus(x, gdk_x11_window_get_xid(gtk_widget_get_window(GTK_WIDGET(dialog))),
+                       RevertToParent, CurrentTime);
+    } else {
+        XSetInputFocus(x, gdk_x11_window_get_xid(top), RevertToParent, CurrentTime);
+        gtk_widget_grab_focus(m_page.Widget());
+    }
     const std::string type = input.value("type", "");
     if (type == "click") {
         const int px = originX + viewX + static_cast<int>(input.value("x", 0.0));
@@ -353,7 +385,35 @@ void CPageTestRunner::Input(const std::string& body) {
         XFlush(x);
     } else if (type == "key") {
         PressKeys(x, input.value("name", ""));
+    } else if (type == "text") {
+        TypeText(x, input.value("text", ""));
     }
+}
+
+nlohmann::json CPageTestRunner::DialogState() const {
+    GtkWindow* dialog = OpenDialog();
+    if (dialog == nullptr) {
+        return nullptr;
+    }
+    GtkWidget* focus = gtk_window_get_focus(dialog);
+    return {{"focus", focus != nullptr ? G_OBJECT_TYPE_NAME(focus) : ""},
+            {"text", focus != nullptr && GTK_IS_ENTRY(focus)
+                         ? gtk_entry_get_text(GTK_ENTRY(focus))
+                         : ""}};
+}
+
+GtkWindow* CPageTestRunner::OpenDialog() const {
+    GtkWindow* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w != nullptr && found == nullptr; w = w->next) {
+        auto* window = GTK_WINDOW(w->data);
+        if (GTK_WIDGET(window) != m_window && gtk_widget_get_mapped(GTK_WIDGET(window)) &&
+            gtk_window_get_transient_for(window) == GTK_WINDOW(m_window)) {
+            found = window;
+        }
+    }
+    g_list_free(windows);
+    return found;
 }
 
 void CPageTestRunner::Screenshot(WebKitURISchemeRequest* request, const std::string& body) {

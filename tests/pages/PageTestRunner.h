@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtk/gtk.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <memory>
@@ -38,6 +39,11 @@ private:
     void ServeFixture(WebKitURISchemeRequest* request, const std::string& name);
     std::string Prepare(const std::string& body);
     void Input(const std::string& body);
+    // The window a page opened over the test window (a file dialog), if one is on show.
+    GtkWindow* OpenDialog() const;
+    // null, or what a test needs to know of that dialog: the kind of its focus widget and the
+    // text of that widget when it is an entry.
+    nlohmann::json DialogState() const;
     void Screenshot(WebKitURISchemeRequest* request, const std::string& body);
     void EndSuite(int passed, int failed);
     void LeaveWorkDir();
