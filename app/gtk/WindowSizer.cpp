@@ -5,17 +5,26 @@
 namespace tavelo {
 
 void CWindowSizer::ResizeWindow(int width, int height) {
+    width = std::max(width, m_frame.width + 1);
+    height = std::max(height, m_frame.height + 1);
     int left = 0;
     int top = 0;
     const bool placed = gtk_widget_get_realized(GTK_WIDGET(m_window));
     if (placed) {
         gtk_window_get_position(m_window, &left, &top);
     }
-    // A window that does not resize by hand takes its content's request as its size, so the
-    // view's request is what shapes it; the view keeps at least one pixel either way.
-    gtk_widget_set_size_request(m_view, std::max(1, width - m_frame.width),
-                                std::max(1, height - m_frame.height));
-    gtk_window_resize(m_window, std::max(1, width), std::max(1, height));
+    gtk_widget_set_size_request(m_view, width - m_frame.width, height - m_frame.height);
+    // A window that cannot be resized takes its content's natural size, which for a web view is
+    // the size of the page it shows, so it would never shrink. The window is made resizable
+    // instead, and its size hints hold it at exactly the size asked for, so a person still
+    // cannot resize it.
+    gtk_window_set_resizable(m_window, TRUE);
+    GdkGeometry size{};
+    size.min_width = size.max_width = width;
+    size.min_height = size.max_height = height;
+    gtk_window_set_geometry_hints(m_window, nullptr, &size,
+                                  static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+    gtk_window_resize(m_window, width, height);
     if (placed) {
         gtk_window_move(m_window, left, top);
     }

@@ -11,7 +11,8 @@ namespace tavelo {
 // the view takes exactly the shape asked for.
 class CWindowSizer : public IWindowSizer {
 public:
-    // frame: how much of the window's width and height the frame around the view takes.
+    // frame: how much of the window's width and height the frame around the view takes; nothing
+    // but the frame may share the window with the view.
     CWindowSizer(GtkWindow* window, GtkWidget* view, PixelSize frame)
         : m_window(window), m_view(view), m_frame(frame) {}
 

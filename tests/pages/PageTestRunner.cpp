@@ -136,6 +136,7 @@ CPageTestRunner::CPageTestRunner(std::filesystem::path fixtures, std::filesystem
     gtk_widget_show_all(m_window);
 
     m_bridge.SetRoute([this](const CScriptBridge::Arguments& a) {
+        m_requests.push_back({a[0], a[1], a[2]});
         m_dispatch->ServerFun(a[0], a[1], a[2], a[3], a[4], a[5]);
     });
     m_page.Scheme().SetBridge(
@@ -167,6 +168,7 @@ int CPageTestRunner::Run(const std::vector<std::filesystem::path>& suites) {
         m_suiteSource = *source;
         m_suiteEnded = false;
         m_opened.clear();
+        m_requests.clear();
         m_refused.clear();
         webkit_user_content_manager_remove_all_scripts(m_page.Content());
         m_page.ReinstallExternal();
@@ -260,7 +262,7 @@ void CPageTestRunner::ServeTest(WebKitURISchemeRequest* request, const std::stri
     } else if (rest == "~state") {
         CResourceScheme::FinishText(request, 200, "application/json",
                                     json{{"opened", m_opened}, {"refused", m_refused},
-                                         {"dialog", DialogState()}}
+                                         {"requests", m_requests}, {"dialog", DialogState()}}
                                         .dump());
     } else if (rest == "~input") {
         Input(CResourceScheme::ReadBody(request));
@@ -322,6 +324,11 @@ std::string CPageTestRunner::Prepare(const std::string& body) {
             }
         }
     }
+    if (options.contains("files")) {
+        if (const std::string error = PlaceFiles(options["files"]); !error.empty()) {
+            return error;
+        }
+    }
     m_dispatch = std::make_unique<CServerFunDispatch>(
         CServerFunDispatch::Platform{m_bridge, m_pictures, *m_sizer, m_icons,
                                      m_page.ChosenFiles()});
@@ -342,6 +349,30 @@ std::string CPageTestRunner::Prepare(const std::string& body) {
         const std::string script =
             "(" + *clock + ")(" + json(options["clock"].get<std::string>()).dump() + ");";
         m_page.AddUserScript(script);
+    }
+    return {};
+}
+
+std::string CPageTestRunner::PlaceFiles(const nlohmann::json& files) {
+    namespace fs = std::filesystem;
+    for (const auto& entry : files) {
+        std::error_code ec;
+        try {
+            const std::string name = entry.at(0).get<std::string>();
+            const fs::path target = m_workDir / name;
+            if (entry.size() < 2) {
+                fs::create_directories(target, ec);
+            } else {
+                fs::create_directories(target.parent_path(), ec);
+                fs::copy_file(m_fixtures / entry.at(1).get<std::string>(), target,
+                              fs::copy_options::overwrite_existing, ec);
+            }
+            if (ec) {
+                return "cannot place " + name + ": " + ec.message();
+            }
+        } catch (const nlohmann::json::exception&) {
+            return "a files entry is not [name] or [name, fixture]";
+        }
     }
     return {};
 }

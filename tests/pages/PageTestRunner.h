@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -38,6 +39,8 @@ private:
     void ServeTest(WebKitURISchemeRequest* request, const std::string& rest);
     void ServeFixture(WebKitURISchemeRequest* request, const std::string& name);
     std::string Prepare(const std::string& body);
+    // Puts fixture files and folders into the suite's working directory.
+    std::string PlaceFiles(const nlohmann::json& files);
     void Input(const std::string& body);
     // The window a page opened over the test window (a file dialog), if one is on show.
     GtkWindow* OpenDialog() const;
@@ -64,6 +67,8 @@ private:
     std::string m_suiteName;
     std::string m_suiteSource;
     std::vector<std::string> m_opened;
+    // Module, action and first argument of every request the pages sent.
+    std::vector<std::array<std::string, 3>> m_requests;
     std::vector<std::string> m_refused;
     GMainLoop* m_loop = nullptr;
     bool m_suiteEnded = false;
