@@ -1,6 +1,5 @@
 // The picture show in the real engine, with the real routing, a real picture folder and the real
 // window fitting around the view.
-const PAGE = 'tavelo://app/HTML/103';
 const LAND = 'pictures/800x600.png';
 const TALL = 'pictures/300x900.png';
 
@@ -12,94 +11,14 @@ suite({
     ],
 });
 
-// The name of the file on show, as the file system spells it.
-function onShow(win) {
-    const img = win.document.getElementById('showImg');
-    if (!img.getAttribute('src') || img.style.visibility === 'hidden') return null;
-    return decodeURIComponent(img.src.split('/').pop());
-}
-function names(win) {
-    return win.bannerAD.map((a) => decodeURIComponent(a.split('/').pop()));
-}
-
-// One step of the show driven from the test: resolves with the picture the step put on show.
-async function step({ win, until }) {
-    const before = win.tpxStep;
-    win.nextAd();
-    await until(() => win.theTimer !== null && win.tpxStep === before + 1, 5000, 'the next picture');
-    return onShow(win);
-}
-
-// Loads the show and waits for its first picture.
-async function open(t) {
-    await t.goto(PAGE);
-    await t.until(() => onShow(t.win) && t.win.theTimer !== null, 5000, 'a picture on show');
-    return names(t.win);
-}
-
-// Holds the show still once the picture on show is whole, for a screenshot.
-async function still({ win, until }) {
-    await until(() => win.tpxReveal === null, 5000, 'the reveal to end');
-    win.clearTimeout(win.theTimer);
-}
-
-function view(win) {
-    return [win.innerWidth, win.innerHeight].join(' x ');
-}
-
-// Steps until the named picture is on show.
-async function showPicture(t, name) {
-    for (let i = 0; i <= t.win.bannerAD.length && onShow(t.win) !== name; i++) await step(t);
-    if (onShow(t.win) !== name) throw new Error(name + ' never came on show');
-}
-
-// The working directory, from the first picture's address.
-function workDir(win) {
-    return decodeURIComponent(win.bannerAD[0].slice('file://'.length)).replace(/\/tpx\/[^/]*$/, '');
-}
-
-// Lists the folder through the routing, from the harness frame.
-function folder(calls) {
-    const before = calls().length;
-    window.external.ServerFun('tpx', 'getImg', '', '', '', '');
-    const list = calls().slice(before).find((c) => c[0] === 'execImg')[1];
-    if (list === ']') return [];
-    return new Function('return ' + list.replace(/\\/g, '\\\\'))().map((p) => p.split('/').pop()).sort();
-}
-
-// Real pointer over the page, which shows the toolbar.
-async function hover({ click, doc, until }) {
-    await click(doc.getElementById('showBox'));
-    await until(() => doc.getElementById('toolDiv').style.display === 'block', 5000, 'the toolbar');
-}
-
-function dialogButton(doc, caption) {
-    return Array.from(doc.querySelectorAll('#msgDiv a.g_a')).find((a) => a.textContent.trim() === caption);
-}
-
-// Picks a file in the add dialog's native file chooser with real clicks and keys; without a path
-// the chooser is cancelled.
-async function choose({ doc, click, key, type, until, dialog }, path) {
-    // The pointer over the browse button lays the file field over it.
-    await click(doc.querySelector('#filebutton a'));
-    await until(() => doc.getElementById('filepath').style.visibility === 'visible', 5000, 'the file field');
-    await click(doc.getElementById('filepath'));
-    await until(() => dialog(), 5000, 'the file chooser');
-    if (!path) {
-        await key('Escape');
-    } else {
-        await key('ctrl+l');
-        await until(() => dialog().focus === 'GtkFileChooserEntry', 5000, 'the location entry');
-        type(path);
-        await until(() => dialog().text.startsWith(path), 5000, 'the typed path');
-        // The first Return may only take the entry's completion; a person presses it again.
-        for (let i = 0; dialog() && i < 3; i++) {
-            await key('Return');
-            await until(() => !dialog(), 1000).catch(() => {});
-        }
-    }
-    await until(() => !dialog(), 5000, 'the chooser closed');
-}
+// The helpers the picture suites share (fixtures/pictures.js).
+const { PAGE, onShow, step, open, still, view, showPicture, workDir, folder, hover, dialogButton, choose } =
+    (() => {
+        const request = new XMLHttpRequest();
+        request.open('GET', 'tavelo://app/TEST/pictures.js', false);
+        request.send();
+        return new Function(request.responseText)();
+    })();
 
 test('three pictures are shown in list order starting with the second, every 2 seconds, wrapping round',
     async (t) => {
