@@ -1,39 +1,40 @@
 #include "app/gtk/IconWriter.h"
 
-#include <gtk/gtk.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "app/gtk/GHandles.h"
 #include "app/gtk/TargetOpener.h"
 
 namespace tavelo {
 
 namespace {
 
-constexpr int kIconSize = 32;
+GObjectPtr<GIcon> ThemedIcon(std::initializer_list<const char*> names) {
+    const std::vector<const char*> list(names);
+    return GObjectPtr<GIcon>(
+        g_themed_icon_new_from_names(const_cast<char**>(list.data()), static_cast<int>(list.size())));
+}
 
-// The icon for a target: its content type's icon for a file or folder, a web page's for a URI.
+// The icon for a target, from its text only: no call here touches the file system.
 GObjectPtr<GIcon> IconFor(const std::string& target) {
     const std::string uri = CTargetOpener::TargetUri(target);
-    GObjectPtr<GFile> file(g_file_new_for_uri(uri.c_str()));
-    if (g_file_is_native(file.get())) {
-        GObjectPtr<GFileInfo> info(g_file_query_info(file.get(),
-                                                     G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
-                                                     G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
-        const char* type = info ? g_file_info_get_content_type(info.get()) : nullptr;
-        if (type != nullptr) {
-            return GObjectPtr<GIcon>(g_content_type_get_icon(type));
-        }
-        g_autofree gchar* guessed = g_content_type_guess(target.c_str(), nullptr, 0, nullptr);
-        return GObjectPtr<GIcon>(g_content_type_get_icon(guessed));
+    g_autofree gchar* scheme = g_uri_parse_scheme(uri.c_str());
+    if (scheme == nullptr || g_strcmp0(scheme, "file") != 0) {
+        return ThemedIcon({"web-browser", "applications-internet", "text-html"});
     }
-    return GObjectPtr<GIcon>(g_themed_icon_new_with_default_fallbacks("text-html"));
+    if (target.back() == '/') {
+        return ThemedIcon({"folder", "inode-directory"});
+    }
+    // Guessed from the name alone, without data: the file is not read.
+    g_autofree gchar* type = g_content_type_guess(target.c_str(), nullptr, 0, nullptr);
+    return GObjectPtr<GIcon>(g_content_type_get_icon(type));
 }
 
 }  // namespace
+
+CIconWriter::CIconWriter(GtkIconTheme* theme)
+    : m_theme(GTK_ICON_THEME(g_object_ref(theme != nullptr ? theme : gtk_icon_theme_get_default()))) {}
 
 void CIconWriter::SaveFileIconAsPng(const std::string& target, const std::string& pngPath) {
     std::error_code ec;
@@ -42,17 +43,12 @@ void CIconWriter::SaveFileIconAsPng(const std::string& target, const std::string
         std::filesystem::create_directories(folder, ec);
     }
     GObjectPtr<GIcon> icon = IconFor(target);
-    GtkIconTheme* theme = gtk_icon_theme_get_default();
-    GObjectPtr<GtkIconInfo> info(gtk_icon_theme_lookup_by_gicon(
-        theme, icon.get(), kIconSize, static_cast<GtkIconLookupFlags>(GTK_ICON_LOOKUP_FORCE_SIZE |
-                                                                      GTK_ICON_LOOKUP_GENERIC_FALLBACK)));
-    if (!info) {
-        info.reset(gtk_icon_theme_lookup_icon(theme, "text-x-generic", kIconSize,
-                                              GTK_ICON_LOOKUP_FORCE_SIZE));
-    }
+    GObjectPtr<GtkIconInfo> info(gtk_icon_theme_lookup_by_gicon(m_theme.get(), icon.get(),
+                                                                kIconSize,
+                                                                GTK_ICON_LOOKUP_FORCE_SIZE));
     GObjectPtr<GdkPixbuf> picture(info ? gtk_icon_info_load_icon(info.get(), nullptr) : nullptr);
 
-    // The page shows the picture on its own background, so it is flattened onto white.
+    // The page shows the picture as it is, so its transparent parts are flattened onto white.
     GObjectPtr<GdkPixbuf> canvas(
         gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, kIconSize, kIconSize));
     gdk_pixbuf_fill(canvas.get(), 0xffffffff);

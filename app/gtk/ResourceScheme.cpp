@@ -2,6 +2,7 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "app/gtk/GHandles.h"
@@ -66,6 +67,10 @@ void CResourceScheme::Serve(WebKitURISchemeRequest* request) {
         ServeBridge(request, rest);
         return;
     }
+    if (type == kIconType) {
+        ServeIcon(request, rest);
+        return;
+    }
     if (type == "TEST") {
         if (m_test) {
             m_test(request, rest);
@@ -82,6 +87,24 @@ void CResourceScheme::Serve(WebKitURISchemeRequest* request) {
         return;
     }
     Finish(request, 200, ContentTypeFor(type, data.get()), data.get());
+}
+
+void CResourceScheme::ServeIcon(WebKitURISchemeRequest* request, const std::string& id) {
+    // Only a node id names an icon, so no other file of the working directory can be reached.
+    if (id.empty() || id.size() > 10 ||
+        !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        FinishText(request, 404, "text/plain", "not found");
+        return;
+    }
+    const std::string path = "icons/icon" + id + ".png";
+    gchar* contents = nullptr;
+    gsize size = 0;
+    if (!g_file_get_contents(path.c_str(), &contents, &size, nullptr)) {
+        FinishText(request, 404, "text/plain", "not found");
+        return;
+    }
+    GBytesPtr data(g_bytes_new_take(contents, size));
+    Finish(request, 200, "image/png", data.get());
 }
 
 void CResourceScheme::ServeBridge(WebKitURISchemeRequest* request, const std::string& method) {

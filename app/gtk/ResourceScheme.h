@@ -28,6 +28,8 @@ public:
     static constexpr const char* kScheme = "tavelo";
     static constexpr const char* kAppPrefix = "tavelo://app/";
     static constexpr const char* kAppOrigin = "tavelo://app";
+    // The type under which the quick-launch icons are served.
+    static constexpr const char* kIconType = "ICON";
     // Pages may run inline and evaluated script (the answers are script literals) and show local
     // pictures, but nothing may reach past the program's own resources.
     static constexpr const char* kContentPolicy =
@@ -58,6 +60,9 @@ private:
     static void OnRequest(WebKitURISchemeRequest* request, gpointer self);
     void Serve(WebKitURISchemeRequest* request);
     void ServeBridge(WebKitURISchemeRequest* request, const std::string& method);
+    // tavelo://app/ICON/<nodeID>: the quick-launch icon icons/icon<nodeID>.png of the working
+    // directory.
+    void ServeIcon(WebKitURISchemeRequest* request, const std::string& id);
 
     BridgeHandler m_bridge;
     TestHandler m_test;
