@@ -5,20 +5,10 @@ suite({ page: 'tavelo://app/TEST/filefields' });
 const FILE = '/usr/share/mime/packages/freedesktop.org.xml';
 const FOLDER = '/usr/share/mime/packages';
 
-// Opens the field's dialog with a real click and types the path into its location entry.
-async function choose({ click, key, type, until, dialog }, field, path) {
+// Opens the field's dialog with a real click and takes the path in it with real keys.
+async function choose({ click, chooseInDialog }, field, path) {
     await click(field);
-    await until(() => dialog(), 5000, 'the dialog');
-    await key('ctrl+l');
-    await until(() => dialog().focus === 'GtkFileChooserEntry', 5000, 'the location entry');
-    type(path);
-    await until(() => dialog().text.startsWith(path), 5000, 'the typed path');
-    // The first Return may only take the entry's completion; a person presses it again.
-    for (let i = 0; dialog() && i < 3; i++) {
-        await key('Return');
-        await until(() => !dialog(), 1000).catch(() => {});
-    }
-    await until(() => !dialog(), 1000, 'the dialog closed');
+    await chooseInDialog(path);
 }
 
 // The path the routing stored for a node added with the field's value.
@@ -32,17 +22,14 @@ function storedPath(win, calls, value, kind) {
 }
 
 test('a file chosen in the dialog reaches the routing with its full path; cancelling keeps it', async (t) => {
-    const { win, doc, eq, key, click, until, dialog, calls } = t;
+    const { win, doc, eq, until, calls } = t;
     const field = doc.getElementById('file');
     await choose(t, field, FILE);
     await until(() => field.value, 5000, 'the field\'s value');
     eq(field.value, 'C:\\fakepath\\freedesktop.org.xml');
     eq(storedPath(win, calls, field.value, ''), FILE);
 
-    await click(field);
-    await until(() => dialog(), 5000, 'the dialog');
-    await key('Escape');
-    await until(() => !dialog(), 5000, 'the dialog closed');
+    await choose(t, field, null);
     eq(field.value, 'C:\\fakepath\\freedesktop.org.xml', 'a cancelled dialog changes nothing');
 });
 

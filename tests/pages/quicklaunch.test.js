@@ -90,21 +90,13 @@ test('a web address without a scheme: the kind chooser, the dialog, its icon and
 });
 
 test('a file chosen in the dialog is stored with its full path; cancel closes and adds nothing', async (t) => {
-    const { win, doc, load, eq, click, key, type, until, dialog, opened, calls, screenshot } = t;
+    const { doc, load, eq, click, until, chooseInDialog, opened, calls, screenshot } = t;
     await click(cells(doc)[1]);
     await click(doc.querySelector('#msgDiv a.a1'));
     eq(box(doc), [280, 120, '添加文件文件路径'], 'size and title');
     await screenshot('add-file');
     await click(doc.getElementById('filebutton'));
-    await until(() => dialog(), 5000, 'the file dialog');
-    await key('ctrl+l');
-    await until(() => dialog().focus === 'GtkFileChooserEntry', 5000, 'the location entry');
-    type(FILE);
-    await until(() => dialog().text.startsWith(FILE), 5000, 'the typed path');
-    for (let i = 0; dialog() && i < 3; i++) {
-        await key('Return');
-        await until(() => !dialog(), 1000).catch(() => {});
-    }
+    await chooseInDialog(FILE);
     await until(() => doc.getElementById('viewfile').value, 5000, 'the chosen file');
     eq(doc.getElementById('viewfile').value, 'freedesktop.org.xml', 'the field shows the name');
     doc.getElementById('filename').value = 'mime';
