@@ -15,15 +15,8 @@ void CWindowSizer::ResizeWindow(int width, int height) {
     }
     gtk_widget_set_size_request(m_view, width - m_frame.width, height - m_frame.height);
     // A window that cannot be resized takes its content's natural size, which for a web view is
-    // the size of the page it shows, so it would never shrink. The window is made resizable
-    // instead, and its size hints hold it at exactly the size asked for, so a person still
-    // cannot resize it.
+    // the size of the page it shows, so it would never shrink to the size asked for.
     gtk_window_set_resizable(m_window, TRUE);
-    GdkGeometry size{};
-    size.min_width = size.max_width = width;
-    size.min_height = size.max_height = height;
-    gtk_window_set_geometry_hints(m_window, nullptr, &size,
-                                  static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
     gtk_window_resize(m_window, width, height);
     if (placed) {
         gtk_window_move(m_window, left, top);
