@@ -14,7 +14,7 @@ suite({
 });
 
 // The helpers the picture suites share (fixtures/pictures.js).
-const { PAGE, onShow, step, open, view, folder, hover, dialogButton } =
+const { PAGE, onShow, step, open, folder, openDialog, dialogButton } =
     (() => {
         const request = new XMLHttpRequest();
         request.open('GET', 'tavelo://app/TEST/pictures.js', false);
@@ -43,17 +43,13 @@ test('deleting the picture on show through the dialog, whatever its name, down t
         await open(t);
         const deleted = [];
         while (deleted.length < ODD.length) {
-            await hover(t);
-            await click(doc.getElementById('sc'));
+            await openDialog(t, 'sc');
             eq([win.isShop, win.theTimer], [true, null], 'paused');
             const held = onShow(win);
             const box = doc.getElementById('msgDiv').getBoundingClientRect();
             eq([box.width, box.height, box.top], [280, 100, 240]);
             ok(doc.getElementById('msgDiv').textContent.startsWith('删除图片是否删除改图片？！'), 'title and question');
-            if (!deleted.length) {
-                await until(() => view(win) === '355 x 490', 5000, 'the full size for the dialog');
-                await screenshot('delete-dialog');
-            }
+            if (!deleted.length) await screenshot('delete-dialog');
             await click(dialogButton(doc, '确定'));
             await load();
             ok(!folder(calls).includes(held), held + ' deleted');

@@ -12,7 +12,7 @@ suite({
 });
 
 // The helpers the picture suites share (fixtures/pictures.js).
-const { PAGE, onShow, step, open, still, view, showPicture, workDir, folder, hover, dialogButton, choose } =
+const { PAGE, onShow, step, open, still, view, showPicture, workDir, folder, hover, openDialog, dialogButton, choose } =
     (() => {
         const request = new XMLHttpRequest();
         request.open('GET', 'tavelo://app/TEST/pictures.js', false);
@@ -104,8 +104,7 @@ test('adding x.jpg twice through the file chooser: the copy keeps its name and r
         await open(t);
         const root = workDir(win);
         const add = async (path) => {
-            await hover(t);
-            await click(doc.getElementById('tj'));
+            await openDialog(t, 'tj');
             await choose(t, path);
             await click(dialogButton(doc, '添加'));
             await load();
