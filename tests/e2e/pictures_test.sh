@@ -10,7 +10,7 @@ mkdir -p "$artifacts"
 
 openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
-wm_ready() { wmctrl -m >/dev/null 2>&1; }
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 wait_for 20 wm_ready || fail "openbox did not start"
 
 mkdir -p "$XDG_DATA_HOME/tavelo/tpx"
