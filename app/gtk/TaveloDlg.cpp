@@ -33,14 +33,23 @@ CtaveloDlg::CtaveloDlg()
         [this](const std::string& origin, const std::string& method, const std::string& body) {
             return m_bridge.Answer(origin, method, body);
         });
-    // Start-up can be timed against a bare web view: the moment the first page has loaded.
-    if (g_getenv("TAVELO_REPORT_FIRST_LOAD") != nullptr) {
-        m_page.OnLoaded([this] {
-            timespec now{};
-            clock_gettime(CLOCK_REALTIME, &now);
-            std::printf("first-load %ld.%09ld\n", static_cast<long>(now.tv_sec), now.tv_nsec);
+    // Start-up can be timed against a bare web view (the moment the first page has loaded), and
+    // tests can follow which page is on show.
+    const bool reportFirstLoad = g_getenv("TAVELO_REPORT_FIRST_LOAD") != nullptr;
+    const bool reportPages = g_getenv("TAVELO_REPORT_PAGES") != nullptr;
+    if (reportFirstLoad || reportPages) {
+        m_page.OnLoaded([this, reportFirstLoad] {
+            if (reportFirstLoad) {
+                timespec now{};
+                clock_gettime(CLOCK_REALTIME, &now);
+                std::printf("first-load %ld.%09ld\n", static_cast<long>(now.tv_sec), now.tv_nsec);
+                std::fflush(stdout);
+                Close();
+                return;
+            }
+            const char* uri = webkit_web_view_get_uri(m_page.View());
+            std::printf("page %s\n", uri != nullptr ? uri : "");
             std::fflush(stdout);
-            Close();
         });
     }
 }

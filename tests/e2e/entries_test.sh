@@ -2,69 +2,20 @@
 # Drives the real program as a person would, with real pointer and key events: opens today from
 # the calendar, adds a note and a ledger entry through the dialogs, sees them listed, edits the
 # ledger entry, deletes the note, and sees the day marked on the calendar; the database file is
-# checked after each step. The pointer positions are those of the 355x490 window's pages.
+# checked after each step. The pointer positions are those of the pages' 355x490 area.
 # Usage: tests/e2e/entries_test.sh <build-dir>   (DISPLAY set)
 source "$(dirname "$0")/lib.sh" "${1:-build}"
 
 rows() { sqlite3 -separator '|' "$db" "select type, printf('%g', cont), remark, time from shzl order by id"; }
 rows_are() { [ "$(rows)" = "$1" ]; }
-# A real pointer click at a point of the page, in window coordinates.
+# A real pointer click at a point of the page.
 at() {
-    xdotool mousemove --window "$main" "$1" "$2" click 1
+    page_click "$main" "$1" "$2"
     sleep 0.4
 }
 keys() { xdotool key --delay 40 "$@"; sleep 0.2; }
 typed() { xdotool type --delay 30 "$1"; sleep 0.2; }
 
-# Counts the pixels of a colour class inside a rectangle of the window (red, green or ink).
-count_pixels() {  # count_pixels <class> <x> <y> <w> <h>
-    local shot="$work/shot.png"
-    rm -f "$shot"
-    scrot -o "$shot" >/dev/null 2>&1
-    eval "$(xdotool getwindowgeometry --shell "$main")"
-    python3 - "$shot" "$1" $((X + $2)) $((Y + $3)) "$4" "$5" <<'PY'
-import struct, sys, zlib
-path, kind, x0, y0, w, h = sys.argv[1], sys.argv[2], *map(int, sys.argv[3:])
-data = open(path, 'rb').read()
-pos, idat, width = 8, b'', 0
-while pos < len(data):
-    n, t = struct.unpack('>I4s', data[pos:pos + 8])
-    body = data[pos + 8:pos + 8 + n]
-    if t == b'IHDR':
-        width, height, depth, ctype = struct.unpack('>IIBB', body[:10])
-        bpp = {2: 3, 6: 4}[ctype]
-    elif t == b'IDAT':
-        idat += body
-    pos += 12 + n
-raw = zlib.decompress(idat)
-stride = width * bpp
-rows, prev, i = [], bytearray(stride), 0
-for _ in range(height):
-    f, line = raw[i], bytearray(raw[i + 1:i + 1 + stride])
-    i += 1 + stride
-    for k in range(stride):
-        a = line[k - bpp] if k >= bpp else 0
-        b = prev[k]
-        c = prev[k - bpp] if k >= bpp else 0
-        if f == 1: line[k] = (line[k] + a) & 255
-        elif f == 2: line[k] = (line[k] + b) & 255
-        elif f == 3: line[k] = (line[k] + (a + b) // 2) & 255
-        elif f == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[k] = (line[k] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    rows.append(line)
-    prev = line
-count = 0
-for y in range(y0, y0 + h):
-    for x in range(x0, x0 + w):
-        r, g, b = rows[y][x * bpp:x * bpp + 3]
-        if kind == 'red' and r > 180 and g < 70 and b < 70: count += 1
-        if kind == 'green' and g > 90 and r < 60 and b < 60: count += 1
-        if kind == 'ink' and r < 120 and g < 120 and b < 120: count += 1
-print(count)
-PY
-}
 
 openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
@@ -74,7 +25,7 @@ echo "# start and dismiss the welcome message"
 "$root/scripts/tavelo-launch" &
 pids+=($!)
 wait_for 20 count_is 2 || fail "the window and the welcome message did not both appear"
-dialog=$(one_window --name "^Tavelo$") || fail "no single welcome message window"
+dialog=$(one_window --name "$message_title") || fail "no single welcome message window"
 xdotool windowactivate --sync "$dialog" key Return
 wait_for 10 count_is 1 || fail "the welcome message did not close"
 main=$(one_window --class Tavelo) || fail "no single program window"

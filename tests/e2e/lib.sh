@@ -53,3 +53,28 @@ one_window() {
     return 1
 }
 gone() { ! kill -0 "$1" 2>/dev/null; }
+# The welcome and other messages are titled apart from the program's window, which is "Tavelo".
+message_title='^Tavelo .+'
+# The pages fill the window inside its frame: the title bar above, thin borders around.
+page_left=4
+page_top=25
+# A real pointer click at a point of the pages, in page coordinates.
+page_click() {  # page_click <window> <x> <y>
+    xdotool mousemove --window "$1" $((page_left + $2)) $((page_top + $3)) click 1
+}
+shot="$work/shot.png"
+shoot() { rm -f "$shot"; scrot -o "$shot" >/dev/null 2>&1; }
+# The colour R,G,B of a point of a window, from a fresh screenshot.
+window_pixel() {  # window_pixel <window> <x> <y>
+    shoot
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    python3 "$root/tests/e2e/pixels.py" "$shot" rgb $((X + $2)) $((Y + $3))
+}
+# Counts the pixels of a colour class (red, green, ink, or an exact R,G,B) inside a rectangle of
+# the pages of the window $main, from a fresh screenshot.
+count_pixels() {  # count_pixels <class> <x> <y> <w> <h>
+    shoot
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    python3 "$root/tests/e2e/pixels.py" "$shot" count "$1" $((X + page_left + $2)) \
+        $((Y + page_top + $3)) "$4" "$5"
+}

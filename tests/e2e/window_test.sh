@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Drives the real program as a person would, under the caller's X display with a window manager:
 # a first start in an empty data folder shows the welcome message (dismissed with Return), the
-# window is moved and closed with Alt+F4, a second start puts it back where it was and asks the
+# window is moved and closed with its close button, a second start puts it back where it was and asks the
 # desktop to show itself, and a stored place off every monitor leaves the window on screen.
 # Usage: tests/e2e/window_test.sh <build-dir>   (DISPLAY set)
 source "$(dirname "$0")/lib.sh" "${1:-build}"
@@ -22,16 +22,16 @@ wait_for 20 count_is 2 || fail "the window and the welcome message did not both 
 [ -f "$db" ] || fail "the database was not created in the data folder"
 [ -z "$(pos)" ] || fail "a position was stored before the first close"
 [ "$(showing_desktop)" != 1 ] || fail "the desktop was shown on the first start"
-dialog=$(one_window --name "^Tavelo$") || fail "no single welcome message window"
+dialog=$(one_window --name "$message_title") || fail "no single welcome message window"
 xdotool windowactivate --sync "$dialog" key Return
 wait_for 10 count_is 1 || fail "the welcome message did not close on Return"
 
-echo "# move, then close with Alt+F4"
+echo "# move, then close with the close button"
 main=$(one_window --class Tavelo) || fail "no single program window"
 xdotool windowmove --sync "$main" 210 140
-sleep 0.5
-xdotool windowactivate --sync "$main"
-xdotool key alt+F4
+at_place() { eval "$(xdotool getwindowgeometry --shell "$main")"; [ "$X,$Y" = "210,140" ]; }
+wait_for 5 at_place || fail "the window did not move to 210,140"
+xdotool mousemove --window "$main" $((WIDTH - 16)) 12 click 1
 wait_for 10 gone "$app" || fail "the program did not end when its window was closed"
 first=$(pos)
 [ -n "$first" ] || fail "closing did not store the position"
@@ -52,7 +52,7 @@ app=$!
 pids+=($app)
 wait_for 20 desktop_was_shown || fail "the desktop was not asked to show itself"
 sleep 0.5
-[ "$(xdotool search --onlyvisible --name "^Tavelo$" 2>/dev/null | wc -l)" = 0 ] || fail "a message box appeared"
+[ "$(xdotool search --onlyvisible --name "$message_title" 2>/dev/null | wc -l)" = 0 ] || fail "a message box appeared"
 # Showing the desktop must leave the calendar itself on it.
 wait_for 10 count_is 1 || fail "the window did not stay shown on the desktop"
 kill -TERM "$app"

@@ -1,5 +1,7 @@
 #include "app/gtk/frame/MyHtmlDialog.h"
 
+#include <cstdlib>
+
 #include "app/gtk/frame/DesktopAttachment.h"
 
 namespace tavelo {
@@ -8,7 +10,7 @@ namespace {
 
 constexpr GdkEventMask kFrameEvents = static_cast<GdkEventMask>(
     GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
-    GDK_LEAVE_NOTIFY_MASK);
+    GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
 
 void AddMenuItem(GtkWidget* menu, const char* label, bool sensitive, GCallback activate,
                  gpointer data) {
@@ -29,7 +31,8 @@ CMyHtmlDialog::CMyHtmlDialog() {
     g_signal_connect(m_window, "button-press-event", G_CALLBACK(&CMyHtmlDialog::OnPress), this);
     g_signal_connect(m_window, "button-release-event", G_CALLBACK(&CMyHtmlDialog::OnRelease), this);
     g_signal_connect(m_window, "motion-notify-event", G_CALLBACK(&CMyHtmlDialog::OnMotion), this);
-    g_signal_connect(m_window, "leave-notify-event", G_CALLBACK(&CMyHtmlDialog::OnLeave), this);
+    g_signal_connect(m_window, "enter-notify-event", G_CALLBACK(&CMyHtmlDialog::OnCrossing), this);
+    g_signal_connect(m_window, "leave-notify-event", G_CALLBACK(&CMyHtmlDialog::OnCrossing), this);
     g_signal_connect(m_window, "window-state-event", G_CALLBACK(&CMyHtmlDialog::OnWindowState),
                      this);
     g_signal_connect(m_window, "notify::is-active", G_CALLBACK(&CMyHtmlDialog::OnActiveChanged),
@@ -120,6 +123,10 @@ void CMyHtmlDialog::Hover(FrameButton button, int rootX, int rootY) {
 
 gboolean CMyHtmlDialog::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
     auto* dlg = static_cast<CMyHtmlDialog*>(self);
+    if (dlg->m_dragArmed) {
+        dlg->MaybeStartDrag(event);
+        return TRUE;
+    }
     const int x = static_cast<int>(event->x);
     const int y = static_cast<int>(event->y);
     dlg->Hover(dlg->Geometry().HitButton(x, y), static_cast<int>(event->x_root),
@@ -127,9 +134,16 @@ gboolean CMyHtmlDialog::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer sel
     return FALSE;
 }
 
-gboolean CMyHtmlDialog::OnLeave(GtkWidget*, GdkEventCrossing*, gpointer self) {
-    // Leaving the title bar, into the pages or off the window, ends the hover.
-    static_cast<CMyHtmlDialog*>(self)->Hover(FrameButton::None, 0, 0);
+gboolean CMyHtmlDialog::OnCrossing(GtkWidget*, GdkEventCrossing* event, gpointer self) {
+    auto* dlg = static_cast<CMyHtmlDialog*>(self);
+    // The pointer can come onto a button straight from the pages, with no motion over the frame;
+    // leaving the frame, into the pages or off the window, ends the hover.
+    const bool onFrame = event->type == GDK_ENTER_NOTIFY &&
+                         event->window == gtk_widget_get_window(dlg->m_window);
+    dlg->Hover(onFrame ? dlg->Geometry().HitButton(static_cast<int>(event->x),
+                                                   static_cast<int>(event->y))
+                       : FrameButton::None,
+               static_cast<int>(event->x_root), static_cast<int>(event->y_root));
     return FALSE;
 }
 
@@ -179,10 +193,9 @@ gboolean CMyHtmlDialog::OnPress(GtkWidget*, GdkEventButton* event, gpointer self
     } else if (event->type == GDK_2BUTTON_PRESS && part == FramePart::Caption) {
         dlg->ToggleMaximize();
     } else if (event->type == GDK_BUTTON_PRESS && !dlg->m_maximized) {
-        // The window manager moves the window, so it snaps to edges and keeps off panels.
-        gtk_window_begin_move_drag(dlg->Window(), static_cast<gint>(event->button),
-                                   static_cast<gint>(event->x_root),
-                                   static_cast<gint>(event->y_root), event->time);
+        // A drag starts once the pointer has moved a little, so a click only activates.
+        dlg->m_dragFrom = {static_cast<int>(event->x_root), static_cast<int>(event->y_root)};
+        dlg->m_dragArmed = true;
     }
     return TRUE;
 }
@@ -192,6 +205,7 @@ gboolean CMyHtmlDialog::OnRelease(GtkWidget*, GdkEventButton* event, gpointer se
     if (event->button != GDK_BUTTON_PRIMARY || event->window != gtk_widget_get_window(dlg->m_window)) {
         return FALSE;
     }
+    dlg->m_dragArmed = false;
     const FrameButton pressed = dlg->m_pressed;
     dlg->m_pressed = FrameButton::None;
     const FrameButton released =
@@ -202,6 +216,22 @@ gboolean CMyHtmlDialog::OnRelease(GtkWidget*, GdkEventButton* event, gpointer se
         return TRUE;
     }
     return FALSE;
+}
+
+void CMyHtmlDialog::MaybeStartDrag(const GdkEventMotion* event) {
+    if ((event->state & GDK_BUTTON1_MASK) == 0) {
+        m_dragArmed = false;
+        return;
+    }
+    const int threshold = 4;
+    if (std::abs(static_cast<int>(event->x_root) - m_dragFrom.x) < threshold &&
+        std::abs(static_cast<int>(event->y_root) - m_dragFrom.y) < threshold) {
+        return;
+    }
+    m_dragArmed = false;
+    // The window manager moves the window, so it snaps to edges and keeps off panels.
+    gtk_window_begin_move_drag(Window(), GDK_BUTTON_PRIMARY, m_dragFrom.x, m_dragFrom.y,
+                               event->time);
 }
 
 void CMyHtmlDialog::PressButton(FrameButton button) {

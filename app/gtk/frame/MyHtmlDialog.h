@@ -65,7 +65,7 @@ private:
     static gboolean OnPress(GtkWidget*, GdkEventButton* event, gpointer self);
     static gboolean OnRelease(GtkWidget*, GdkEventButton* event, gpointer self);
     static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
-    static gboolean OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer self);
+    static gboolean OnCrossing(GtkWidget*, GdkEventCrossing* event, gpointer self);
     static gboolean OnClientPress(GtkWidget*, GdkEventButton* event, gpointer self);
     static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);
     static void OnActiveChanged(GObject*, GParamSpec*, gpointer self);
@@ -75,6 +75,7 @@ private:
     void Hover(FrameButton button, int rootX, int rootY);
     void RedrawCaption();
     void FocusOnClick(guint32 time);
+    void MaybeStartDrag(const GdkEventMotion* event);
 
     CFramePainter m_painter;
     CFrameHover m_hover;
@@ -82,6 +83,8 @@ private:
     std::string m_caption;
     std::vector<MenuPage> m_menuPages;
     FrameButton m_pressed = FrameButton::None;
+    bool m_dragArmed = false;
+    GdkPoint m_dragFrom{};
     bool m_maximized = false;
     GdkRectangle m_restored{};
     GtkWidget* m_client = nullptr;
