@@ -25,6 +25,9 @@ CtaveloDlg::CtaveloDlg()
     g_signal_connect(m_window, "delete-event", G_CALLBACK(&CtaveloDlg::OnDelete), this);
     g_signal_connect(m_window, "destroy", G_CALLBACK(&CtaveloDlg::OnDestroy), this);
     g_signal_connect(m_window, "configure-event", G_CALLBACK(&CtaveloDlg::OnConfigure), this);
+    // A monitor taken away while running must not take the window with it.
+    g_signal_connect(gtk_widget_get_screen(m_window), "monitors-changed",
+                     G_CALLBACK(&CtaveloDlg::OnMonitorsChanged), this);
 
     m_bridge.SetRoute([this](const CScriptBridge::Arguments& a) {
         m_dispatch.ServerFun(a[0], a[1], a[2], a[3], a[4], a[5]);
@@ -56,6 +59,10 @@ CtaveloDlg::CtaveloDlg()
 
 CtaveloDlg::~CtaveloDlg() {
     m_page.OnLoaded(nullptr);
+    if (m_saveTimer != 0) {
+        g_source_remove(m_saveTimer);
+    }
+    g_signal_handlers_disconnect_by_data(gdk_screen_get_default(), this);
     DestroyWindow();
 }
 
@@ -100,28 +107,25 @@ void CtaveloDlg::InitDialog() {
     const auto records = LoadParameters(" name='pos'", *m_messages);
     if (records.empty()) {
         gtk_widget_show_all(m_window);
+        // The first place is stored at once, so an end without a close does not welcome again.
+        gtk_window_get_position(Window(), &m_lastLeft, &m_lastTop);
+        SaveWindowPosition(m_lastLeft, m_lastTop);
         m_messages->ShowMessage(kWelcome);
         return;
     }
     m_dispatch.m_strSelDate = "0";
     const int left = LeadingInt(records.front().m_strParameter1);
     const int top = LeadingInt(records.front().m_strParameter2);
-    // A position that would put the whole window off every monitor (a monitor since removed)
-    // would lose the window, so it then keeps its default place.
-    const auto place = CWindowPlacement::Restorable(
-        left, top, static_cast<int>(m_dInitWidth), static_cast<int>(m_dInitHeight),
+    // A place that leaves no caption to grab (a monitor since removed, a corner left on screen)
+    // would lose the window, so it is brought fully onto the nearest monitor.
+    const ScreenRect place = CWindowPlacement::Place(
+        {left, top, static_cast<int>(m_dInitWidth), static_cast<int>(m_dInitHeight)},
         CWindowPlacement::Monitors(gtk_widget_get_display(m_window)));
-    if (place) {
-        gtk_window_move(Window(), place->x, place->y);
-    }
+    gtk_window_move(Window(), place.x, place.y);
     gtk_widget_show_all(m_window);
-    if (place) {
-        gtk_window_move(Window(), place->x, place->y);
-        m_lastLeft = place->x;
-        m_lastTop = place->y;
-    } else {
-        gtk_window_get_position(Window(), &m_lastLeft, &m_lastTop);
-    }
+    gtk_window_move(Window(), place.x, place.y);
+    m_lastLeft = place.x;
+    m_lastTop = place.y;
     // The window stays in view on the desktop, so showing the desktop leaves the calendar alone.
     CDesktopAttachment::RequestShowDesktop(gtk_widget_get_display(m_window));
 }
@@ -163,10 +167,50 @@ void CtaveloDlg::OnDestroy(GtkWidget*, gpointer self) {
 
 gboolean CtaveloDlg::OnConfigure(GtkWidget* widget, GdkEvent*, gpointer self) {
     auto* dlg = static_cast<CtaveloDlg*>(self);
-    if (gtk_widget_get_mapped(widget)) {
-        dlg->RestoredPosition(dlg->m_lastLeft, dlg->m_lastTop);
+    if (!gtk_widget_get_mapped(widget)) {
+        return FALSE;
     }
+    int left = 0;
+    int top = 0;
+    dlg->RestoredPosition(left, top);
+    if (left == dlg->m_lastLeft && top == dlg->m_lastTop) {
+        return FALSE;
+    }
+    dlg->m_lastLeft = left;
+    dlg->m_lastTop = top;
+    // A move is stored once it has come to rest, so an end without a close keeps the place.
+    if (dlg->m_saveTimer != 0) {
+        g_source_remove(dlg->m_saveTimer);
+    }
+    dlg->m_saveTimer = g_timeout_add(kSaveDelayMs, &CtaveloDlg::OnMoveRested, dlg);
     return FALSE;
+}
+
+gboolean CtaveloDlg::OnMoveRested(gpointer self) {
+    auto* dlg = static_cast<CtaveloDlg*>(self);
+    dlg->m_saveTimer = 0;
+    if (!dlg->m_saved) {
+        SaveWindowPosition(dlg->m_lastLeft, dlg->m_lastTop);
+    }
+    return G_SOURCE_REMOVE;
+}
+
+void CtaveloDlg::OnMonitorsChanged(GdkScreen*, gpointer self) {
+    auto* dlg = static_cast<CtaveloDlg*>(self);
+    if (dlg->m_window == nullptr || dlg->IsMaximized()) {
+        return;
+    }
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    gtk_window_get_position(dlg->Window(), &left, &top);
+    gtk_window_get_size(dlg->Window(), &width, &height);
+    const ScreenRect place = CWindowPlacement::Place(
+        {left, top, width, height}, CWindowPlacement::Monitors(gtk_widget_get_display(dlg->m_window)));
+    if (place.x != left || place.y != top) {
+        gtk_window_move(dlg->Window(), place.x, place.y);
+    }
 }
 
 }  // namespace tavelo

@@ -50,6 +50,11 @@ private:
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
     static void OnDestroy(GtkWidget*, gpointer self);
     static gboolean OnConfigure(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean OnMoveRested(gpointer self);
+    static void OnMonitorsChanged(GdkScreen*, gpointer self);
+
+    // How long a moved window must rest before its place is stored.
+    static constexpr guint kSaveDelayMs = 500;
 
     CWebPageView m_page;
     CTargetOpener m_opener;
@@ -64,6 +69,7 @@ private:
     int m_lastLeft = 0;
     int m_lastTop = 0;
     bool m_saved = false;
+    guint m_saveTimer = 0;
     bool m_running = false;
 };
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Drives the real program as a person would, under the caller's X display with a window manager:
-# a first start in an empty data folder shows the welcome message (dismissed with Return), the
-# window is moved and closed with its close button, a second start puts it back where it was and asks the
-# desktop to show itself, and a stored place off every monitor leaves the window on screen.
+# a first start in an empty data folder shows the welcome message (dismissed with Return) and
+# stores the first place at once; a move is stored when it rests and survives a kill; the window
+# is moved and closed with its close button; a second start puts it back where it was and asks
+# the desktop to show itself; a stored place showing only a corner, or off every monitor, brings
+# the window fully on screen.
 # Usage: tests/e2e/window_test.sh <build-dir>   (DISPLAY set)
 source "$(dirname "$0")/lib.sh" "${1:-build}"
 
@@ -20,11 +22,26 @@ app=$!
 pids+=($app)
 wait_for 20 count_is 2 || fail "the window and the welcome message did not both appear"
 [ -f "$db" ] || fail "the database was not created in the data folder"
-[ -z "$(pos)" ] || fail "a position was stored before the first close"
+[ -n "$(pos)" ] || fail "the first place was not stored at once"
 [ "$(showing_desktop)" != 1 ] || fail "the desktop was shown on the first start"
 dialog=$(one_window --name "$message_title") || fail "no single welcome message window"
 xdotool windowactivate --sync "$dialog" key Return
 wait_for 10 count_is 1 || fail "the welcome message did not close on Return"
+
+echo "# a move is stored once it rests, and an end without a close keeps it"
+main=$(one_window --class Tavelo) || fail "no single program window"
+xdotool windowmove --sync "$main" 150 120
+stored_at() { [ "$(pos)" = "$1.00000000,$2.00000000" ]; }
+wait_for 10 stored_at 150 120 || fail "the moved place was not stored: $(pos)"
+kill -KILL "$app"
+wait_for 10 gone "$app" || fail "the program did not die"
+"$root/scripts/tavelo-launch" &
+app=$!
+pids+=($app)
+wait_for 20 count_is 1 || fail "the window did not appear after a crash"
+main=$(one_window --class Tavelo) || fail "no single program window"
+[ "$(xdotool search --onlyvisible --name "$message_title" 2>/dev/null | wc -l)" = 0 ] ||
+    fail "the welcome came back after a crash"
 
 echo "# move, then close with the close button"
 main=$(one_window --class Tavelo) || fail "no single program window"
@@ -58,6 +75,21 @@ wait_for 10 count_is 1 || fail "the window did not stay shown on the desktop"
 kill -TERM "$app"
 wait_for 10 gone "$app" || fail "the program did not end on SIGTERM"
 [ "$(pos)" = "$first" ] || fail "the position moved from $first to $(pos) over a start and close"
+
+echo "# a stored place leaving only a corner on screen brings the window fully in"
+sqlite3 "$db" "update parameter set parameter1='1245.00000000', parameter2='1013.00000000' where name='pos'"
+"$root/scripts/tavelo-launch" &
+app=$!
+pids+=($app)
+wait_for 20 count_is 1 || fail "the window did not appear"
+main=$(one_window --class Tavelo) || fail "no single program window"
+inside() {
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1280 ] && [ $((Y + HEIGHT)) -le 1024 ]
+}
+wait_for 10 inside || fail "the window stayed at $X,$Y with only a corner on screen"
+kill -TERM "$app"
+wait_for 10 gone "$app" || fail "the program did not end on SIGTERM"
 
 echo "# a stored place off every monitor keeps the window on screen"
 sqlite3 "$db" "update parameter set parameter1='-5000.00000000', parameter2='-5000.00000000' where name='pos'"
