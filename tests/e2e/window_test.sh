@@ -76,31 +76,26 @@ kill -TERM "$app"
 wait_for 10 gone "$app" || fail "the program did not end on SIGTERM"
 [ "$(pos)" = "$first" ] || fail "the position moved from $first to $(pos) over a start and close"
 
-echo "# a stored place leaving only a corner on screen brings the window fully in"
-sqlite3 "$db" "update parameter set parameter1='1245.00000000', parameter2='1013.00000000' where name='pos'"
-"$root/scripts/tavelo-launch" &
-app=$!
-pids+=($app)
-wait_for 20 count_is 1 || fail "the window did not appear"
-main=$(one_window --class Tavelo) || fail "no single program window"
-inside() {
-    eval "$(xdotool getwindowgeometry --shell "$main")"
-    [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1280 ] && [ $((Y + HEIGHT)) -le 1024 ]
+# Starts the program with a stored place and checks that it comes fully onto the screen.
+placed_inside() {  # placed_inside <left> <top>
+    sqlite3 "$db" "update parameter set parameter1='$1.00000000', parameter2='$2.00000000' where name='pos'"
+    "$root/scripts/tavelo-launch" &
+    app=$!
+    pids+=($app)
+    wait_for 20 count_is 1 || fail "the window did not appear"
+    main=$(one_window --class Tavelo) || fail "no single program window"
+    inside() {
+        eval "$(xdotool getwindowgeometry --shell "$main")"
+        [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1280 ] && [ $((Y + HEIGHT)) -le 1024 ]
+    }
+    wait_for 10 inside || fail "the window stayed at $X,$Y from the stored place $1,$2"
+    kill -TERM "$app"
+    wait_for 10 gone "$app" || fail "the program did not end on SIGTERM"
 }
-wait_for 10 inside || fail "the window stayed at $X,$Y with only a corner on screen"
-kill -TERM "$app"
-wait_for 10 gone "$app" || fail "the program did not end on SIGTERM"
 
+echo "# a stored place leaving only a corner on screen brings the window fully in"
+placed_inside 1245 1013
 echo "# a stored place off every monitor keeps the window on screen"
-sqlite3 "$db" "update parameter set parameter1='-5000.00000000', parameter2='-5000.00000000' where name='pos'"
-"$root/scripts/tavelo-launch" &
-app=$!
-pids+=($app)
-wait_for 20 count_is 1 || fail "the window did not appear"
-main=$(one_window --class Tavelo) || fail "no single program window"
-eval "$(xdotool getwindowgeometry --shell "$main")"
-[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] || fail "the window was placed off screen at $X,$Y"
-kill -TERM "$app"
-wait_for 10 gone "$app" || fail "the program did not end on SIGTERM"
+placed_inside -5000 -5000
 case "$(pos)" in -5000*) fail "the off-screen position was stored again" ;; esac
 echo "window test passed"
