@@ -12,12 +12,20 @@ artifacts=${TAVELO_ARTIFACTS:-$build/artifacts}
 mkdir -p "$artifacts"
 
 case "$wm" in
-    openbox) openbox --sm-disable >/dev/null 2>&1 & ;;
-    # Xfwm4 reads its settings over a session bus.
-    xfwm4) dbus-run-session -- xfwm4 --sm-client-disable >/dev/null 2>&1 & ;;
+    openbox)
+        openbox --sm-disable >/dev/null 2>&1 &
+        pids+=($!)
+        ;;
+    xfwm4)
+        # Xfwm4 reads its settings over a session bus of its own, ended with the script.
+        bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+        pids+=("$(echo "$bus" | sed -n 2p)")
+        DBUS_SESSION_BUS_ADDRESS=$(echo "$bus" | sed -n 1p) \
+            xfwm4 --sm-client-disable >/dev/null 2>&1 &
+        pids+=($!)
+        ;;
     *) fail "unknown window manager $wm" ;;
 esac
-pids+=($!)
 wm_ready() { wmctrl -m >/dev/null 2>&1; }
 wait_for 20 wm_ready || fail "$wm did not start"
 

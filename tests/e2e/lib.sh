@@ -6,6 +6,8 @@ build=$(cd "${1:-build}" && pwd)
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 work=$(mktemp -d)
 export XDG_DATA_HOME="$work/data"
+# No accessibility bus is started for the program: it would outlive the script.
+export NO_AT_BRIDGE=1
 export PATH="$build/app/gtk:$PATH"
 db="$XDG_DATA_HOME/tavelo/taveloDB.db"
 pids=()
