@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "services/Shzl.h"
+#include "storage/StorageError.h"
 #include "tests/support/TempDir.h"
 
 namespace tavelo {
@@ -141,7 +142,15 @@ TEST_F(DispatchTest, QuickLaunchAnswersInParts) {
 
 TEST_F(DispatchTest, AFailedNodeInsertWritesNoIcon) {
     test::Exec("create trigger refuse before insert on rjbqhNode begin select raise(abort,'x'); end");
-    Send("rjbqh", "addNewNode", "1", "x", "/bin/ls");
+    EXPECT_THROW(Send("rjbqh", "addNewNode", "1", "x", "/bin/ls"), StorageError);
+    EXPECT_EQ(m_platform.Take(), Events{});
+}
+
+TEST_F(DispatchTest, AFailedEditOrDeleteRaisesAndLeavesThePageAsItIs) {
+    test::Exec("drop table shzl");
+    EXPECT_THROW(Send("shzl", "editDataSb", "1", "2012-05-03 08:30", "0", "typed"), StorageError);
+    EXPECT_THROW(Send("shzl", "delData", "1"), StorageError);
+    EXPECT_THROW(Send("shzl", "addData", "2012-05-03 08:30", "sb", "0", "typed"), StorageError);
     EXPECT_EQ(m_platform.Take(), Events{});
 }
 

@@ -7,6 +7,7 @@
 #include "storage/Database.h"
 #include "storage/DbTable.h"
 #include "storage/Schema.h"
+#include "storage/StorageError.h"
 #include "storage/TextCodec.h"
 
 namespace tavelo {
@@ -83,8 +84,9 @@ void RjbqhAddItem(const std::string& name) {
     DbConnection db = OpenQuickLaunch();
     CRjbqhItemRecord item;
     item.m_strItemName = ToCodePage(name);
-    CDbTable<CRjbqhItemRecord>(db.get(), "rjbqhItem").Insert(item);
-    CloseDatabase(db);
+    if (!CDbTable<CRjbqhItemRecord>(db.get(), "rjbqhItem").Insert(item)) {
+        StorageError::Raise(db.get());
+    }
 }
 
 std::optional<int32_t> RjbqhAddNode(const std::string& itemId, const std::string& name,
@@ -94,14 +96,12 @@ std::optional<int32_t> RjbqhAddNode(const std::string& itemId, const std::string
     node.m_nItemID = IdFromText(itemId);
     node.m_strNodeName = ToCodePage(name);
     node.m_strNodePath = ToCodePage(path);
-    std::optional<int32_t> id;
     // The id is the one this very insert was given, never the largest id of the table, so a
     // failed insert cannot make the caller overwrite another node's icon.
-    if (CDbTable<CRjbqhNodeRecord>(db.get(), "rjbqhNode").Insert(node)) {
-        id = static_cast<int32_t>(LastInsertId(db.get()));
+    if (!CDbTable<CRjbqhNodeRecord>(db.get(), "rjbqhNode").Insert(node)) {
+        StorageError::Raise(db.get());
     }
-    CloseDatabase(db);
-    return id;
+    return static_cast<int32_t>(LastInsertId(db.get()));
 }
 
 CRjbqhNodeRecord RjbqhGetNode(const std::string& nodeId) {

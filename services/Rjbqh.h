@@ -21,9 +21,11 @@ std::string RjbqhListFirstItemNodes(int32_t& firstItemId);
 // The nodes matching a where fragment; "[]" when there is none.
 std::string RjbqhListNodes(const std::string& where);
 
+// Throws StorageError when nothing was stored.
 void RjbqhAddItem(const std::string& name);
 
-// Adds a node and returns the id the database gave it; nothing when the insert failed.
+// Adds a node and returns the id the database gave it; throws StorageError when nothing was
+// stored.
 std::optional<int32_t> RjbqhAddNode(const std::string& itemId, const std::string& name,
                                     const std::string& path);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "storage/StorageError.h"
+
 #include "tests/support/TempDir.h"
 
 namespace tavelo {
@@ -52,11 +54,14 @@ TEST_F(RjbqhTest, QuotesAndSeparatorsInNamesNeitherBreakTheStatementNorTheAnswer
     EXPECT_EQ(RjbqhGetNode("1").m_strNodePath, "/home/me/it's.txt");
 }
 
-TEST_F(RjbqhTest, AddNodeReturnsItsOwnIdAndNothingWhenTheInsertFails) {
+TEST_F(RjbqhTest, AddNodeReturnsItsOwnIdAndAFailedInsertRaises) {
     Exec("insert into rjbqhNode(nodeID,itemID,nodeName,nodePath) values(50,1,'other','p')");
     EXPECT_EQ(RjbqhAddNode("1", "n", "p"), 51);
     Exec("create trigger refuse before insert on rjbqhNode begin select raise(abort,'no'); end");
-    EXPECT_EQ(RjbqhAddNode("1", "n", "p"), std::nullopt);
+    EXPECT_THROW(RjbqhAddNode("1", "n", "p"), StorageError);
+    Exec("create trigger refuseItem before insert on rjbqhItem begin select raise(abort,'no'); end");
+    EXPECT_THROW(RjbqhAddItem("Tools"), StorageError);
+    EXPECT_EQ(Rows("select count(*) from rjbqhNode"), std::vector<std::string>{"2"});
 }
 
 TEST_F(RjbqhTest, GetNodeFindsByNumberOrGivesAnEmptyRecord) {

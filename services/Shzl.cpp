@@ -4,6 +4,7 @@
 #include "storage/Database.h"
 #include "storage/DbTable.h"
 #include "storage/Records.h"
+#include "storage/StorageError.h"
 #include "storage/TextCodec.h"
 
 namespace tavelo {
@@ -69,21 +70,24 @@ std::string ShzlGetWhere(const std::string& where) {
 void ShzlAdd(const std::string& time, const std::string& type, const std::string& amount,
              const std::string& remark) {
     DbConnection db = OpenDatabase();
-    CDbTable<CShzlRecord>(db.get(), kTable).Insert(MakeRecord(0, time, type, amount, remark));
-    CloseDatabase(db);
+    if (!CDbTable<CShzlRecord>(db.get(), kTable).Insert(MakeRecord(0, time, type, amount, remark))) {
+        StorageError::Raise(db.get());
+    }
 }
 
 void ShzlEdit(int32_t id, const std::string& time, const std::string& type,
               const std::string& amount, const std::string& remark) {
     DbConnection db = OpenDatabase();
-    CDbTable<CShzlRecord>(db.get(), kTable).Save(MakeRecord(id, time, type, amount, remark));
-    CloseDatabase(db);
+    if (!CDbTable<CShzlRecord>(db.get(), kTable).Save(MakeRecord(id, time, type, amount, remark))) {
+        StorageError::Raise(db.get());
+    }
 }
 
 void ShzlDelete(int32_t id) {
     DbConnection db = OpenDatabase();
-    CDbTable<CShzlRecord>(db.get(), kTable).DeleteWhere("id", id);
-    CloseDatabase(db);
+    if (!CDbTable<CShzlRecord>(db.get(), kTable).DeleteWhere("id", id)) {
+        StorageError::Raise(db.get());
+    }
 }
 
 double ShzlSum(const std::string& sql) {

@@ -14,6 +14,7 @@ std::string ShzlGetAll();
 // the empty text when none matches or the fragment is not valid.
 std::string ShzlGetWhere(const std::string& where);
 
+// The writes throw StorageError, saying why, when nothing was stored.
 void ShzlAdd(const std::string& time, const std::string& type, const std::string& amount,
              const std::string& remark);
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "storage/Database.h"
+#include "storage/StorageError.h"
 #include "storage/TextCodec.h"
 #include "tests/support/TempDir.h"
 
@@ -100,12 +104,40 @@ TEST_F(ShzlTest, LongTextsAreKeptWhole) {
     EXPECT_EQ(ShzlGetWhere(" 1=1"), "[['sb',0.00000000,'" + longText + "','t','1']]");
 }
 
-TEST(ShzlFaults, AMissingTableOrFileAnswersEmpty) {
+TEST(ShzlFaults, AMissingTableReadsEmptyButAWriteSaysWhy) {
     test::ScopedWorkDir dir;
     EXPECT_EQ(ShzlGetAll(), "]");
     EXPECT_EQ(ShzlGetWhere(" 1=1"), "");
-    ShzlAdd("t", "sb", "0", "lost");
     EXPECT_EQ(ShzlSum("select sum(cont) from shzl"), 0.0);
+    try {
+        ShzlAdd("t", "sb", "0", "lost");
+        ADD_FAILURE() << "the add stored nothing yet raised nothing";
+    } catch (const StorageError& e) {
+        EXPECT_STREQ(e.what(), "数据库文件已损坏（缺少数据表）");
+    }
+}
+
+// Adding, editing and deleting while another program holds the file each raise and change
+// nothing that was stored.
+TEST_F(ShzlTest, WritesOnALockedFileRaiseAndKeepTheRows) {
+    ShzlAdd("2012-05-03 08:30", "sb", "0", "kept");
+    DbConnection holder = OpenDatabase();
+    ASSERT_TRUE(ExecuteSql(holder.get(), "begin exclusive"));
+    const std::vector<std::function<void()>> writes = {
+        [] { ShzlAdd("2012-05-04 08:30", "sb", "0", "new"); },
+        [] { ShzlEdit(1, "2012-05-04 08:30", "sb", "0", "changed"); },
+        [] { ShzlDelete(1); },
+    };
+    for (const auto& write : writes) {
+        try {
+            write();
+            ADD_FAILURE() << "a write on a locked file raised nothing";
+        } catch (const StorageError& e) {
+            EXPECT_STREQ(e.what(), "数据库被其他程序锁定");
+        }
+    }
+    holder.reset();
+    EXPECT_EQ(Rows("select id, remark from shzl"), std::vector<std::string>{"1|kept"});
 }
 
 }  // namespace

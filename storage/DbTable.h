@@ -36,13 +36,19 @@ public:
     }
 
     // Updates the row with the record's key, or inserts the record when no row has that key.
-    void Save(Record record) const {
+    // False when nothing was stored, including when the existence test itself failed.
+    bool Save(Record record) const {
         record.BuildFragments();
-        if (!Select(StripLast(record.KeyCondition())).empty()) {
-            ExecuteSql(m_pDb, "update " + m_strTable + record.UpdateClause());
-        } else {
-            ExecuteSql(m_pDb, "insert into " + m_strTable + record.InsertClause());
+        bool exists = false;
+        if (!QueryRows(m_pDb, "select * from " + m_strTable + " where " +
+                                  StripLast(record.KeyCondition()),
+                       [&](const char* const*, int) { exists = true; })) {
+            return false;
         }
+        if (exists) {
+            return ExecuteSql(m_pDb, "update " + m_strTable + record.UpdateClause());
+        }
+        return ExecuteSql(m_pDb, "insert into " + m_strTable + record.InsertClause());
     }
 
     bool DeleteWhere(const std::string& column, int32_t value) const {

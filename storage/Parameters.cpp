@@ -1,47 +1,16 @@
 #include "storage/Parameters.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
+#include <ctime>
 
 #include "storage/Database.h"
+#include "storage/DatabaseCheck.h"
 #include "storage/DbTable.h"
-#include "storage/Schema.h"
 #include "storage/TextCodec.h"
 
 namespace tavelo {
-namespace {
-
-// The file counts as present when it is a file that can be opened for reading; a folder of that
-// name cannot hold the database and is handled like a missing file.
-bool DatabaseReadable() {
-    std::FILE* file = std::fopen(kDatabaseFile, "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    struct stat info {};
-    const bool regular = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
-    std::fclose(file);
-    return regular;
-}
-
-void CreateDatabase(IMessageBox& messages) {
-    DbConnection db = OpenDatabase();
-    if (!ExecuteSql(db.get(), kCreateParameter) || !ExecuteSql(db.get(), kCreateShzl)) {
-        messages.ShowMessage("创建数据库失败！");
-    } else {
-        EnsureQuickLaunchTables(db.get());
-    }
-    CloseDatabase(db);
-}
-
-}  // namespace
 
 std::vector<CParameterRecord> LoadParameters(const std::string& where, IMessageBox& messages) {
-    if (!DatabaseReadable()) {
-        CreateDatabase(messages);
-        return {};
-    }
+    CDatabaseCheck(messages, std::time(nullptr)).Run();
     DbConnection db = OpenDatabase();
     CDbTable<CParameterRecord> table(db.get(), "parameter");
     std::vector<CParameterRecord> records = table.Select(ToCodePage(where));

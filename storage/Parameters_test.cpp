@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "storage/Database.h"
+#include "storage/DatabaseCheck.h"
 #include "tests/support/TempDir.h"
 
 namespace tavelo {
@@ -37,13 +38,16 @@ TEST(Parameters, FirstStartCreatesTheDatabaseWithEmptyTables) {
     EXPECT_EQ(Rows("select count(*) from parameter"), std::vector<std::string>{"0"});
 }
 
-TEST(Parameters, AnExistingFileIsNeverAlteredEvenWithoutTables) {
+TEST(Parameters, AnExistingFileGetsOnlyItsMissingTables) {
     test::ScopedWorkDir dir;
-    Exec("create table other(x)");
+    Exec("create table other(x); insert into other values(7)");
     RecordingMessages messages;
     EXPECT_TRUE(LoadParameters(" name='pos'", messages).empty());
     EXPECT_TRUE(messages.m_shown.empty());
-    EXPECT_EQ(Rows("select name from sqlite_master"), std::vector<std::string>{"other"});
+    EXPECT_EQ(Rows("select name from sqlite_master where type='table' and name not like "
+                   "'sqlite%' order by name"),
+              (std::vector<std::string>{"other", "parameter", "rjbqhItem", "rjbqhNode", "shzl"}));
+    EXPECT_EQ(Rows("select x from other"), std::vector<std::string>{"7"});
 }
 
 TEST(Parameters, SavedPositionReadsBackAsOneRow) {
@@ -61,27 +65,29 @@ TEST(Parameters, SavedPositionReadsBackAsOneRow) {
     EXPECT_EQ(LeadingInt(records[0].m_strParameter2), 20);
 }
 
-TEST(Parameters, ReportsWhenTheDatabaseCannotBeCreated) {
-    if (geteuid() == 0) {
-        // Root writes into read-only folders, so the failure is made with a folder of that name.
-        test::ScopedWorkDir dir;
-        std::filesystem::create_directory(kDatabaseFile);
-        RecordingMessages messages;
-        EXPECT_TRUE(LoadParameters(" name='pos'", messages).empty());
-        EXPECT_EQ(messages.m_shown, std::vector<std::string>{"创建数据库失败！"});
-        return;
-    }
+TEST(Parameters, EndsWhenTheDatabaseCannotBeCreated) {
     test::ScopedWorkDir dir;
-    chmod(dir.Path().c_str(), 0500);
+    // Root writes into read-only folders, so the failure is then made with a folder of that name.
+    if (geteuid() == 0) {
+        std::filesystem::create_directory(kDatabaseFile);
+    } else {
+        chmod(dir.Path().c_str(), 0500);
+    }
     RecordingMessages messages;
-    EXPECT_TRUE(LoadParameters(" name='pos'", messages).empty());
-    EXPECT_EQ(messages.m_shown, std::vector<std::string>{"创建数据库失败！"});
+    EXPECT_THROW(LoadParameters(" name='pos'", messages), DatabaseCreationError);
+    chmod(dir.Path().c_str(), 0700);
+    ASSERT_EQ(messages.m_shown.size(), 1u);
+    EXPECT_TRUE(messages.m_shown[0].starts_with("创建数据库失败！\n" +
+                                                std::filesystem::absolute(kDatabaseFile).string() +
+                                                "\n"));
 }
 
 TEST(Parameters, SavingIntoAFileWithoutTheTableStoresNothingQuietly) {
     test::ScopedWorkDir dir;
     Exec("create table other(x)");
     SaveWindowPosition(1, 2);
+    EXPECT_EQ(Rows("select count(*) from sqlite_master where name='parameter'"),
+              std::vector<std::string>{"0"});
     RecordingMessages messages;
     EXPECT_TRUE(LoadParameters(" name='pos'", messages).empty());
 }

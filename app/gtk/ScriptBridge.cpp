@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "services/Tpx.h"
+#include "storage/StorageError.h"
 
 namespace tavelo {
 
@@ -49,6 +50,8 @@ BridgeReply CScriptBridge::Answer(const std::string& origin, const std::string& 
     try {
         m_route(args);
     } catch (const ServiceError& e) {
+        error = e.what();
+    } catch (const StorageError& e) {
         error = e.what();
     } catch (const std::exception& e) {
         error = std::string("ServerFun failed: ") + e.what();

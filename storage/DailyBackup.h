@@ -1,0 +1,34 @@
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tavelo {
+
+// Copies of the database kept in backups/ of the working directory, one a day, the newest 14.
+class CDailyBackup {
+public:
+    static constexpr const char* kFolder = "backups";
+    static constexpr int kKept = 14;
+
+    // Copies taveloDB.db into backups/ unless a copy of the day `now` falls on exists, then
+    // removes all but the newest copies. True when a copy was made; a failure changes nothing.
+    static bool Take(std::time_t now);
+
+    // The newest copy that passes the engine's quick integrity check.
+    static std::optional<std::filesystem::path> NewestGood();
+
+    // Copies the database `from` into the file `to` through the engine's online backup; true
+    // when the whole copy was written.
+    static bool Copy(const std::string& from, const std::string& to);
+
+    // Whether the file opens as a database and passes the quick integrity check.
+    static bool Sound(const std::string& file);
+
+    // The name of the copy made on the day `now` falls on: taveloDB-YYYY-MM-DD.db.
+    static std::string NameFor(std::time_t now);
+};
+
+}  // namespace tavelo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <ctime>
+#include <stdexcept>
+#include <string>
+
+#include "storage/IMessageBox.h"
+
+namespace tavelo {
+
+// Raised once the user has been told that the database could not be created; the program cannot
+// keep anything and ends.
+class DatabaseCreationError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Makes taveloDB.db in the working directory fit for use at start: creates a missing one, gives
+// an empty or incomplete one its missing tables, moves a damaged one aside (never writing to it)
+// and starts over from the newest sound backup, then takes the day's backup. Nothing existing is
+// altered or dropped.
+class CDatabaseCheck {
+public:
+    CDatabaseCheck(IMessageBox& messages, std::time_t now) : m_messages(messages), m_now(now) {}
+
+    // Throws DatabaseCreationError after telling the user when no database could be created.
+    void Run();
+
+    // The name a damaged file is moved to: taveloDB.db.damaged-YYYYMMDD-HHMMSS.
+    static std::string DamagedName(std::time_t now);
+
+private:
+    enum class State { kMissing, kEmpty, kSound, kDamaged, kUnknown };
+
+    State Examine() const;
+    void Create();
+    void AddMissingTables();
+    void SetAside();
+
+    IMessageBox& m_messages;
+    std::time_t m_now;
+};
+
+}  // namespace tavelo

@@ -1,0 +1,48 @@
+#include "storage/StorageError.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tavelo {
+
+std::string StorageError::Reason(sqlite3* db) {
+    if (db == nullptr) {
+        return "数据库无法打开";
+    }
+    const int code = sqlite3_extended_errcode(db);
+    const int err = sqlite3_system_errno(db);
+    const std::string message = sqlite3_errmsg(db);
+    if (err == ENOSPC || (code & 0xff) == SQLITE_FULL) {
+        return "磁盘已满";
+    }
+    switch (code & 0xff) {
+    case SQLITE_READONLY:
+        // The engine reports a folder it cannot create the journal in as a read-only database.
+        return code == SQLITE_READONLY_DIRECTORY ? "数据文件夹是只读的" : "数据库文件是只读的";
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return err == EACCES || err == EPERM || err == EROFS ? "数据文件夹是只读的"
+                                                               : "数据库文件无法打开";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "数据库被其他程序锁定";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return "数据库文件已损坏";
+    case SQLITE_IOERR:
+        return err == EROFS ? "数据库文件是只读的" : "读写数据库文件出错";
+    default:
+        break;
+    }
+    if (message.starts_with("no such table")) {
+        return "数据库文件已损坏（缺少数据表）";
+    }
+    return "数据库出错（" + message + "）";
+}
+
+void StorageError::Raise(sqlite3* db) { throw StorageError(Reason(db)); }
+
+}  // namespace tavelo

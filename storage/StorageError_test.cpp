@@ -1,0 +1,76 @@
+#include "storage/StorageError.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <functional>
+
+#include "storage/Database.h"
+#include "tests/support/TempDir.h"
+
+namespace tavelo {
+namespace {
+
+// Each case makes one write fail the way the user meets it and names the reason they are told.
+TEST(StorageError, NamesWhyAWriteStoredNothing) {
+    const std::string insert = "insert into shzl(time,type,cont,remark) values('t','sb',0,'x')";
+    struct Case {
+        const char* name;
+        std::function<DbConnection()> arrange;
+        std::string statement;
+        std::string reason;
+    };
+    DbConnection holder;
+    const std::vector<Case> cases = {
+        {"read-only file",
+         [] {
+             sqlite3* raw = nullptr;
+             sqlite3_open_v2("taveloDB.db", &raw, SQLITE_OPEN_READONLY, nullptr);
+             return DbConnection(raw);
+         },
+         insert, "数据库文件是只读的"},
+        {"locked by another connection",
+         [&] {
+             holder = OpenDatabase();
+             ExecuteSql(holder.get(), "begin exclusive");
+             DbConnection db = OpenDatabase();
+             sqlite3_busy_timeout(db.get(), 0);
+             return db;
+         },
+         insert, "数据库被其他程序锁定"},
+        {"disk full",
+         [] {
+             DbConnection db = OpenDatabase();
+             // The file may not grow past the pages it has, as on a full disk.
+             ExecuteSql(db.get(), "pragma max_page_count=1");
+             return db;
+         },
+         "insert into shzl(time,type,cont,remark) values('t','sb',0,hex(zeroblob(100000)))",
+         "磁盘已满"},
+        {"table dropped", [] {
+             DbConnection db = OpenDatabase();
+             ExecuteSql(db.get(), "drop table shzl");
+             return db;
+         },
+         insert, "数据库文件已损坏（缺少数据表）"},
+        {"not a database",
+         [] {
+             std::ofstream("taveloDB.db", std::ios::trunc) << std::string(4096, 'g');
+             return OpenDatabase();
+         },
+         insert, "数据库文件已损坏"},
+    };
+    for (const Case& c : cases) {
+        test::ScopedWorkDir dir;
+        test::CreateFullDatabase();
+        DbConnection db = c.arrange();
+        ASSERT_FALSE(ExecuteSql(db.get(), c.statement)) << c.name;
+        EXPECT_EQ(StorageError::Reason(db.get()), c.reason) << c.name;
+        EXPECT_THROW(StorageError::Raise(db.get()), StorageError) << c.name;
+        holder.reset();
+    }
+}
+
+}  // namespace
+}  // namespace tavelo
