@@ -11,8 +11,12 @@ class CMessageBox : public IMessageBox {
 public:
     explicit CMessageBox(GtkWindow* parent) : m_parent(parent) {}
     void ShowMessage(const std::string& text) override;
+    // Asks with OK and Cancel; true for OK.
+    bool Confirm(const std::string& text);
 
 private:
+    int Run(GtkMessageType type, GtkButtonsType buttons, const std::string& text);
+
     GtkWindow* m_parent;
 };
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/gtk/MessageBox.h"
 #include "app/gtk/Resources.h"
 
 namespace tavelo {
@@ -23,8 +24,18 @@ std::string ExternalScript() {
 
 }  // namespace
 
+namespace {
+
+// The engine keeps no website data on disk, so the data folder holds only the program's files.
+WebKitWebContext* NewEphemeralContext() {
+    GObjectPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new_ephemeral());
+    return webkit_web_context_new_with_website_data_manager(data.get());
+}
+
+}  // namespace
+
 CWebPageView::CWebPageView()
-    : m_context(webkit_web_context_new()), m_content(webkit_user_content_manager_new()) {
+    : m_context(NewEphemeralContext()), m_content(webkit_user_content_manager_new()) {
     m_scheme.Register(m_context.get());
     webkit_web_context_set_cache_model(m_context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
@@ -43,6 +54,7 @@ CWebPageView::CWebPageView()
     g_signal_connect(m_view, "load-changed", G_CALLBACK(&CWebPageView::OnLoadChanged), this);
     g_signal_connect(m_view, "run-file-chooser", G_CALLBACK(&CWebPageView::OnRunFileChooser),
                      this);
+    g_signal_connect(m_view, "script-dialog", G_CALLBACK(&CWebPageView::OnScriptDialog), this);
 }
 
 CWebPageView::~CWebPageView() {
@@ -116,6 +128,24 @@ void CWebPageView::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer
     if (event == WEBKIT_LOAD_FINISHED && view->m_onLoaded) {
         view->m_onLoaded();
     }
+}
+
+// A page's alert and confirm are the program's own message boxes, standing apart from the window
+// so they never change its size.
+gboolean CWebPageView::OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer) {
+    const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(dialog);
+    if (type != WEBKIT_SCRIPT_DIALOG_ALERT && type != WEBKIT_SCRIPT_DIALOG_CONFIRM) {
+        return FALSE;
+    }
+    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    CMessageBox box(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
+    const std::string text = webkit_script_dialog_get_message(dialog);
+    if (type == WEBKIT_SCRIPT_DIALOG_ALERT) {
+        box.ShowMessage(text);
+    } else {
+        webkit_script_dialog_confirm_set_confirmed(dialog, box.Confirm(text));
+    }
+    return TRUE;
 }
 
 // A page's file field only ever learns "C:\fakepath\<name>", so the native dialog is run here

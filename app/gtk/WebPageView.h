@@ -57,6 +57,7 @@ private:
     static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
     static gboolean OnRunFileChooser(WebKitWebView* view, WebKitFileChooserRequest* request,
                                      gpointer self);
+    static gboolean OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self);
     static void OnChooserResponse(GtkNativeDialog* dialog, gint response, gpointer self);
     void EndChooser();
 

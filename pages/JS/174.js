@@ -476,6 +476,30 @@ LMsg.prototype.Close = function () {
     this.bgDiv = this.msgDiv = this.msgCont = null;
 };
 
+// A line of a dialog that says why a request stored nothing; hidden until there is a reason.
+function LFailureLine(id) {
+    var line = Gel('div');
+    line.id = id;
+    line.style.color = '#c00';
+    line.style.clear = 'both';
+    line.style.textAlign = 'center';
+    line.style.lineHeight = '16px';
+    line.style.display = 'none';
+    return line;
+}
+
+// Shows what failed and the reason the native side gave, as text, in the dialog's line.
+function LShowFailure(id, what, error) {
+    var line = El(id);
+    var reason = error && error.message ? String(error.message) : String(error);
+    if (!line) {
+        alert(what + reason);
+        return;
+    }
+    line.textContent = what + reason;
+    line.style.display = 'block';
+}
+
 /* ---------------------------------------------------------------- button, toolbar, separator */
 
 // Runs the page function a link names; names may carry their own argument list.

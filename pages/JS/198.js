@@ -265,6 +265,9 @@ function tvOpenEntryDialog(desc) {
     body.appendChild(area);
     root.appendChild(body);
 
+    // Says why a save stored nothing; the dialog stays open with what was typed.
+    root.appendChild(LFailureLine('tvEntryFailure'));
+
     var buttons = Gel('div');
     buttons.style.textAlign = 'center';
     buttons.style.clear = 'both';
@@ -382,15 +385,21 @@ function tvEntrySave() {
     }
     var area = El('TextArea1');
     var text = area.tvPlaceholder ? '' : area.value;
-    if (dlg.mode === 'add') {
-        window.external.ServerFun('shzl', 'addData', time, dlg.kind, amount, text);
-        window.external.GotoHtml(htmlno);
-    } else if (dlg.kind === 'sb') {
-        window.external.ServerFun('shzl', 'editDataSb', dlg.id, time, '0', text);
-    } else {
-        window.external.ServerFun('shzl', 'editDataJz', dlg.id, time, amount, text);
+    try {
+        if (dlg.mode === 'add') {
+            window.external.ServerFun('shzl', 'addData', time, dlg.kind, amount, text);
+        } else if (dlg.kind === 'sb') {
+            window.external.ServerFun('shzl', 'editDataSb', dlg.id, time, '0', text);
+        } else {
+            window.external.ServerFun('shzl', 'editDataJz', dlg.id, time, amount, text);
+        }
+    } catch (e) {
+        LShowFailure('tvEntryFailure', '未能保存：', e);
+        return;
     }
+    if (dlg.mode === 'add') window.external.GotoHtml(htmlno);
 }
+
 
 function tvEntryCancel() {
     var dlg = tvEntryDlg;
@@ -421,5 +430,10 @@ function editRili(x) {
 
 function delRili(x) {
     var id = tvLinkId(x);
-    if (id !== null) window.external.ServerFun('shzl', 'delData', id, '', '', '');
+    if (id === null) return;
+    try {
+        window.external.ServerFun('shzl', 'delData', id, '', '', '');
+    } catch (e) {
+        LShowFailure(null, '未能删除：', e);
+    }
 }
