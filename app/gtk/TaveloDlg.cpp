@@ -6,6 +6,7 @@
 #include "app/gtk/Resources.h"
 #include "app/gtk/WindowPlacement.h"
 #include "app/gtk/frame/DesktopAttachment.h"
+#include "storage/DatabaseCheck.h"
 #include "storage/DbRecord.h"
 #include "storage/Parameters.h"
 
@@ -104,7 +105,14 @@ void CtaveloDlg::InitDialog() {
     m_dInitHeight = kHeight + FrameHeight();
     m_dispatch.SetInitialSize(m_dInitWidth, m_dInitHeight);
 
-    const auto records = LoadParameters(" name='pos'", *m_messages);
+    std::vector<CParameterRecord> records;
+    try {
+        records = LoadParameters(" name='pos'", *m_messages);
+    } catch (const DatabaseCreationError&) {
+        // Nothing could be stored: the user was told why, and the program ends.
+        m_saved = true;
+        return;
+    }
     if (records.empty()) {
         gtk_widget_show_all(m_window);
         // The first place is stored at once, so an end without a close does not welcome again.
