@@ -79,6 +79,7 @@ geometry
 extents=$(xprop -id "$main" _NET_FRAME_EXTENTS | sed -n 's/.* = //p')
 [ -z "$extents" ] || [ "$extents" = "0, 0, 0, 0" ] || fail "the window manager framed the window: $extents"
 [ "$(xprop -id "$main" WM_NAME | sed -n 's/.* = //p')" = '"Tavelo"' ] || fail "the window is not titled Tavelo"
+xprop -id "$main" _NET_WM_ICON | grep -q 'Icon (128 x 128)' || fail "the window has no icon of its own"
 for point in "0 100:153,187,232" "1 100:240,245,250" "$((WIDTH - 1)) 300:153,187,232" \
              "$((WIDTH - 2)) 300:240,245,250" "200 $((HEIGHT - 1)):153,187,232" "200 0:153,187,232"; do
     got=$(window_pixel "$main" ${point%%:*})
@@ -96,7 +97,7 @@ click_at 200 12
 active() { [ "$(xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p')" = "$(printf '0x%x' "$main")" ]; }
 wait_for 5 active || fail "the window did not become active"
 white() { [ "$(caption_pixels 255,255,255)" -gt 20 ]; }
-wait_for 5 white || { snap white-failed; fail "the active caption text is not white"; }
+wait_for 5 white || fail "the active caption text is not white"
 snap active
 xmessage -geometry +700+600 "another window" &
 other=$!
@@ -111,7 +112,10 @@ echo "# [$wm] the close button's hover picture comes and goes"
 # The pointer travels along the caption to the button, as a hand moves it.
 xdotool mousemove --window "$main" 200 12
 for x in 240 280 320 $(close_x); do xdotool mousemove --window "$main" "$x" 12; done
-wait_for 5 close_hovered || { snap hover-failed; fail "the close button did not show its hover picture"; }
+wait_for 5 close_hovered || fail "the close button did not show its hover picture"
+# The tooltip is a second small window of the program's.
+second_window() { xdotool search --onlyvisible --classname '^tavelo$' 2>/dev/null | wc -l | grep -qv '^1$'; }
+wait_for 5 second_window || fail "the close button's tooltip did not show"
 snap close-hovered
 xdotool mousemove --window "$main" 200 12
 wait_for 5 eval '! close_hovered' || fail "the close button kept its hover picture on the caption"
@@ -131,8 +135,7 @@ wait_for 10 restored || fail "the window was not restored ($WIDTH x $HEIGHT)"
 echo "# [$wm] the system menu leads to every page"
 for entry in "q:200" "p:103" "l:187"; do
     click_at 17 12
-    menu_open() { xdotool search --onlyvisible --classname '^tavelo$' 2>/dev/null | wc -l | grep -qv '^1$'; }
-    wait_for 5 menu_open || fail "the system menu did not open"
+    wait_for 5 second_window || fail "the system menu did not open"
     [ "$entry" != "q:200" ] || snap system-menu
     xdotool key "${entry%%:*}"
     wait_for 10 page_shown "${entry##*:}" || fail "the menu entry ${entry%%:*} did not load page ${entry##*:}"
@@ -142,7 +145,7 @@ echo "# [$wm] the about button loads the about page"
 click_at "$(about_x)" 12
 wait_for 10 page_shown 213 || fail "the about button did not load page 213"
 click_at 17 12
-wait_for 5 menu_open || fail "the system menu did not open"
+wait_for 5 second_window || fail "the system menu did not open"
 xdotool key l
 wait_for 10 page_shown 187 || fail "the calendar did not come back"
 

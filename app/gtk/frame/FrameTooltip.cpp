@@ -1,5 +1,7 @@
 #include "app/gtk/frame/FrameTooltip.h"
 
+#include <algorithm>
+
 namespace tavelo {
 
 CFrameTooltip::~CFrameTooltip() {
@@ -54,8 +56,19 @@ void CFrameTooltip::Show() {
     }
     gtk_label_set_text(GTK_LABEL(m_label), m_text.c_str());
     gtk_widget_show_all(m_popup);
-    // Below and a little right of the pointer, as tooltips stand.
-    gtk_window_move(GTK_WINDOW(m_popup), m_x + 4, m_y + 20);
+    // Below and a little right of the pointer, as tooltips stand, but never past the monitor's
+    // edge: the close button sits at the window's right edge.
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(GTK_WINDOW(m_popup), &width, &height);
+    GdkRectangle area{m_x, m_y, G_MAXINT / 2, G_MAXINT / 2};
+    GdkMonitor* monitor = gdk_display_get_monitor_at_point(gtk_widget_get_display(m_popup), m_x, m_y);
+    if (monitor != nullptr) {
+        gdk_monitor_get_geometry(monitor, &area);
+    }
+    const int x = std::max(area.x, std::min(m_x + 4, area.x + area.width - width));
+    const int y = m_y + 20 + height <= area.y + area.height ? m_y + 20 : m_y - 4 - height;
+    gtk_window_move(GTK_WINDOW(m_popup), x, y);
 }
 
 }  // namespace tavelo
