@@ -63,6 +63,31 @@ DesktopWindowKind CDesktopAttachment::Attach(GtkWindow* window) {
     return kind;
 }
 
+bool CDesktopAttachment::MayMinimize(GtkWindow* window) {
+    GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+    if (gdkWindow == nullptr || !GDK_IS_X11_DISPLAY(display)) {
+        return true;
+    }
+    Display* x = GDK_DISPLAY_XDISPLAY(display);
+    gdk_x11_display_error_trap_push(display);
+    const std::string actions =
+        ReadProperty(x, GDK_WINDOW_XID(gdkWindow), XInternAtom(x, "_NET_WM_ALLOWED_ACTIONS", False),
+                     XA_ATOM, 32);
+    gdk_x11_display_error_trap_pop_ignored(display);
+    if (actions.empty()) {
+        return true;
+    }
+    const Atom minimize = XInternAtom(x, "_NET_WM_ACTION_MINIMIZE", False);
+    const auto* atoms = reinterpret_cast<const long*>(actions.data());
+    for (size_t i = 0; i < actions.size() / sizeof(long); ++i) {
+        if (static_cast<Atom>(atoms[i]) == minimize) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CDesktopAttachment::RequestShowDesktop(GdkDisplay* display) {
     if (!GDK_IS_X11_DISPLAY(display)) {
         return;

@@ -19,6 +19,9 @@ public:
     // The running window manager's name, empty when none announces itself.
     static std::string WindowManagerName(GdkDisplay* display);
 
+    // Whether the window manager lets the window be minimised; true when it does not say.
+    static bool MayMinimize(GtkWindow* window);
+
     // Asks the window manager to show the desktop.
     static void RequestShowDesktop(GdkDisplay* display);
 };

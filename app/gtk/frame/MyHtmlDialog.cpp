@@ -39,7 +39,12 @@ CMyHtmlDialog::CMyHtmlDialog() {
                      this);
 }
 
-CMyHtmlDialog::~CMyHtmlDialog() { DestroyWindow(); }
+CMyHtmlDialog::~CMyHtmlDialog() {
+    if (m_minimizeCheck != 0) {
+        g_source_remove(m_minimizeCheck);
+    }
+    DestroyWindow();
+}
 
 void CMyHtmlDialog::DestroyWindow() {
     m_tooltip.Hide();
@@ -279,9 +284,23 @@ void CMyHtmlDialog::ToggleMaximize() {
 }
 
 void CMyHtmlDialog::Minimize() {
-    // A minimised window needs a place in the task bar, or nothing could bring it back.
+    // A minimised window needs a place in the task bar, or nothing could bring it back; window
+    // managers refuse to minimise a window that has none.
     gtk_window_set_skip_taskbar_hint(Window(), FALSE);
     gtk_window_iconify(Window());
+    // A refusal leaves the window in view: it then leaves the task bar again.
+    if (m_minimizeCheck != 0) {
+        g_source_remove(m_minimizeCheck);
+    }
+    m_minimizeCheck = g_timeout_add_seconds(2, +[](gpointer self) -> gboolean {
+        auto* dlg = static_cast<CMyHtmlDialog*>(self);
+        GdkWindow* window = dlg->m_window != nullptr ? gtk_widget_get_window(dlg->m_window) : nullptr;
+        if (window != nullptr && (gdk_window_get_state(window) & GDK_WINDOW_STATE_ICONIFIED) == 0) {
+            gtk_window_set_skip_taskbar_hint(dlg->Window(), TRUE);
+        }
+        dlg->m_minimizeCheck = 0;
+        return G_SOURCE_REMOVE;
+    }, this);
 }
 
 gboolean CMyHtmlDialog::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self) {
@@ -321,7 +340,7 @@ void CMyHtmlDialog::PopupSystemMenu(const GdkEvent* trigger) {
                     gtk_window_begin_move_drag(dlg->Window(), 0, x + 40, y + 12,
                                                gtk_get_current_event_time());
                 }), this);
-    AddMenuItem(menu, "最小化(_N)", true, G_CALLBACK(+[](gpointer self) {
+    AddMenuItem(menu, "最小化(_N)", CDesktopAttachment::MayMinimize(Window()), G_CALLBACK(+[](gpointer self) {
                     static_cast<CMyHtmlDialog*>(self)->Minimize();
                 }), this);
     AddMenuItem(menu, "最大化(_X)", !m_maximized, G_CALLBACK(+[](gpointer self) {

@@ -84,6 +84,7 @@ private:
     std::vector<MenuPage> m_menuPages;
     FrameButton m_pressed = FrameButton::None;
     bool m_dragArmed = false;
+    guint m_minimizeCheck = 0;
     GdkPoint m_dragFrom{};
     bool m_maximized = false;
     GdkRectangle m_restored{};
