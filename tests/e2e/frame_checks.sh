@@ -79,7 +79,8 @@ geometry
 extents=$(xprop -id "$main" _NET_FRAME_EXTENTS | sed -n 's/.* = //p')
 [ -z "$extents" ] || [ "$extents" = "0, 0, 0, 0" ] || fail "the window manager framed the window: $extents"
 [ "$(xprop -id "$main" WM_NAME | sed -n 's/.* = //p')" = '"Tavelo"' ] || fail "the window is not titled Tavelo"
-xprop -id "$main" _NET_WM_ICON | grep -q 'Icon (128 x 128)' || fail "the window has no icon of its own"
+icons=$(xprop -id "$main" _NET_WM_ICON)
+[[ "$icons" == *"Icon (128 x 128)"* ]] || fail "the window has no icon of its own"
 for point in "0 100:153,187,232" "1 100:240,245,250" "$((WIDTH - 1)) 300:153,187,232" \
              "$((WIDTH - 2)) 300:240,245,250" "200 $((HEIGHT - 1)):153,187,232" "200 0:153,187,232"; do
     got=$(window_pixel "$main" ${point%%:*})
