@@ -1,0 +1,111 @@
+#include "app/reminders/ReminderSchedule.h"
+
+#include <gtest/gtest.h>
+
+namespace tavelo {
+namespace {
+
+int64_t At(const char* time) { return MinuteOf(time).value(); }
+
+std::vector<int32_t> Ids(const std::vector<ReminderEntry>& entries) {
+    std::vector<int32_t> ids;
+    for (const ReminderEntry& e : entries) {
+        ids.push_back(e.id);
+    }
+    return ids;
+}
+
+TEST(ReminderTime, ReadsOnlyWellFormedTimesAndWritesThemBack) {
+    for (const char* time : {"2012-05-03 08:30", "1969-12-31 23:59", "2024-02-29 00:00",
+                             "2049-12-31 23:59"}) {
+        ASSERT_TRUE(MinuteOf(time)) << time;
+        EXPECT_EQ(MinuteText(*MinuteOf(time)), time);
+    }
+    EXPECT_EQ(*MinuteOf("1970-01-02 00:01"), 1441);
+    for (const char* time : {"2012-5-3 08:30", "2012-05-03 8:30", "2012-05-03", "2023-02-29 10:00",
+                             "2012-13-01 00:00", "2012-05-03 24:00", "2012-05-03 08:30:00", ""}) {
+        EXPECT_FALSE(MinuteOf(time)) << time;
+    }
+}
+
+TEST(ReminderSchedule, NextDueIsTheFirstWellFormedTimeAfterTheMark) {
+    const std::vector<ReminderEntry> table = {
+        {1, "2012-05-03 12:00", "b"}, {2, "2012-05-03 09:15", "a"},
+        {3, "2012-5-3 10:00", "odd"}, {4, "2012-05-04 00:00", "c"},
+        {5, "2012-05-03 12:00", "b2"}};
+    struct Case {
+        const char* mark;
+        std::optional<const char*> next;
+    } cases[] = {{"2012-05-03 00:00", "2012-05-03 09:15"},
+                 {"2012-05-03 09:15", "2012-05-03 12:00"},
+                 {"2012-05-03 11:59", "2012-05-03 12:00"},
+                 {"2012-05-03 12:00", "2012-05-04 00:00"},
+                 {"2012-05-04 00:00", std::nullopt}};
+    for (const Case& c : cases) {
+        const CReminderSchedule schedule(At(c.mark));
+        const std::optional<int64_t> next = schedule.NextDue(table);
+        EXPECT_EQ(next.has_value(), c.next.has_value()) << c.mark;
+        if (next && c.next) {
+            EXPECT_EQ(MinuteText(*next), *c.next) << c.mark;
+        }
+    }
+    EXPECT_FALSE(CReminderSchedule(At("2012-05-03 00:00")).NextDue({}));
+    // The timer aims at the start of the due minute, never into the past.
+    EXPECT_EQ(CReminderSchedule::SecondsUntil(At("2012-05-03 09:15"), At("2012-05-03 09:13"), 20),
+              100);
+    EXPECT_EQ(CReminderSchedule::SecondsUntil(At("2012-05-03 09:15"), At("2012-05-03 09:16"), 0),
+              0);
+}
+
+TEST(ReminderSchedule, AJumpForwardAnnouncesWhatItSkippedOnceAndAJumpBackNothing) {
+    const std::vector<ReminderEntry> entries = {
+        {1, "2012-05-03 11:00", "second"}, {2, "2012-05-03 10:30", "first"},
+        {3, "2012-05-03 12:00", "third"}};
+    CReminderSchedule schedule(At("2012-05-03 10:00"));
+    EXPECT_TRUE(schedule.Check(entries, At("2012-05-03 10:00")).empty());
+    // A suspend or a clock set forward past two reminders: both, oldest first, once.
+    EXPECT_EQ(Ids(schedule.Check(entries, At("2012-05-03 11:30"))), (std::vector<int32_t>{2, 1}));
+    EXPECT_TRUE(schedule.Check(entries, At("2012-05-03 11:30")).empty());
+    // The clock set back before them: nothing again, and the mark stays.
+    EXPECT_TRUE(schedule.Check(entries, At("2012-05-03 09:00")).empty());
+    EXPECT_TRUE(schedule.Check(entries, At("2012-05-03 11:00")).empty());
+    EXPECT_EQ(MinuteText(*schedule.Mark()), "2012-05-03 11:30");
+    EXPECT_EQ(Ids(schedule.Check(entries, At("2012-05-03 12:00"))), (std::vector<int32_t>{3}));
+}
+
+TEST(ReminderSchedule, AtStartWhatFellDueMeanwhileIsDueAndAFirstRunAnnouncesNothing) {
+    const std::vector<ReminderEntry> entries = {
+        {1, "2012-05-02 08:00", "a"}, {2, "2012-04-30 23:59", "before the mark"},
+        {3, "2012-05-03 07:00", "b"}, {4, "2012-05-03 09:00", "later"}};
+    CReminderSchedule restarted(At("2012-05-01 00:00"));
+    EXPECT_EQ(Ids(restarted.Check(entries, At("2012-05-03 08:00"))), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(MinuteText(*restarted.NextDue(entries)), "2012-05-03 09:00");
+
+    CReminderSchedule first(std::nullopt);
+    EXPECT_TRUE(first.Check(entries, At("2012-05-03 08:00")).empty());
+    EXPECT_EQ(MinuteText(*first.Mark()), "2012-05-03 08:00");
+    EXPECT_EQ(MinuteText(*first.NextDue(entries)), "2012-05-03 09:00");
+}
+
+TEST(ReminderSchedule, AReminderWrittenForThePastIsNotAnnouncedButOneWaitingIs) {
+    std::vector<ReminderEntry> entries = {{1, "2012-05-03 10:00", "x"},
+                                          {2, "2012-05-03 10:20", "waiting"}};
+    CReminderSchedule schedule(At("2012-05-03 09:00"));
+    EXPECT_EQ(Ids(schedule.Check(entries, At("2012-05-03 10:00"))), (std::vector<int32_t>{1}));
+    // Edited to a later time: nothing now, again at the new time only.
+    entries[0].time = "2012-05-03 11:00";
+    // A new one added for a time already past.
+    entries.push_back({3, "2012-05-03 10:05", "late addition"});
+    // The timer for 10:20 has not fired yet (the machine slept): the waiting one still comes.
+    EXPECT_EQ(Ids(schedule.Changed(entries, At("2012-05-03 10:30"))), (std::vector<int32_t>{2}));
+    EXPECT_EQ(MinuteText(*schedule.NextDue(entries)), "2012-05-03 11:00");
+    EXPECT_TRUE(schedule.Check(entries, At("2012-05-03 10:59")).empty());
+    EXPECT_EQ(Ids(schedule.Check(entries, At("2012-05-03 11:00"))), (std::vector<int32_t>{1}));
+    // Moved back to a past time after it fired: not again.
+    entries[0].time = "2012-05-03 10:45";
+    EXPECT_TRUE(schedule.Changed(entries, At("2012-05-03 11:01")).empty());
+    EXPECT_FALSE(schedule.NextDue(entries));
+}
+
+}  // namespace
+}  // namespace tavelo

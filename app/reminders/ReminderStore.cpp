@@ -1,0 +1,43 @@
+#include "app/reminders/ReminderStore.h"
+
+#include "storage/Database.h"
+#include "storage/DbTable.h"
+#include "storage/Records.h"
+#include "storage/TextCodec.h"
+
+namespace tavelo {
+
+std::vector<ReminderEntry> CReminderStore::LoadReminders() {
+    DbConnection db = OpenDatabase();
+    const auto records = CDbTable<CShzlRecord>(db.get(), "shzl").Select(" type='tx'");
+    CloseDatabase(db);
+    std::vector<ReminderEntry> entries;
+    entries.reserve(records.size());
+    for (const CShzlRecord& r : records) {
+        entries.push_back({r.m_nID, FromCodePage(r.m_strTime), FromCodePage(r.m_strRemark)});
+    }
+    return entries;
+}
+
+std::optional<int64_t> CReminderStore::LoadMark() {
+    DbConnection db = OpenDatabase();
+    const auto records = CDbTable<CParameterRecord>(db.get(), "parameter")
+                             .Select(std::string(" name='") + kMarkName + "'");
+    CloseDatabase(db);
+    if (records.empty()) {
+        return std::nullopt;
+    }
+    return MinuteOf(records.front().m_strParameter1);
+}
+
+bool CReminderStore::SaveMark(int64_t minute) {
+    DbConnection db = OpenDatabase();
+    // The mark's text is digits and separators only, so it needs no quoting.
+    const bool ok = ExecuteSql(db.get(), std::string("insert or replace into parameter "
+                                                     "(name,parameter1,parameter2) values ('") +
+                                             kMarkName + "','" + MinuteText(minute) + "','')");
+    CloseDatabase(db);
+    return ok;
+}
+
+}  // namespace tavelo

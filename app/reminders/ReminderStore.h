@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "app/reminders/ReminderSchedule.h"
+
+namespace tavelo {
+
+// The reminders in the database and the remembered mark of what was last announced, kept in a
+// parameter row of its own so it survives restarts and crashes.
+class CReminderStore {
+public:
+    // The name of the parameter row holding the mark.
+    static constexpr const char* kMarkName = "txmark";
+
+    // Every entry of kind "tx", texts in UTF-8.
+    static std::vector<ReminderEntry> LoadReminders();
+    // The mark, or nothing when none was ever stored (or it cannot be read).
+    static std::optional<int64_t> LoadMark();
+    // Stores the mark; false when it could not be written.
+    static bool SaveMark(int64_t minute);
+};
+
+}  // namespace tavelo
