@@ -92,6 +92,7 @@ void CDatabaseCheck::Create() {
         throw DatabaseCreationError(text);
     }
     EnsureQuickLaunchTables(db.get());
+    EnsureShzlTimeIndex(db.get());
 }
 
 void CDatabaseCheck::AddMissingTables() {
@@ -105,6 +106,7 @@ void CDatabaseCheck::AddMissingTables() {
         ExecuteSql(db.get(), kCreateShzl);
     }
     EnsureQuickLaunchTables(db.get());
+    EnsureShzlTimeIndex(db.get());
 }
 
 void CDatabaseCheck::SetAside() {

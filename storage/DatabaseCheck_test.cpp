@@ -105,6 +105,10 @@ TEST(DatabaseCheck, RepairsWhatIsSafeAndSetsDamagedFilesAside) {
         EXPECT_EQ(Rows("select count(*) from shzl"), std::vector<std::string>{c.entries}) << c.name;
         EXPECT_EQ(Rows("select count(*) from parameter where name='pos'").size(), 1u) << c.name;
         EXPECT_EQ(Rows("pragma quick_check"), std::vector<std::string>{"ok"}) << c.name;
+        EXPECT_EQ(Rows("select count(*) from sqlite_master where type='index' and "
+                       "name='shzl_time'"),
+                  std::vector<std::string>{"1"})
+            << c.name;
     }
 }
 

@@ -9,4 +9,6 @@ void EnsureQuickLaunchTables(sqlite3* db) {
     ExecuteSql(db, kCreateRjbqhNode);
 }
 
+void EnsureShzlTimeIndex(sqlite3* db) { ExecuteSql(db, kCreateShzlTimeIndex); }
+
 }  // namespace tavelo

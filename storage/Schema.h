@@ -20,6 +20,15 @@ inline constexpr const char* kCreateRjbqhNode =
     "CREATE TABLE IF NOT EXISTS [rjbqhNode] ([nodeID] INTEGER PRIMARY KEY AUTOINCREMENT,"
     "[itemID] INTEGER,[nodeName] TEXT,[nodePath] TEXT)";
 
+// Serves the calendar's and the entries list's queries by day and month; other versions of the
+// program read and write a file that has it as before.
+inline constexpr const char* kCreateShzlTimeIndex =
+    "CREATE INDEX IF NOT EXISTS [shzl_time] ON [shzl] ([time])";
+
+// Creates the index on the entries' time when it is missing. Failures are quiet: queries then
+// read the whole table, as without it.
+void EnsureShzlTimeIndex(sqlite3* db);
+
 // Creates the two quick-launch tables when they are missing (files written by older versions of
 // the program lack them). Failures are quiet: the tables then read as empty.
 void EnsureQuickLaunchTables(sqlite3* db);
