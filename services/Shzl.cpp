@@ -1,5 +1,10 @@
 #include "services/Shzl.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+
 #include "services/Payload.h"
 #include "storage/Database.h"
 #include "storage/DbTable.h"
@@ -37,6 +42,21 @@ std::string BuildRows(const std::vector<CShzlRecord>& records, bool withId) {
     return list.Finish();
 }
 
+bool IsDayText(const std::string& day) {
+    if (day.size() != 10) {
+        return false;
+    }
+    for (size_t i = 0; i < day.size(); ++i) {
+        const bool dash = i == 4 || i == 7;
+        if (dash ? day[i] != '-' : (day[i] < '0' || day[i] > '9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Utf8(const std::string& stored) { return IsAscii(stored) ? stored : FromCodePage(stored); }
+
 CShzlRecord MakeRecord(int32_t id, const std::string& time, const std::string& type,
                        const std::string& amount, const std::string& remark) {
     CShzlRecord record;
@@ -55,6 +75,32 @@ std::string ShzlGetAll() {
     const auto records = CDbTable<CShzlRecord>(db.get(), kTable).SelectAll();
     CloseDatabase(db);
     return BuildRows(records, false);
+}
+
+std::string ShzlGetDays(const std::string& first, const std::string& last) {
+    if (!IsDayText(first) || !IsDayText(last)) {
+        return "]";
+    }
+    // Every time the calendar can mark on these days sorts within these bounds, so the index on
+    // time reads only the days asked for.
+    DbConnection db = OpenDatabase();
+    auto records = CDbTable<CShzlRecord>(db.get(), kTable)
+                       .Select(" time>='" + first + " ' and time<='" + last + " 23:59:59'");
+    CloseDatabase(db);
+    if (records.empty()) {
+        return "]";
+    }
+    // Rows come in the table's own order, as in the answer with all entries.
+    std::stable_sort(records.begin(), records.end(),
+                     [](const CShzlRecord& a, const CShzlRecord& b) { return a.m_nID < b.m_nID; });
+    nlohmann::json rows = nlohmann::json::array();
+    for (const CShzlRecord& r : records) {
+        // The amount goes through its text form so that the page reads the very number the
+        // literal answer gives it; amounts without a finite value become null.
+        rows.push_back({Utf8(r.m_strType), std::strtod(NumberItem(r.m_dCont, 8).c_str(), nullptr),
+                        Utf8(r.m_strRemark), Utf8(r.m_strTime)});
+    }
+    return rows.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string ShzlGetWhere(const std::string& where) {

@@ -10,6 +10,11 @@ namespace tavelo {
 // Every entry as rows ['type',amount,'remark','time']; "]" when there is none.
 std::string ShzlGetAll();
 
+// The entries dated from day first to day last (both "YYYY-MM-DD") as a JSON array of rows
+// ["type",amount,"remark","time"] in table order, the rows the calendar marks those days with;
+// "]" when there is none or a day is not of that form.
+std::string ShzlGetDays(const std::string& first, const std::string& last);
+
 // The entries matching a where fragment as rows ['type',amount,'remark','time','id'];
 // the empty text when none matches or the fragment is not valid.
 std::string ShzlGetWhere(const std::string& where);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "storage/Database.h"
+#include "storage/Schema.h"
 #include "storage/StorageError.h"
 #include "storage/TextCodec.h"
 #include "tests/support/TempDir.h"
@@ -96,6 +97,48 @@ TEST_F(ShzlTest, CommandRunsOnlyTheActionsItKnows) {
     EXPECT_EQ(ShzlCommand("AddData", "t", "sb", "0", "y"), "");
     EXPECT_EQ(ShzlCommand("getdata", "", "", "", ""), "");
     EXPECT_EQ(Rows("select count(*) from shzl"), std::vector<std::string>{"1"});
+}
+
+// The calendar's ask for the days it shows holds every entry it can mark on those days, in the
+// table's order, and nothing from the days around them; day texts of any other form ask nothing.
+TEST_F(ShzlTest, TheDaysOfAMonthHoldExactlyTheEntriesTheCalendarCanMarkOnThem) {
+    Exec("insert into shzl(time,type,cont,remark) values"
+         "('2012-12-31 23:59','sb',0,'last'),"
+         "('2012-11-30 23:59','sb',0,'november'),"
+         "('2012-12-01 00:00','jz',-12.5,'first'),"
+         "('2013-01-01 00:00','sb',0,'january'),"
+         "('2012-12-01','sb',0,'no time'),"
+         "('2012-12-31 24:00','sb',0,'after the day'),"
+         "('2012-12-15 09:00','jz',0.1,'')");
+    ShzlAdd("2012-12-15 08:00", "tx", "0", "it's \\ 提醒\n|^%*!|");
+    EXPECT_EQ(ShzlGetDays("2012-12-01", "2012-12-31"),
+              R"([["sb",0.0,"last","2012-12-31 23:59"],)"
+              R"(["jz",-12.5,"first","2012-12-01 00:00"],)"
+              R"(["jz",0.1,"","2012-12-15 09:00"],)"
+              R"(["tx",0.0,"it's \\ 提醒\n|^%*!|","2012-12-15 08:00"]])");
+    EXPECT_EQ(ShzlGetDays("2012-12-15", "2012-12-15").substr(0, 9), R"([["jz",0.)");
+    for (const auto& [first, last] : std::vector<std::pair<std::string, std::string>>{
+             {"2012-12-02", "2012-12-14"},
+             {"2012-12-01' or ''='", "2012-12-31"},
+             {"2012-12-01", "2012-12-3"},
+             {"", ""},
+             {"2012/12/01", "2012/12/31"}}) {
+        EXPECT_EQ(ShzlGetDays(first, last), "]") << first << " " << last;
+    }
+}
+
+// Day and month lists read only their rows once the program has given the file its index.
+TEST_F(ShzlTest, DayQueriesUseTheIndexOnTime) {
+    DbConnection db = OpenDatabase();
+    EnsureShzlTimeIndex(db.get());
+    CloseDatabase(db);
+    for (const char* where : {" time>='2012-05-01 ' and time<='2012-05-31 23:59:59'",
+                              " time>='2012-05-03 ' and time<='2012-05-03 23:59:59' ORDER BY "
+                              "time DESC"}) {
+        const auto plan = Rows(std::string("explain query plan select * from shzl where") + where);
+        ASSERT_FALSE(plan.empty());
+        EXPECT_NE(plan[0].find("USING INDEX shzl_time"), std::string::npos) << plan[0];
+    }
 }
 
 TEST_F(ShzlTest, LongTextsAreKeptWhole) {
