@@ -58,8 +58,9 @@ void CServerFunDispatch::Shzl(const std::string& action, const std::string& a1,
                               const std::string& a2, const std::string& a3,
                               const std::string& a4) {
     IPageHost& page = m_platform.page;
-    if (action == "getData") {
-        const std::string rows = ShzlGetAll();
+    if (action == "getData" || action == "getDataByDays") {
+        // The calendar asks when it is drawn: for every entry, or for the days it shows.
+        const std::string rows = action == "getData" ? ShzlGetAll() : ShzlGetDays(a1, a2);
         m_strSelDate = "0";
         page.CallScript("InitData", rows);
     } else if (action == "getDataByData") {

@@ -79,6 +79,12 @@ TEST_F(DispatchTest, InitDataSendsTheSelectedDayOnlyWhenOneIsSet) {
     EXPECT_EQ(m_dispatch.m_strSelDate, "0");
     Send("shzl", "InitData");
     EXPECT_EQ(m_platform.Take(), Events{"call InitData()"});
+    // The calendar's ask for the days it shows forgets the day the same way.
+    ShzlAdd("2012-05-31 08:30", "jz", "-2.5", "a");
+    Send("shzl", "SetData", "2012|4|3");
+    Send("shzl", "getDataByDays", "2012-05-01", "2012-05-31");
+    EXPECT_EQ(m_platform.Take(), Events{R"(call InitData([["jz",-2.5,"a","2012-05-31 08:30"]]))"});
+    EXPECT_EQ(m_dispatch.m_strSelDate, "0");
 }
 
 TEST_F(DispatchTest, EditAndDeleteWriteThenReloadTheEntriesPage) {

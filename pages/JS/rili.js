@@ -11,12 +11,15 @@ var rlAbout = typeof RILI_ABOUT !== 'undefined' && RILI_ABOUT === true;
 var rlFirstYear = rlAbout ? 2000 : 2010;
 var rlLastYear = 2049;
 
-// All entries of the database as [kind, amount, text, time] rows; null until the first answer.
+// The entries of the month on show as [kind, amount, text, time] rows; null until the first
+// answer. An empty answer leaves them as they are: rows of another month mark no day of this one.
 var DataSet1 = null;
 // Month record of the month on show.
 var cld = null;
 // Entries gathered per day ('YYYY-MM-DD' -> summary), built in one pass whenever DataSet1 changes.
 var rlDays = null;
+// Set when an answer has drawn the marks, so that a month drawn meanwhile needs no second pass.
+var rlMarked = false;
 // Set while the buttons move the restyled lists, so the lists' own change handler stays quiet.
 var rlSyncing = false;
 
@@ -169,7 +172,7 @@ function drawCld(y, m) {
         rlSetText(ld, text.replace(/ +$/, ''));
     }
     ChangeRowHeight();
-    drawIcon();
+    if (!rlAskEntries(y, m)) drawIcon();
 }
 
 function changeCld() {
@@ -321,18 +324,60 @@ function drawIcon() {
 
 /* ---------------------------------------------------------------- requests */
 
+// The first and last day of the month on show: only its days carry marks.
+function rlMonthDays(y, m) {
+    return [rlDateText(y, m, 1), rlDateText(y, m, calendar(y, m).length)];
+}
+
+// Asks for the entries of the month's days only, so that a month costs the same however many
+// entries other months hold; true when the answer has drawn the marks.
+function rlAskEntries(y, m) {
+    var days = rlMonthDays(y, m);
+    rlMarked = false;
+    try {
+        window.external.ServerFun('shzl', 'getDataByDays', days[0], days[1], '', '');
+    } catch (e) {
+        rlShowFault(e);
+    }
+    return rlMarked;
+}
+
+// A request or an answer that failed is said in the toolbar rather than left as missing marks.
+function rlShowFault(error) {
+    var box = El('rlFault');
+    var text = String(error && error.message ? error.message : error);
+    if (window.console) console.error('Tavelo calendar: ' + text);
+    if (!box) return;
+    box.title = text;
+    box.style.display = 'block';
+}
+
+// The calendar's own answers are JSON, read as data whatever their size; an answer in the older
+// script form is still read by evaluating it.
+function rlReadRows(answer) {
+    try {
+        return JSON.parse(answer);
+    } catch (e) {
+        return new Function('return ' + answer + ';')();
+    }
+}
+
 function InitData(answer) {
     if (answer === ']' || answer === undefined || answer === null || answer === '') return;
     var rows;
     try {
-        rows = new Function('return ' + answer + ';')();
+        rows = rlReadRows(String(answer));
+        if (!Array.isArray(rows)) throw new Error('the answer is not a list of entries');
     } catch (e) {
+        rlShowFault(e);
         return;
     }
-    if (!Array.isArray(rows)) return;
+    var fault = El('rlFault');
+    if (fault) fault.style.display = 'none';
     DataSet1 = rows;
     rlDays = null;
     drawIcon();
+    rlMarked = true;
 }
 
 function setZJVal(value) {
@@ -509,6 +554,10 @@ function rlBuildTool() {
         zj.textContent = '0';
     }
     bar.appendChild(zj);
+    var fault = Gel('div');
+    fault.id = 'rlFault';
+    fault.textContent = '记录读取失败';
+    bar.appendChild(fault);
     var tool = new LTool();
     tool.SetData([
         ['当月记录', 'rlMonthQuery', img_image, 'rlMonthItem'],
@@ -531,7 +580,6 @@ function rlLoad() {
     rlBuildLayer();
     rlSelectMonth(tY, tM);
     drawCld(rlYear(), rlMonth());
-    window.external.ServerFun('shzl', 'getData', '', '', '', '');
     initSelect();
     if (typeof setHtmlNo === 'function') setHtmlNo(HTML_rili);
     document.onclick = rlDocumentClick;

@@ -9,8 +9,12 @@ test('an empty database answers "]" and leaves the page without marks but workin
     eq([win.rlYear(), win.rlMonth(), doc.getElementById('select_info_SY').textContent], [2049, 11, '2049年']);
     win.InitData("[['sb',0,'broken");
     eq(win.DataSet1, null, 'an unreadable answer changes nothing');
+    const fault = doc.getElementById('rlFault');
+    eq([win.getComputedStyle(fault).display, fault.textContent], ['block', '记录读取失败'],
+       'and the page says it could not read it');
     win.InitData("[['sb',0,'加班','2049-12-24 20:00']]");
     await click(doc.getElementById('rl_monthBack'));
     await click(doc.getElementById('rl_monthForward'));
     eq(doc.getElementById('MK' + (win.cld.firstWeek + 23)).textContent, ' 加班');
+    eq(win.getComputedStyle(fault).display, 'none', 'a readable answer takes the notice away');
 });

@@ -237,6 +237,44 @@ test('clicking 3 May 2012, on its day or on its mark, sends the day and the day 
     }
 });
 
+test('each month asks for its own days only: first to last day, whatever its first weekday and rows',
+     async ({ win, eq, goto, requests }) => {
+    await goto(PAGE);
+    const cases = [
+        // [year, zero-based month, first day, last day, weekday of the 1st, rows]
+        [2012, 6, '2012-07-01', '2012-07-31', 0, 5],
+        [2015, 1, '2015-02-01', '2015-02-28', 0, 4],
+        [2012, 8, '2012-09-01', '2012-09-30', 6, 6],
+        [2012, 11, '2012-12-01', '2012-12-31', 6, 6],
+        [2012, 1, '2012-02-01', '2012-02-29', 3, 5],
+        [2013, 0, '2013-01-01', '2013-01-31', 2, 5],
+    ];
+    for (const [y, m, first, last, weekday, rows] of cases) {
+        show(win, y, m);
+        eq([win.cld.firstWeek, Math.ceil((win.cld.firstWeek + win.cld.length) / 7)], [weekday, rows],
+           `${y}-${m + 1} grid`);
+        eq(win.rlMonthDays(y, m), [first, last], `${y}-${m + 1} days`);
+        eq(requests().slice(-1), [['shzl', 'getDataByDays', first]], `${y}-${m + 1} request`);
+    }
+    show(win, 2012, 4);
+});
+
+test('the marks drawn from the entries of the month alone equal those drawn from every entry',
+     async ({ win, doc, eq, goto }) => {
+    await goto(PAGE);
+    const marks = () => Array.from(doc.getElementById('ShowIcon').children).map((m) =>
+        [m.id, m.textContent, Array.from(m.querySelectorAll('span')).map((t) => colour(win, t))]);
+    for (const [y, m] of [[2012, 4], [2012, 8], [2012, 9], [2012, 10], [2012, 11], [2013, 0]]) {
+        win.DataSet1 = null;
+        show(win, y, m);
+        const own = marks();
+        win.external.ServerFun('shzl', 'getData', '', '', '', '');
+        eq(own, marks(), `${y}-${m + 1}`);
+    }
+    eq(win.getComputedStyle(doc.getElementById('rlFault')).display, 'none', 'no fault was shown');
+    show(win, 2012, 4);
+});
+
 test('the December query bounds the month by 2012-13-01 and lists every December entry',
      async ({ win, doc, eq, click, load, goto, calls, clearCalls }) => {
     await goto(PAGE);

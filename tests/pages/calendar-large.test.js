@@ -1,0 +1,34 @@
+// The calendar over a database of a million entries: the month on show and the next one carry
+// their marks, and an answer far larger than any month's is still read.
+const DAYS = 18263; // 2000-01-01 up to 2049-12-31
+
+suite({
+    page: 'tavelo://app/HTML/187',
+    clock: '2012-05-15T10:00:00',
+    size: [355, 490],
+    // Entry i falls on day i % DAYS; its kind cycles with i / DAYS, so every day of 2012 holds
+    // 55 entries: 19 notes, 18 ledger entries of 1 and 18 reminders.
+    sql: [`insert into shzl(time,type,cont,remark)
+           with recursive c(i) as (select 0 union all select i + 1 from c where i < 999999)
+           select date('2000-01-01', '+' || (i % ${DAYS}) || ' days') || ' 08:00',
+                  case (i / ${DAYS}) % 3 when 0 then 'sb' when 1 then 'jz' else 'tx' end,
+                  case (i / ${DAYS}) % 3 when 1 then 1 else 0 end, 'e' || i
+           from c`],
+});
+
+const texts = (doc) => Array.from(doc.getElementById('ShowIcon').children).map((m) => m.textContent);
+
+test('a million entries: every day of the month on show and of the next one is marked',
+     async ({ win, doc, eq, click }) => {
+    eq(texts(doc), Array(31).fill(' 19条 18 18'), 'May 2012');
+    await click(doc.getElementById('rl_monthForward'));
+    eq(texts(doc), Array(30).fill(' 19条 18 18'), 'June 2012');
+    eq(win.getComputedStyle(doc.getElementById('rlFault')).display, 'none');
+});
+
+test('an answer of 700,000 entries is read as data and draws its marks', async ({ win, doc, eq }) => {
+    const rows = [];
+    for (let i = 0; i < 700000; i++) rows.push(['sb', 0, 'x' + i, '2012-06-' + String(1 + (i % 30)).padStart(2, '0') + ' 08:00']);
+    win.InitData(JSON.stringify(rows));
+    eq(texts(doc), Array.from({ length: 30 }, (_, k) => ' ' + (k < 10 ? 23334 : 23333) + '条'), 'June 2012');
+});
