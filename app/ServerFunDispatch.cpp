@@ -68,11 +68,15 @@ void CServerFunDispatch::Shzl(const std::string& action, const std::string& a1,
         page.LoadPage(HTML_shzl);
     } else if (action == "editRili") {
         page.CallScript("EventSelFun", ShzlGetWhere(a1));
-    } else if (action == "editDataSb" || action == "editDataJz") {
-        ShzlEdit(LeadingInt(a1), a2, action == "editDataSb" ? "sb" : "jz", a3, a4);
+    } else if (action == "editDataSb" || action == "editDataJz" || action == "editDataTx") {
+        // The action names the kind the entry keeps: "editDataTx" for a reminder.
+        const char* kind = action == "editDataSb" ? "sb" : action == "editDataJz" ? "jz" : "tx";
+        ShzlEdit(LeadingInt(a1), a2, kind, a3, a4);
+        EntriesWritten();
         page.LoadPage(HTML_shzl);
     } else if (action == "delData") {
         ShzlDelete(LeadingInt(a1));
+        EntriesWritten();
         page.LoadPage(HTML_shzl);
     } else if (action == "InitData") {
         const std::string rows = ShzlGetWhere(m_strWhere);
@@ -86,7 +90,27 @@ void CServerFunDispatch::Shzl(const std::string& action, const std::string& a1,
         page.CallScript("setZJVal", NumberItem(ShzlSum("select sum(cont) from shzl"), 2));
     } else {
         ShzlCommand(action, a1, a2, a3, a4);
+        if (action == "addData") {
+            EntriesWritten();
+        }
     }
+}
+
+void CServerFunDispatch::EntriesWritten() {
+    if (m_onEntriesWritten) {
+        m_onEntriesWritten();
+    }
+}
+
+void CServerFunDispatch::OpenDay(const std::string& day) {
+    if (day.size() != 10) {
+        return;
+    }
+    m_strSelDate = std::to_string(LeadingInt(day.substr(0, 4))) + "|" +
+                   std::to_string(LeadingInt(day.substr(5, 2)) - 1) + "|" +
+                   std::to_string(LeadingInt(day.substr(8, 2)));
+    m_strWhere = " time>='" + day + " ' and time<='" + day + " 23:59:59' ORDER BY time DESC";
+    m_platform.page.LoadPage(HTML_shzl);
 }
 
 void CServerFunDispatch::Tpx(const std::string& action, const std::string& a1) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/ChosenFiles.h"
@@ -34,6 +35,11 @@ public:
         m_dInitHeight = height;
     }
 
+    // Shows the entries of one day ("YYYY-MM-DD") as a click on that day of the calendar does.
+    void OpenDay(const std::string& day);
+
+    // Called after every request that wrote entries.
+    std::function<void()> m_onEntriesWritten;
     // The where fragment the entries page is filled with.
     std::string m_strWhere;
     // The day the calendar selected, "0" for none.
@@ -42,6 +48,7 @@ public:
 private:
     void Shzl(const std::string& action, const std::string& a1, const std::string& a2,
               const std::string& a3, const std::string& a4);
+    void EntriesWritten();
     void Tpx(const std::string& action, const std::string& a1);
     // Gives the window back its initial size when a picture has reshaped it.
     void RestoreWindow();

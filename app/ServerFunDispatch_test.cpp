@@ -70,6 +70,27 @@ TEST_F(DispatchTest, OpeningADayRemembersTheDayAndTheCondition) {
                       "call InitData([['sb',0.00000000,'call home','2012-05-03 08:30','1']])"}));
 }
 
+TEST_F(DispatchTest, OpenDayShowsTheDayAsTheCalendarWouldAndWritesAreReported) {
+    int written = 0;
+    m_dispatch.m_onEntriesWritten = [&written] { ++written; };
+    m_dispatch.OpenDay("2012-05-03");
+    EXPECT_EQ(m_platform.Take(), Events{"load 176"});
+    EXPECT_EQ(m_dispatch.m_strSelDate, "2012|4|3");
+    EXPECT_EQ(m_dispatch.m_strWhere,
+              " time>='2012-05-03 ' and time<='2012-05-03 23:59:59' ORDER BY time DESC");
+    for (const char* read : {"getData", "InitData", "editRili", "getSum", "SetData", "other"}) {
+        Send("shzl", read, " id==1");
+    }
+    EXPECT_EQ(written, 0);
+    Send("shzl", "addData", "2012-05-03 12:00", "tx", "0", "x");
+    Send("shzl", "editDataSb", "1", "2012-05-03 13:00", "0", "y");
+    Send("shzl", "editDataTx", "2", "2012-05-03 14:00", "0", "z");
+    Send("shzl", "delData", "1");
+    EXPECT_EQ(written, 4);
+    // A reminder edited stays a reminder.
+    EXPECT_EQ(Rows("select * from shzl"), std::vector<std::string>{"2|2012-05-03 14:00|tx|0|z"});
+}
+
 TEST_F(DispatchTest, InitDataSendsTheSelectedDayOnlyWhenOneIsSet) {
     // Before any getData the remembered day is the empty text, which differs from "0".
     Send("shzl", "InitData");

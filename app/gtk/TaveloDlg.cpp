@@ -17,6 +17,12 @@ CtaveloDlg::CtaveloDlg()
       m_bridge(m_page, m_opener),
       m_dispatch({m_bridge, m_pictures, m_sizer, m_icons, m_page.ChosenFiles()}) {
     m_messages = std::make_unique<CMessageBox>(Window());
+    // A clicked reminder brings the window forward on that day's list.
+    m_reminders = std::make_unique<CReminders>(Window(), [this](const std::string& day) {
+        gtk_window_present(Window());
+        m_dispatch.OpenDay(day);
+    });
+    m_dispatch.m_onEntriesWritten = [this] { m_reminders->EntriesChanged(); };
     gtk_window_set_title(Window(), kTitle);
     SetCaption(kCaption);
     SetIcon();
@@ -59,6 +65,7 @@ CtaveloDlg::CtaveloDlg()
 }
 
 CtaveloDlg::~CtaveloDlg() {
+    m_reminders.reset();
     m_page.OnLoaded(nullptr);
     if (m_saveTimer != 0) {
         g_source_remove(m_saveTimer);
@@ -91,6 +98,7 @@ void CtaveloDlg::Run() {
     m_page.LoadPage(HTML_rili);
     InitDialog();
     if (m_window != nullptr && !m_saved) {
+        m_reminders->Start();
         m_running = true;
         gtk_main();
         m_running = false;

@@ -9,6 +9,7 @@
 #include "app/gtk/IconWriter.h"
 #include "app/gtk/MessageBox.h"
 #include "app/gtk/PictureProbe.h"
+#include "app/gtk/Reminders.h"
 #include "app/gtk/ScriptBridge.h"
 #include "app/gtk/TargetOpener.h"
 #include "app/gtk/WebPageView.h"
@@ -64,6 +65,7 @@ private:
     CScriptBridge m_bridge;
     CServerFunDispatch m_dispatch;
     std::unique_ptr<CMessageBox> m_messages;
+    std::unique_ptr<CReminders> m_reminders;
     double m_dInitWidth = 0;
     double m_dInitHeight = 0;
     int m_lastLeft = 0;

@@ -1,0 +1,153 @@
+#include "app/gtk/ReminderNotifier.h"
+
+#include <memory>
+
+namespace tavelo {
+namespace {
+
+constexpr const char* kName = "org.freedesktop.Notifications";
+constexpr const char* kPath = "/org/freedesktop/Notifications";
+constexpr int kCallTimeoutMs = 5000;
+constexpr int kIconSize = 48;
+
+}  // namespace
+
+struct CReminderNotifier::Pending {
+    CReminderNotifier* self;
+    ReminderNotice notice;
+};
+
+CReminderNotifier::CReminderNotifier(GtkWindow* parent, OpenDay openDay)
+    : m_parent(parent), m_openDay(std::move(openDay)), m_cancel(g_cancellable_new()) {
+    m_bus.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+    if (m_bus) {
+        m_signals = g_dbus_connection_signal_subscribe(
+            m_bus.get(), kName, kName, nullptr, kPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+            &CReminderNotifier::OnSignal, this, nullptr);
+    }
+}
+
+CReminderNotifier::~CReminderNotifier() {
+    // Calls still under way end cancelled and leave this object alone.
+    g_cancellable_cancel(m_cancel.get());
+    if (m_signals != 0) {
+        g_dbus_connection_signal_unsubscribe(m_bus.get(), m_signals);
+    }
+}
+
+void CReminderNotifier::Announce(const ReminderNotice& notice) {
+    if (!m_bus) {
+        ShowBox(notice);
+        return;
+    }
+    // Whether the service reads markup in the body decides whether the text must be escaped.
+    g_dbus_connection_call(m_bus.get(), kName, kPath, kName, "GetCapabilities", nullptr,
+                           G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs,
+                           m_cancel.get(), &CReminderNotifier::OnCapabilities,
+                           new Pending{this, notice});
+}
+
+GVariant* CReminderNotifier::Reply(GObject* bus, GAsyncResult* result, const Pending& pending) {
+    g_autoptr(GError) error = nullptr;
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
+    // A cancelled call means the notifier is gone; any other failure means no service answered.
+    if (reply == nullptr && !g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+        pending.self->ShowBox(pending.notice);
+    }
+    return reply;
+}
+
+void CReminderNotifier::OnCapabilities(GObject* bus, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+    g_autoptr(GVariant) reply = Reply(bus, result, *pending);
+    if (reply == nullptr) {
+        return;
+    }
+    CReminderNotifier* self = pending->self;
+    bool markup = false;
+    g_autofree const gchar** caps = nullptr;
+    g_variant_get(reply, "(^a&s)", &caps);
+    for (const gchar** c = caps; c != nullptr && *c != nullptr; ++c) {
+        markup = markup || g_str_equal(*c, "body-markup");
+    }
+    GVariant* parameters = self->NotifyParameters(pending->notice, markup);
+    g_dbus_connection_call(self->m_bus.get(), kName, kPath, kName, "Notify", parameters,
+                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs,
+                           self->m_cancel.get(), &CReminderNotifier::OnNotified,
+                           pending.release());
+}
+
+void CReminderNotifier::OnNotified(GObject* bus, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+    g_autoptr(GVariant) reply = Reply(bus, result, *pending);
+    if (reply == nullptr) {
+        return;
+    }
+    guint32 id = 0;
+    g_variant_get(reply, "(u)", &id);
+    pending->self->m_days[id] = pending->notice.day;
+}
+
+GVariant* CReminderNotifier::NotifyParameters(const ReminderNotice& notice, bool markup) const {
+    g_autofree gchar* escaped = markup ? g_markup_escape_text(notice.body.c_str(), -1) : nullptr;
+    GVariantBuilder actions;
+    g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
+    g_variant_builder_add(&actions, "s", "default");
+    g_variant_builder_add(&actions, "s", "打开");
+    GVariantBuilder hints;
+    g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string("tavelo"));
+    // The window's own icon travels with the notification, so it shows without an installed one.
+    GList* icons = gtk_window_get_icon_list(m_parent);
+    for (GList* i = icons; i != nullptr; i = i->next) {
+        auto* icon = static_cast<GdkPixbuf*>(i->data);
+        if (gdk_pixbuf_get_width(icon) != kIconSize || gdk_pixbuf_get_n_channels(icon) != 4) {
+            continue;
+        }
+        guint length = 0;
+        const guint8* pixels = gdk_pixbuf_get_pixels_with_length(icon, &length);
+        g_variant_builder_add(
+            &hints, "{sv}", "image-data",
+            g_variant_new("(iiibii@ay)", gdk_pixbuf_get_width(icon),
+                          gdk_pixbuf_get_height(icon), gdk_pixbuf_get_rowstride(icon), TRUE,
+                          gdk_pixbuf_get_bits_per_sample(icon), 4,
+                          g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, pixels, length, 1)));
+        break;
+    }
+    g_list_free(icons);
+    return g_variant_new("(susssasa{sv}i)", "Tavelo", 0u, "tavelo", notice.summary.c_str(),
+                         escaped != nullptr ? escaped : notice.body.c_str(), &actions, &hints,
+                         -1);
+}
+
+void CReminderNotifier::OnSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                                 const gchar* signal, GVariant* parameters, gpointer data) {
+    auto* self = static_cast<CReminderNotifier*>(data);
+    guint32 id = 0;
+    if (g_str_equal(signal, "ActionInvoked") &&
+        g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) {
+        const gchar* action = nullptr;
+        g_variant_get(parameters, "(u&s)", &id, &action);
+        const auto day = self->m_days.find(id);
+        if (day != self->m_days.end() && g_str_equal(action, "default")) {
+            self->m_openDay(day->second);
+        }
+    } else if (g_str_equal(signal, "NotificationClosed") &&
+               g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)"))) {
+        g_variant_get(parameters, "(uu)", &id, nullptr);
+        self->m_days.erase(id);
+    }
+}
+
+void CReminderNotifier::ShowBox(const ReminderNotice& notice) {
+    // The texts go in as plain text; the box does not block, so reminders keep coming.
+    GtkWidget* box = gtk_message_dialog_new(
+        m_parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+        GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s", notice.summary.c_str());
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", notice.body.c_str());
+    gtk_window_set_title(GTK_WINDOW(box), "Tavelo 提醒");
+    g_signal_connect(box, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+    gtk_widget_show_all(box);
+}
+
+}  // namespace tavelo

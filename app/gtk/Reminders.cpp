@@ -1,0 +1,100 @@
+#include "app/gtk/Reminders.h"
+
+#include <algorithm>
+
+#include "app/reminders/ReminderStore.h"
+
+namespace tavelo {
+namespace {
+
+// The local wall-clock minute, the seconds into it and the milliseconds into that second.
+int64_t NowMinute(int& second, int& millisecond) {
+    g_autoptr(GDateTime) now = g_date_time_new_now_local();
+    second = g_date_time_get_second(now);
+    millisecond = g_date_time_get_microsecond(now) / 1000;
+    g_autofree gchar* text = g_date_time_format(now, "%Y-%m-%d %H:%M");
+    return MinuteOf(text).value_or(0);
+}
+
+}  // namespace
+
+CReminders::CReminders(GtkWindow* parent, CReminderNotifier::OpenDay openDay)
+    : m_notifier(parent, std::move(openDay)) {
+    m_system.reset(g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, nullptr));
+    if (m_system) {
+        m_sleep = g_dbus_connection_signal_subscribe(
+            m_system.get(), "org.freedesktop.login1", "org.freedesktop.login1.Manager",
+            "PrepareForSleep", "/org/freedesktop/login1", nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+            &CReminders::OnSleep, this, nullptr);
+    }
+}
+
+CReminders::~CReminders() {
+    if (m_timer != 0) {
+        g_source_remove(m_timer);
+    }
+    if (m_sleep != 0) {
+        g_dbus_connection_signal_unsubscribe(m_system.get(), m_sleep);
+    }
+}
+
+void CReminders::Start() {
+    m_schedule = std::make_unique<CReminderSchedule>(CReminderStore::LoadMark());
+    Run(Reason::Time);
+}
+
+void CReminders::EntriesChanged() {
+    if (m_schedule) {
+        Run(Reason::Change);
+    }
+}
+
+void CReminders::Run(Reason reason) {
+    if (m_timer != 0) {
+        g_source_remove(m_timer);
+        m_timer = 0;
+    }
+    int second = 0;
+    int millisecond = 0;
+    const int64_t now = NowMinute(second, millisecond);
+    const std::vector<ReminderEntry> entries = CReminderStore::LoadReminders();
+    const std::optional<int64_t> before = m_schedule->Mark();
+    const std::vector<ReminderEntry> due = reason == Reason::Change
+                                               ? m_schedule->Changed(entries, now)
+                                               : m_schedule->Check(entries, now);
+    // The mark is stored before the announcement, so a crash can lose none twice over.
+    if (m_schedule->Mark() != before) {
+        CReminderStore::SaveMark(*m_schedule->Mark());
+    }
+    if (!due.empty()) {
+        m_notifier.Announce(MakeReminderNotice(due, now));
+    }
+    int64_t wait = kLongestWaitSeconds;
+    if (const std::optional<int64_t> next = m_schedule->NextDue(entries)) {
+        wait = std::min(wait, CReminderSchedule::SecondsUntil(*next, now, second));
+    }
+    // Aimed just past the start of the due minute, so the check at the firing finds it due.
+    const int64_t waitMs = std::max<int64_t>(wait * 1000 - millisecond, 0) + 20;
+    m_timer = g_timeout_add(static_cast<guint>(waitMs), &CReminders::OnTimer, this);
+}
+
+gboolean CReminders::OnTimer(gpointer self) {
+    auto* reminders = static_cast<CReminders*>(self);
+    reminders->m_timer = 0;
+    reminders->Run(Reason::Time);
+    return G_SOURCE_REMOVE;
+}
+
+void CReminders::OnSleep(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                         GVariant* parameters, gpointer self) {
+    gboolean sleeping = FALSE;
+    if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)"))) {
+        g_variant_get(parameters, "(b)", &sleeping);
+    }
+    auto* reminders = static_cast<CReminders*>(self);
+    if (!sleeping && reminders->m_schedule) {
+        reminders->Run(Reason::Time);
+    }
+}
+
+}  // namespace tavelo

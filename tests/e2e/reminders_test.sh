@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The real program fires its reminders through a real notification service on a session bus of
+# the script's own (a small recorder, notify_recorder.py): what fell due while the program was not
+# running comes once, together, at start; a reminder due in the next minute comes at its time with
+# its text exactly as stored (quotes, markup, emoji, Chinese); a click on it opens that day's list;
+# a later start announces only what fell due since. Without the service a box shows in the window.
+# Usage: tests/e2e/reminders_test.sh <build-dir>   (DISPLAY set)
+source "$(dirname "$0")/lib.sh" "${1:-build}"
+
+# The texts are stored as the program stores them, in the database's code page.
+stored() { printf "CAST(X'%s' AS TEXT)" "$(printf '%s' "$1" | iconv -f UTF-8 -t GB18030 | od -An -tx1 | tr -d ' \n')"; }
+minute() { date -d "@$(($1 * 60))" '+%Y-%m-%d %H:%M'; }
+now_minute() { echo $(($(date +%s) / 60)); }
+add_reminder() { sqlite3 "$db" "insert into shzl(time,type,cont,remark) values('$(minute "$1")','tx',0,$(stored "$2"))"; }
+notices="$work/notices.jsonl"
+: >"$notices"
+count_notices() { [ "$(wc -l <"$notices")" = "$1" ]; }
+# One field of the n-th notification received.
+notice() { /usr/bin/python3 -c 'import json,sys; print(json.loads(open(sys.argv[1]).read().splitlines()[int(sys.argv[2])-1])[sys.argv[3]])' "$notices" "$1" "$2"; }
+pages_log="$work/pages.log"
+export TAVELO_REPORT_PAGES=1
+start_program() {
+    "$root/scripts/tavelo-launch" >>"$pages_log" 2>&1 &
+    app=$!
+    pids+=($app)
+    wait_for 20 count_is "${1:-1}" || fail "the program windows did not appear"
+}
+stop_program() { kill "$app"; wait_for 10 gone "$app" || fail "the program did not end"; }
+
+bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+pids+=("$(echo "$bus" | sed -n 2p)")
+export DBUS_SESSION_BUS_ADDRESS=$(echo "$bus" | sed -n 1p)
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+/usr/bin/python3 "$root/tests/e2e/notify_recorder.py" "$notices" &
+recorder=$!
+pids+=($recorder)
+owned() { gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner org.freedesktop.Notifications | grep -q true; }
+wait_for 10 owned || fail "the recorder did not take the notifications name"
+
+# A database as an earlier run left it: a place (no welcome), a mark ten minutes back, two
+# reminders since, one in the next minute. Started early enough in a minute that the next one
+# is still ahead once the program runs.
+seconds_left() { [ $(($(date +%s) % 60)) -le 45 ]; }
+wait_for 61 seconds_left || fail "the clock did not reach the start of a minute"
+now=$(now_minute)
+due=$((now + 1))
+exact="He said \"hi\" & <b>bold</b> 'x' \\ 🍵 开会"
+mkdir -p "$(dirname "$db")"
+sqlite3 "$db" "CREATE TABLE [parameter] ([name] NVARCHAR(20) NOT NULL,[parameter1] NVARCHAR(20),[parameter2] NVARCHAR(20),PRIMARY KEY ([name] ASC));
+CREATE TABLE [shzl] ([id] INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT,[time] DATETIME NOT NULL, [type] NVARCHAR(10) NOT NULL, [cont] INT64(20), [remark] NVARCHAR(500));
+insert into parameter values('pos','100.00000000','100.00000000');
+insert into parameter values('txmark','$(minute $((now - 10)))','');"
+add_reminder $((now - 5)) "missed <one>"
+add_reminder $((now - 4)) "错过的 two"
+add_reminder $((now - 20)) "announced before"
+add_reminder "$due" "$exact"
+
+echo "# missed reminders come once, together, at start"
+start_program
+wait_for 10 count_notices 1 || fail "no notification of the missed reminders"
+[ "$(notice 1 summary)" = "2 条提醒已过时" ] || fail "missed summary: $(notice 1 summary)"
+[ "$(notice 1 body)" = "$(minute $((now - 5)))  missed <one>
+$(minute $((now - 4)))  错过的 two" ] || fail "missed body: $(notice 1 body)"
+[ "$(notice 1 app)" = Tavelo ] && [ "$(notice 1 image)" = True ] || fail "no program name or icon"
+
+echo "# the next minute's reminder comes at its time with its exact text"
+wait_for 75 count_notices 2 || fail "the reminder did not fire at its time"
+[ "$(notice 2 summary)" = "提醒 $(minute "$due")" ] || fail "summary: $(notice 2 summary)"
+[ "$(notice 2 body)" = "$exact" ] || fail "the text was not shown as stored: $(notice 2 body)"
+[ "$(notice 2 tags)" = False ] || fail "the text was read as markup"
+early=$(/usr/bin/python3 -c "print(int($(notice 2 at) < $due * 60))")
+[ "$early" = 0 ] || fail "the reminder fired before its minute"
+
+echo "# a click on it opens that day's list"
+: >"$pages_log"
+kill -USR1 "$recorder"
+shows_entries() { grep -q '^page tavelo://app/HTML/176' "$pages_log"; }
+wait_for 10 shows_entries || fail "the click did not open the entries page: $(cat "$pages_log")"
+
+echo "# a later start announces only what fell due since"
+stop_program
+add_reminder $((due + 1)) "while away"
+next_minute() { [ "$(now_minute)" -gt "$due" ]; }
+wait_for 75 next_minute || fail "the clock did not move on"
+start_program
+wait_for 10 count_notices 3 || fail "the reminder missed while away was not announced"
+[ "$(notice 3 summary)" = "提醒 $(minute $((due + 1)))" ] && [ "$(notice 3 body)" = "while away" ] ||
+    fail "earlier reminders came again: $(notice 3 summary) / $(notice 3 body)"
+stop_program
+
+echo "# without a notification service the reminder shows in a box over the window"
+kill "$recorder"
+unowned() { ! owned; }
+wait_for 10 unowned || fail "the recorder did not give up the name"
+sqlite3 "$db" "update parameter set parameter1='$(minute $((due - 30)))' where name='txmark'"
+start_program 2
+box=$(one_window --name '^Tavelo 提醒$') || fail "no reminder box in the window"
+kill -0 "$app" || fail "the program ended"
+count_notices 3 || fail "a notification was sent with no service"
+echo "reminders: all checks passed"
