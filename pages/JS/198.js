@@ -310,8 +310,9 @@ function EventAddJz() {
     return tvAddDialog('jz', '记账', img_calculator, '记账时间 ', tvPlaceholderJz, 188, true);
 }
 
+// A reminder is proposed on the page's day, like a note, rather than always today.
 function EventAddTx() {
-    return tvAddDialog('tx', '提醒', img_calculator, '提醒时间 ', tvPlaceholderSb, 215, false);
+    return tvAddDialog('tx', '提醒', img_calculator, '提醒时间 ', tvPlaceholderSb, 215, true);
 }
 
 // Accepts the row literal the native side sends, or rows already evaluated.
@@ -334,8 +335,9 @@ function tvEditDialog(row, kind) {
     var amount = Number(row[1]) || 0;
     return tvOpenEntryDialog({
         kind: kind, mode: 'edit', id: String(row[4]),
-        title: kind === 'jz' ? '记账' : '记事', icon: kind === 'jz' ? img_calculator : img_sb,
-        label: kind === 'jz' ? '记账时间 ' : '记事时间 ',
+        title: { sb: '记事', jz: '记账', tx: '提醒' }[kind],
+        icon: kind === 'sb' ? img_sb : img_calculator,
+        label: { sb: '记事时间 ', jz: '记账时间 ', tx: '提醒时间 ' }[kind],
         date: m ? m[1] : time, hour: m ? m[2] : '', minute: m ? m[3] : '',
         text: row[2] === undefined || row[2] === null ? '' : String(row[2]), placeholder: null,
         areaHeight: kind === 'jz' ? 188 : 215,
@@ -356,7 +358,7 @@ function EventEditJz(rows) {
 function EventSelFun(rows) {
     var row = tvFirstRow(rows);
     if (!row) return;
-    if (row[0] === 'sb') tvEditDialog(row, 'sb');
+    if (row[0] === 'sb' || row[0] === 'tx') tvEditDialog(row, row[0]);
     else tvEditDialog(row, 'jz');
 }
 
@@ -388,8 +390,10 @@ function tvEntrySave() {
     try {
         if (dlg.mode === 'add') {
             window.external.ServerFun('shzl', 'addData', time, dlg.kind, amount, text);
-        } else if (dlg.kind === 'sb') {
-            window.external.ServerFun('shzl', 'editDataSb', dlg.id, time, '0', text);
+        } else if (dlg.kind === 'sb' || dlg.kind === 'tx') {
+            // A reminder edited stays a reminder.
+            window.external.ServerFun('shzl', dlg.kind === 'sb' ? 'editDataSb' : 'editDataTx',
+                dlg.id, time, '0', text);
         } else {
             window.external.ServerFun('shzl', 'editDataJz', dlg.id, time, amount, text);
         }

@@ -563,7 +563,8 @@ function rlBuildTool() {
         ['当月记录', 'rlMonthQuery', img_image, 'rlMonthItem'],
         ['|'],
         ['记事', 'EventAddSb', img_sb, 'rlSbItem'],
-        ['记账', 'EventAddJz', img_calculator, 'rlJzItem']
+        ['记账', 'EventAddJz', img_calculator, 'rlJzItem'],
+        ['提醒', 'EventAddTx', img_clock_add, 'rlTxItem']
     ]);
     bar.appendChild(tool.tool);
 }

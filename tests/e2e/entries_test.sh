@@ -49,7 +49,7 @@ sleep 0.5
 [ "$(count_pixels ink 0 30 300 30)" -gt 50 ] || fail "the entries page did not show its invitation row"
 
 echo "# add a note through its dialog"
-at 276 12                        # 记事
+at 230 12                        # 记事 (the toolbar ends with 提醒)
 at 178 218                       # the text area: the placeholder goes
 typed "it's <b>e2e</b> \\ note"
 keys shift+Tab ctrl+a; typed 5   # minute
@@ -61,7 +61,7 @@ wait_for 5 rows_are "sb|0|it's <b>e2e</b> \\ note|$today 07:05" ||
 sleep 0.5
 
 echo "# add a ledger expense through its dialog"
-at 322 12                        # 记账
+at 276 12                        # 记账
 at 178 230
 typed "lunch & <i>tea</i>"
 keys shift+Tab; typed 25.5       # amount
@@ -96,7 +96,7 @@ wait_for 5 rows_are "jz|40|lunch & <i>tea</i>|$today 12:30" || fail "the note wa
 sleep 0.5
 
 echo "# back to the calendar: today is marked"
-at 224 12                        # 日历
+at 178 12                        # 日历
 sleep 1
 red_after=$(count_pixels red $((cell_x - 24)) "$cell_top" 48 "$cell_h")
 [ "$red_after" -gt $((red_before + 5)) ] || fail "today's cell shows no income mark ($red_before -> $red_after red pixels)"

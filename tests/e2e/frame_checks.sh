@@ -170,7 +170,7 @@ xdotool sleep 0.5
 viewable || fail "the window was hidden with the desktop shown"
 
 echo "# [$wm] a note typed while on the desktop reaches the database"
-page_click "$main" 276 12          # 记事
+page_click "$main" 230 12          # 记事 (the toolbar ends with 提醒)
 note_open() { [ "$(count_pixels ink 60 190 240 60)" -gt 0 ] || true; }
 xdotool sleep 0.6
 page_click "$main" 178 218         # the text area

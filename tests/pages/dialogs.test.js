@@ -69,7 +69,7 @@ test('adding a note from a day chosen on the calendar proposes that day at 0:00 
         eq(doc.querySelector('#tableDiv tbody tr .timeLine').textContent, '\u25aa 2012-05-03 00:00');
     });
 
-test('without a chosen day the add dialogs propose now; the reminder dialog always does', async ({ win, doc, load, eq, ok, click, calls }) => {
+test('without a chosen day the add dialogs propose now; with one the reminder dialog proposes it too', async ({ win, doc, load, eq, ok, click, calls }) => {
     await openList(win, load, MAY);
     eq(win.mdate, null);
     await click(toolItem(doc, '记账'));
@@ -79,8 +79,8 @@ test('without a chosen day the add dialogs propose now; the reminder dialog alwa
     eq(doc.getElementById('msgDiv'), null, 'cancel closes the box');
 
     await openList(win, load, dayWhere('2012-05-03'), '2012|4|3');
-    win.EventAddTx();
-    eq(fields(doc), ['2012-05-15', '10', '0', '内容...'], 'the reminder ignores the chosen day');
+    await click(toolItem(doc, '提醒'));
+    eq(fields(doc), ['2012-05-03', '0', '0', '内容...'], 'the reminder takes the chosen day');
     const hour = doc.getElementById('txtime1');
     await click(hour);
     const wanted = hour.getBoundingClientRect().left - 2;
@@ -93,8 +93,49 @@ test('without a chosen day the add dialogs propose now; the reminder dialog alwa
     doc.getElementById('TextArea1').value = 'dentist';
     await click(button(doc, '添加'));
     await load();
-    eq(dbRows(calls).filter((r) => r[0] === 'tx').map((r) => r.slice(0, 4)), [['tx', 0, 'dentist', '2012-05-15 09:00']]);
+    eq(dbRows(calls).filter((r) => r[0] === 'tx').map((r) => r.slice(0, 4)), [['tx', 0, 'dentist', '2012-05-03 09:00']]);
 });
+
+test('a reminder is added, edited and deleted from its day with the pointer and the keys, and stays a reminder',
+    async ({ win, doc, load, eq, ok, click, key, type, until, calls }) => {
+        const day = '2012-05-20';
+        const reminders = () => dbRows(calls).filter((r) => r[3].indexOf(day) === 0).map((r) => r.slice(0, 4));
+        await openList(win, load, dayWhere(day), '2012|4|20');
+        await click(toolItem(doc, '提醒'));
+        eq(doc.getElementById('msgDiv').textContent.indexOf('提醒提醒时间'), 0, 'title, then the label');
+        await click(doc.getElementById('txtime1'));
+        await click(pickerCell(doc, 'txshiPanel', 8));
+        await click(doc.getElementById('TextArea1'));
+        type('call "Bob" <b>now</b>');
+        await until(() => doc.getElementById('TextArea1').value === 'call "Bob" <b>now</b>', 5000, 'the text typed');
+        await click(button(doc, '添加'));
+        await load();
+        eq(reminders(), [['tx', 0, 'call "Bob" <b>now</b>', day + ' 08:00']]);
+        const row = () => doc.querySelector('#tableDiv tbody tr');
+        eq(row().querySelector('.rowWidth').textContent, '提醒  [call "Bob" <b>now</b>]');
+        eq(row().querySelector('.rowWidth b'), null, 'the text is shown as text');
+
+        await click(row());
+        await click(Array.from(row().querySelectorAll('a.rowLink')).find((a) => a.textContent === '编辑'));
+        await until(() => doc.getElementById('msgDiv'), 5000, 'the editor');
+        eq(doc.getElementById('msgDiv').textContent.indexOf('提醒提醒时间'), 0, 'the note editor with the reminder title');
+        eq(fields(doc), [day, '08', '00', 'call "Bob" <b>now</b>']);
+        await click(doc.getElementById('txtime2'));
+        await click(pickerCell(doc, 'txfenPanel', 45));
+        await click(doc.getElementById('TextArea1'));
+        await key('ctrl+a');
+        type('moved');
+        await until(() => doc.getElementById('TextArea1').value === 'moved', 5000, 'the new text');
+        await click(button(doc, '编辑'));
+        await load();
+        eq(reminders(), [['tx', 0, 'moved', day + ' 08:45']]);
+
+        await click(row());
+        await click(Array.from(row().querySelectorAll('a.rowLink')).find((a) => a.textContent === '删除'));
+        await load();
+        eq(reminders(), []);
+        eq(row().textContent, '没有记录，您可以点右上角的按钮添加');
+    });
 
 test('the hour panel blocks the minute panel; pickers choosing 7 and 5 with 支出 30 store -30 at 07:05',
     async ({ win, doc, load, eq, ok, click, calls, screenshot }) => {

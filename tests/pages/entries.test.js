@@ -49,7 +49,7 @@ function visibleLinks(doc) {
         .map((a) => a.textContent + ' ' + a.id);
 }
 
-test('rows show day words, amounts and remarks newest first, with links only on notes and ledger entries',
+test('rows show day words, amounts and remarks newest first, each with its links',
     async ({ win, doc, load, eq }) => {
         await openList(win, load, MAY);
         const rows = shownRows(doc).map(rowParts);
@@ -57,7 +57,7 @@ test('rows show day words, amounts and remarks newest first, with links only on 
             { line: '\u25aa 今天 08:30', body: 'call home', bold: null, links: ['编辑', '删除'] },
             { line: '\u25aa 昨天 12:00', body: '支出 25.5 [午饭]', bold: ['25.5', 'green'], links: ['编辑', '删除'] },
             { line: '\u25aa 前天 09:05', body: '收入 300', bold: ['300', 'red'], links: ['编辑', '删除'] },
-            { line: '\u25aa 2012-05-12 18:45', body: '提醒  [dentist]', bold: null, links: [] },
+            { line: '\u25aa 2012-05-12 18:45', body: '提醒  [dentist]', bold: null, links: ['编辑', '删除'] },
             { line: '\u25aa 2012-05-03 07:00', body: 'older note', bold: null, links: ['编辑', '删除'] },
         ]);
         eq(visibleLinks(doc), [], 'the links stay hidden until a row is chosen');
@@ -68,7 +68,7 @@ test('an empty answer gives the one invitation row under the toolbar', async ({ 
     eq(shownRows(doc).map((tr) => tr.textContent), ['没有记录，您可以点右上角的按钮添加']);
     eq(doc.getElementById('te1').textContent, '共1页 当前第');
     const tool = doc.getElementById('toolDiv');
-    eq(Array.from(tool.querySelectorAll('a.toola'), (a) => a.textContent), ['日历', '记事', '记账']);
+    eq(Array.from(tool.querySelectorAll('a.toola'), (a) => a.textContent), ['日历', '记事', '记账', '提醒']);
     const head = doc.getElementById('goodsNum').getBoundingClientRect();
     const box = tool.getBoundingClientRect();
     eq(Math.round(box.top), Math.round(head.top), 'the toolbar sits on the header row');
@@ -105,7 +105,7 @@ test('the page size follows the window height and a page past the end falls back
         eq(win.t1.pageSize, 11);
     });
 
-test('a row click marks that row and reveals only its own links; a reminder row reveals none',
+test('a row click marks that row and reveals only its own links, a reminder row too',
     async ({ win, doc, load, eq, ok, click }) => {
         await openList(win, load, MAY);
         const rows = shownRows(doc);
@@ -128,7 +128,8 @@ test('a row click marks that row and reveals only its own links; a reminder row 
         eq(doc.querySelectorAll('#selectDiv').length, 1, 'one outline at a time');
 
         await click(rows[3]);
-        eq(visibleLinks(doc), [], 'a reminder row has no links and hides the others');
+        const id3 = rows[3].querySelector('a.rowLink').id;
+        eq(visibleLinks(doc), ['编辑 ' + id3, '删除 ' + id3], 'a reminder row shows its own links');
     });
 
 test('the 日历 toolbar item brings back the calendar page', async ({ win, doc, load, eq, click }) => {
