@@ -1,0 +1,383 @@
+#!/usr/bin/env bash
+# A table of faults against the real program and a real database, run as an unprivileged user:
+# for each, what the user sees (message boxes, the dialog's red line), what is stored, and that
+# nothing stored before is lost. Write faults strike while the program runs, with an entry
+# dialog open and typed in; opening faults are on disk before the program starts.
+# Usage: tests/e2e/faults_test.sh <build-dir>   (DISPLAY set; as root for the user and the tmpfs)
+source "$(dirname "$0")/lib.sh" "${1:-build}"
+
+data="$XDG_DATA_HOME/tavelo"
+log="$work/program.log"
+today=$(date +%Y-%m-%d)
+
+# The program runs as its own unprivileged user: root would write through every permission.
+# It gets its own copy of the executable and of the display's cookie, both of which may sit in
+# folders only root can enter.
+chmod 755 "$work"
+mkdir -p "$work/bin" "$work/home" "$work/run"
+cp "$build/app/gtk/tavelo" "$root/scripts/tavelo-launch" "$work/bin/"
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+    user=tavelofaults
+    id -u "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user"
+    as_user=(setpriv --reuid="$(id -u "$user")" --regid="$(id -g "$user")" --clear-groups --)
+    if [ -n "${XAUTHORITY:-}" ] && [ -f "$XAUTHORITY" ]; then
+        cp "$XAUTHORITY" "$work/xauth"
+        export XAUTHORITY="$work/xauth"
+    fi
+    chown -R "$user:" "$work/home" "$work/run"
+    [ ! -e "$work/xauth" ] || chown "$user:" "$work/xauth"
+else
+    user=$(id -un)
+fi
+chmod 700 "$work/run"
+mounted=()
+finish() {
+    local status=$?
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+    for m in "${mounted[@]}"; do umount -l "$m" 2>/dev/null || true; done
+    (exit "$status")
+    cleanup
+}
+trap finish EXIT
+
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+
+# A failure shows what the program said last.
+fail() {
+    echo "FAIL: $*" >&2
+    mkdir -p "$build/artifacts"
+    scrot -o "$build/artifacts/faults-failure.png" >/dev/null 2>&1 || true
+    [ ! -s "$log" ] || tail -20 "$log" | sed 's/^/# program: /' >&2
+    exit 1
+}
+sql() { sqlite3 -separator '|' "$1" "$2"; }
+sum_of() { sha256sum "$1" | cut -d' ' -f1; }
+# What the entries and the quick-launch board hold, as one checksum; the settings are the
+# program's own to change.
+content_of() {
+    sqlite3 "$1" "select * from shzl order by id; select * from rjbqhItem order by itemID;
+                  select * from rjbqhNode order by nodeID" | sha256sum | cut -d' ' -f1
+}
+
+# A database as the program writes it, with a stored place (no welcome), a quick-launch group,
+# and today a note at 08:00 and an expense of 25.5 at 09:00 among entries of other days.
+make_database() {  # make_database <file>
+    python3 - "$1" "$today" <<'EOF'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+today = sys.argv[2]
+db.executescript("""
+CREATE TABLE [parameter] ([name] NVARCHAR(20) NOT NULL,[parameter1] NVARCHAR(20),[parameter2] NVARCHAR(20),PRIMARY KEY ([name] ASC));
+CREATE TABLE [shzl] ([id] INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT,[time] DATETIME NOT NULL, [type] NVARCHAR(10) NOT NULL, [cont] INT64(20), [remark] NVARCHAR(500));
+CREATE TABLE IF NOT EXISTS [rjbqhItem] ([itemID] INTEGER PRIMARY KEY AUTOINCREMENT,[itemName] TEXT);
+CREATE TABLE IF NOT EXISTS [rjbqhNode] ([nodeID] INTEGER PRIMARY KEY AUTOINCREMENT,[itemID] INTEGER,[nodeName] TEXT,[nodePath] TEXT);
+INSERT INTO parameter VALUES('pos','60.00000000','60.00000000');
+INSERT INTO rjbqhItem(itemName) VALUES('常用');
+""")
+db.executemany("insert into shzl(time,type,cont,remark) values(?,?,?,?)",
+               [('2020-01-%02d 10:00' % (1 + i % 28), 'sb', 0, 'older note %d ' % i + 'x' * 200)
+                for i in range(300)])
+db.execute("insert into shzl(time,type,cont,remark) values(?, 'sb', 0, 'stored note')", (today + ' 08:00',))
+db.execute("insert into shzl(time,type,cont,remark) values(?, 'jz', -25.5, 'stored expense')", (today + ' 09:00',))
+db.commit()
+EOF
+}
+
+# ---------------------------------------------------------------- the program
+
+program=
+start_program() {
+    : > "$log"
+    chown "$user:" "$log" 2>/dev/null || true
+    HOME="$work/home" XDG_RUNTIME_DIR="$work/run" TAVELO_REPORT_MESSAGES=1 TAVELO_REPORT_PAGES=1 \
+        "${as_user[@]}" "$work/bin/tavelo-launch" >"$log" 2>&1 &
+    program=$!
+    pids+=("$program")
+}
+stop_program() {
+    kill "$program" 2>/dev/null || true
+    wait_for 10 gone "$program" || kill -KILL "$program" 2>/dev/null || true
+    wait "$program" 2>/dev/null || true
+}
+messages() { grep '^message ' "$log" | cut -c9- || true; }
+message_count() { messages | wc -l; }
+pages_shown() { grep -c "^page tavelo://app/HTML/$1\$" "$log" || true; }
+more_pages() { [ "$(pages_shown "$1")" -gt "$2" ]; }  # more_pages <page> <than>
+# Dismisses the next message box, which must appear, and waits until it is gone.
+dismiss_message() {
+    local box
+    box=$(one_window --name "$message_title") || fail "$fault: no message box on screen"
+    xdotool windowactivate --sync "$box" key Return
+    wait_for 10 gone_window "$box" || fail "$fault: the message box did not close"
+}
+gone_window() { ! xdotool search --onlyvisible --name "$message_title" 2>/dev/null | grep -qx "$1"; }
+# Starts the program and dismisses the number of message boxes the case expects; then the
+# calendar must be on show in the program's only window.
+open_program() {  # open_program <messages>
+    start_program
+    for _ in $(seq "$1"); do dismiss_message; done
+    wait_for 20 count_is 1 || fail "$fault: the program's window did not come alone"
+    main=$(one_window --class Tavelo) || fail "$fault: no single program window"
+    wait_for 20 more_pages 187 0 || fail "$fault: the calendar did not load"
+    [ "$(message_count)" = "$1" ] || fail "$fault: messages were: $(messages)"
+    xdotool windowactivate --sync "$main"
+}
+
+at() { page_click "$main" "$1" "$2"; sleep 0.3; }
+# Opens today's entries from the calendar: seven columns of 50 pixels, the day rows from 79.
+open_today() {
+    local first length slot lines cell_h shown
+    first=$(date -d "$(date +%Y-%m-01)" +%w)
+    length=$(date -d "$(date +%Y-%m-01) +1 month -1 day" +%d)
+    slot=$((first + 10#$(date +%d) - 1))
+    lines=$([ $((first + 10#$length)) -gt 35 ] && echo 6 || echo 5)
+    cell_h=$(((490 - 89) / lines))
+    shown=$(pages_shown 176)
+    at $((26 + 50 * (slot % 7))) $((79 + (slot / 7) * (cell_h + 1) + cell_h / 2))
+    wait_for 10 more_pages 176 "$shown" || fail "$fault: today's entries did not open"
+    wait_for 5 listed || fail "$fault: today's entries are not listed"
+}
+# The expense in green in the first rows of the list.
+listed() { [ "$(count_pixels green 0 24 355 80)" -gt 5 ]; }
+red_in_page() { count_pixels red 0 0 355 490; }
+# The note dialog's white text area covers the middle of the list.
+text_area_shown() { [ "$(count_pixels 255,255,255 80 150 150 100)" -gt 14000 ]; }
+more_red() { [ "$(red_in_page)" -gt "$1" ]; }
+typed_stored() { [ "$(sql "$db" "select count(*) from shzl where remark='$typed' and time like '$today %'" 2>/dev/null)" = 1 ]; }
+
+# ---------------------------------------------------------------- write faults
+
+# Each fault has a break and a mend step; the mend of a dropped table is the next start.
+holder_ready="$work/holder-ready"
+break_readonly_file() { chmod 444 "$db"; }
+mend_readonly_file() { chmod 644 "$db"; }
+break_readonly_folder() { chmod 555 "$data"; }
+mend_readonly_folder() { chmod 755 "$data"; }
+# Another program holds the database exclusively for 5 s.
+break_locked() {
+    rm -f "$holder_ready"
+    python3 -c '
+import sqlite3, sys, time
+db = sqlite3.connect(sys.argv[1], isolation_level=None)
+db.execute("begin exclusive")
+open(sys.argv[2], "w").close()
+time.sleep(5)
+db.rollback()' "$db" "$holder_ready" &
+    holder=$!
+    pids+=("$holder")
+    wait_for 10 test -e "$holder_ready" || fail "locked: the other program took no lock"
+}
+mend_locked() { wait "$holder"; }
+# The data folder is a small tmpfs of its own; a file fills what is left of it.
+break_disk_full() { dd if=/dev/zero of="$data/filler" bs=4k >/dev/null 2>&1 || true; }
+mend_disk_full() { rm -f "$data/filler"; }
+break_shzl_dropped() { sql "$db" "drop table if exists shzl"; }
+mend_shzl_dropped() { :; }
+
+# case | reason the user reads
+write_faults=(
+    "readonly_file|数据库文件是只读的"
+    "readonly_folder|数据文件夹是只读的"
+    "locked|数据库被其他程序锁定"
+    "disk_full|磁盘已满"
+    "shzl_dropped|数据库文件已损坏（缺少数据表）"
+)
+
+run_write_fault() {  # run_write_fault <case> <reason>
+    fault=$1
+    local reason=$2 file_before content_before rows_before red_before
+    if [ "$fault" = disk_full ]; then
+        if [ "$(id -u)" != 0 ] || ! mount -t tmpfs -o size=1m,mode=755 tmpfs "$data"; then
+            echo "# $fault: skipped, no tmpfs can be mounted here"
+            return
+        fi
+        mounted+=("$data")
+    fi
+    make_database "$db"
+    chown -R "$user:" "$data"
+    open_program 0
+    open_today
+    file_before=$(sum_of "$db")
+    content_before=$(content_of "$db")
+    rows_before=$(sql "$db" "select count(*) from shzl")
+
+    echo "# $fault: a delete says why it failed"
+    "break_$fault"
+    at 178 82                        # second row: the stored note
+    at 114 74                        # 删除
+    dismiss_message
+    [ "$(messages | tail -1)" = "未能删除：$reason" ] || fail "$fault: the delete said: $(messages | tail -1)"
+
+    echo "# $fault: an added note stays in its dialog, which says why"
+    "mend_$fault"
+    at 276 12                        # 记事
+    wait_for 5 text_area_shown || fail "$fault: the note dialog did not open"
+    typed="kept through $fault"
+    at 178 218
+    xdotool type --delay 20 "$typed"
+    red_before=$(red_in_page)
+    "break_$fault"
+    at 178 218
+    xdotool key Tab Return           # 添加
+    wait_for 5 more_red $((red_before + 30)) || fail "$fault: no red line in the dialog"
+    [ "$(pages_shown 176)" = 1 ] || fail "$fault: the page moved on as if the note were stored"
+    [ "$(message_count)" = 1 ] || fail "$fault: unexpected messages: $(messages)"
+
+    echo "# $fault: nothing stored, nothing lost"
+    if [ "$fault" = shzl_dropped ]; then
+        [ "$(sum_of "$db")" != "$file_before" ] || fail "$fault: the table was not dropped"
+    else
+        [ "$(sum_of "$db")" = "$file_before" ] || fail "$fault: the file changed"
+        "mend_$fault"
+        [ "$(content_of "$db")" = "$content_before" ] || fail "$fault: the stored content changed"
+        echo "# $fault: mended, the same dialog stores what was typed"
+        at 178 218
+        xdotool key Tab Return       # 添加
+        wait_for 5 typed_stored ||
+            fail "$fault: the kept text was not stored: $(sql "$db" "select * from shzl order by id desc limit 1")"
+        [ "$(sql "$db" "select count(*) from shzl")" = $((rows_before + 1)) ] ||
+            fail "$fault: rows were lost"
+    fi
+    stop_program
+
+    if [ "$fault" = shzl_dropped ]; then
+        echo "# $fault: the next start gives the table back and keeps the rest"
+        open_program 0
+        [ "$(sql "$db" "select count(*) from shzl")" = 0 ] || fail "$fault: shzl was not recreated"
+        [ "$(sql "$db" "select count(*) from rjbqhItem")" = 1 ] || fail "$fault: quick launch lost"
+        stop_program
+    fi
+    if [ "$fault" = disk_full ]; then
+        # The web engine's helpers may still be leaving the folder they were started in.
+        umount -l "$data"
+        mounted=()
+    fi
+    rm -rf "$data"
+    mkdir -p "$data"
+}
+
+# ---------------------------------------------------------------- opening faults
+
+backups="$data/backups"
+# Each makes the file the program then finds, and says which moved-aside copy it expects.
+spoil_zero_bytes() { : > "$db"; }
+spoil_garbage() { head -c 8192 /dev/urandom > "$db"; }
+# Half of the file is cut off; yesterday's backup holds the whole of it.
+spoil_truncated() {
+    make_database "$db"
+    mkdir -p "$backups"
+    cp "$db" "$backups/taveloDB-$(date -d yesterday +%Y-%m-%d).db"
+    truncate -s $(($(stat -c %s "$db") / 2)) "$db"
+}
+# A program killed in the middle of a large transaction leaves a hot journal and half-written
+# pages in the file.
+spoil_journal() {
+    make_database "$db"
+    content_before=$(content_of "$db")
+    (python3 -c '
+import os, signal, sqlite3, sys
+db = sqlite3.connect(sys.argv[1], isolation_level=None)
+db.execute("pragma cache_size=5")
+db.execute("begin")
+for i in range(2000):
+    db.execute("insert into shzl(time,type,cont,remark) values(?, \"sb\", 0, ?)",
+               ("2021-01-01 10:00", "half written " + "y" * 300))
+os.kill(os.getpid(), signal.SIGKILL)' "$db" || true) 2>/dev/null
+    [ -s "$db-journal" ] || fail "journal: no hot journal was left"
+}
+
+# case | message boxes | what the first message says
+open_faults=(
+    "zero_bytes|1|欢迎"
+    "garbage|2|数据库文件已损坏，已原样移到：|$data/taveloDB.db.damaged-"
+    "truncated|1|数据库文件已损坏，已原样移到：|$data/taveloDB.db.damaged-"
+    "journal|0|"
+)
+
+run_open_fault() {  # run_open_fault <case> <messages> <first message's start>
+    fault=$1
+    local count=$2 first=$3 spoiled aside
+    mkdir -p "$data"
+    "spoil_$fault"
+    spoiled=$(sum_of "$db")
+    chown -R "$user:" "$data"
+    echo "# $fault: start"
+    open_program "$count"
+    [ -z "$first" ] || [[ "$(messages | head -1)" == "$first"* ]] ||
+        fail "$fault: the first message said: $(messages | head -1)"
+    [ "$(sql "$db" "select count(*) from sqlite_master where name in ('shzl','parameter')")" = 2 ] ||
+        fail "$fault: the database in use lacks its tables"
+    case $fault in
+    zero_bytes)
+        [ "$(sql "$db" "select count(*) from shzl")" = 0 ] || fail "$fault: entries from nowhere"
+        ;;
+    garbage | truncated)
+        aside=$(ls "$data"/taveloDB.db.damaged-*)
+        [ "$(printf '%s\n' "$aside" | wc -l)" = 1 ] || fail "$fault: moved aside: $aside"
+        [ "$(sum_of "$aside")" = "$spoiled" ] || fail "$fault: the damaged file was altered"
+        messages | head -1 | grep -qF "$aside" || fail "$fault: the message does not name $aside"
+        ;;&
+    garbage)
+        messages | head -1 | grep -q "没有可用的备份" || fail "$fault: no word of a new database"
+        [ "$(sql "$db" "select count(*) from shzl")" = 0 ] || fail "$fault: entries from nowhere"
+        ;;
+    truncated)
+        messages | head -1 | grep -q "已从备份恢复：|$backups/taveloDB-" ||
+            fail "$fault: no word of the backup: $(messages | head -1)"
+        [ "$(sql "$db" "select count(*) from shzl")" = 302 ] || fail "$fault: the backup's rows are not all back"
+        echo "# $fault: the restored entries are on show"
+        open_today
+        ;;
+    journal)
+        [ ! -e "$db-journal" ] || fail "$fault: the journal was left"
+        [ "$(content_of "$db")" = "$content_before" ] || fail "$fault: the stored content changed"
+        [ "$(sql "$db" "select count(*) from shzl where remark like 'half written%'")" = 0 ] ||
+            fail "$fault: half-written rows were kept"
+        # The web engine keeps nothing of its own beside the database.
+        [ "$(ls -A "$data" | tr '\n' ' ')" = "backups taveloDB.db " ] ||
+            fail "$fault: the data folder holds $(ls -A "$data")"
+        ;;
+    esac
+    stop_program
+    rm -rf "$data"
+}
+
+# FAULTS="a b" runs only the cases named.
+chosen() { [ -z "${FAULTS:-}" ] || [[ " $FAULTS " == *" $1 "* ]]; }
+mkdir -p "$data"
+for row in "${write_faults[@]}"; do
+    IFS='|' read -r name reason <<<"$row"
+    chosen "$name" || continue
+    run_write_fault "$name" "$reason"
+    echo "ok - $name"
+done
+for row in "${open_faults[@]}"; do
+    IFS='|' read -r name count first <<<"$row"
+    chosen "$name" || continue
+    run_open_fault "$name" "$count" "$first"
+    echo "ok - $name"
+done
+if chosen alerts; then
+echo "# alerts: ten of them, each the program's own message box, leave the window at its size"
+fault=alerts
+mkdir -p "$data"
+make_database "$db"
+chown -R "$user:" "$data"
+open_program 0
+open_today
+size_before=$(xdotool getwindowgeometry "$main" | grep Geometry)
+at 322 12                            # 记账
+for _ in $(seq 10); do
+    at 157 329                       # 添加, with no amount typed
+    dismiss_message
+done
+[ "$(messages | sort | uniq -c | sed 's/^ *//')" = "10 请输入金额！" ] || fail "alerts: $(messages)"
+size_after=$(xdotool getwindowgeometry "$main" | grep Geometry)
+[ "$size_after" = "$size_before" ] || fail "alerts: the window went from $size_before to $size_after"
+stop_program
+echo "ok - alerts"
+fi
+echo "faults test passed"
