@@ -1,5 +1,5 @@
 // Measures the requests the calendar and the entries page make, through the real dispatch and
-// the real database file, at two sizes of the entries table.
+// the real database file, at several sizes of the entries table.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -64,15 +64,24 @@ test::ScopedWorkDir& Database(int64_t entries) {
     return *dir;
 }
 
-void BM_GetData(benchmark::State& state) {
+// One of the calendar's asks for entries, with the size of its answer.
+void CalendarRequest(benchmark::State& state, const char* action, const char* first,
+                     const char* last) {
     Database(state.range(0));
     NullPlatform platform;
     CServerFunDispatch dispatch({platform, platform, platform, platform, platform.m_chosen});
     for (auto _ : state) {
-        dispatch.ServerFun("shzl", "getData", "", "", "", "");
+        dispatch.ServerFun("shzl", action, first, last, "", "");
     }
     state.counters["answer_bytes"] =
         static_cast<double>(platform.m_answerBytes) / static_cast<double>(state.iterations());
+}
+
+void BM_GetData(benchmark::State& state) { CalendarRequest(state, "getData", "", ""); }
+
+// The ask for the month on show, as the calendar sends it on every load and month step.
+void BM_CalendarMonth(benchmark::State& state) {
+    CalendarRequest(state, "getDataByDays", "2015-05-01", "2015-05-31");
 }
 
 void BM_MonthList(benchmark::State& state) {
@@ -97,7 +106,8 @@ void BM_AddData(benchmark::State& state) {
 }
 
 BENCHMARK(BM_GetData)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MonthList)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalendarMonth)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthList)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddData)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

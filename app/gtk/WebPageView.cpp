@@ -47,6 +47,10 @@ CWebPageView::CWebPageView()
     WebKitSettings* settings = webkit_web_view_get_settings(m_view);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
+    // The pages are flat documents without video or 3D, and compositing them costs start-up time
+    // and memory for nothing that shows.
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     // The program's scheme is local (so pages may show picture files); without this every local
     // document would be an origin of its own and a page could not reach its own frames.
     webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);

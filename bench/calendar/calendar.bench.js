@@ -32,17 +32,19 @@ test('timings', async ({ win, doc, eq, ok, goto, click }) => {
         const start = now();
         await goto(PAGE);
         load.push(now() - start);
-        eq(win.DataSet1 === null ? 0 : win.DataSet1.length, COUNT, 'all entries arrived');
         ok(COUNT === 0 || doc.getElementById('ShowIcon').children.length > 0, 'marks drawn');
         const t = win.performance.now();
         win.pushBtm(r % 2 ? 'monthBack' : 'monthForward');
         step.push(win.performance.now() - t);
     }
-    // The request and the drawing on their own, inside the page.
-    const t0 = win.performance.now();
-    win.external.ServerFun('shzl', 'getData', '', '', '', '');
-    const request = win.performance.now() - t0;
+    // The month's request and the drawing of its marks on their own, inside the page.
+    const asked = [];
+    for (let r = 0; r < RUNS; r++) {
+        const t0 = win.performance.now();
+        win.external.ServerFun('shzl', 'getDataByDays', '2012-05-01', '2012-05-31', '', '');
+        asked.push(win.performance.now() - t0);
+    }
     print(`# calendar ${COUNT} entries: navigation to marks drawn ${median(load).toFixed(1)} ms ` +
-          `(median of ${RUNS}; getData answered and marks drawn in the page ${request.toFixed(1)} ms), ` +
-          `month step ${median(step).toFixed(1)} ms`);
+          `(median of ${RUNS}; a month's entries answered and marked in the page ` +
+          `${median(asked).toFixed(1)} ms), month step with marks ${median(step).toFixed(1)} ms`);
 });

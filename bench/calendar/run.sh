@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Calendar page benchmark in the real engine: with 0, 10,000 and 100,000 entries, the time from
+# Calendar page benchmark in the real engine: with 0, 100,000 and 1,000,000 entries, the time from
 # the page's navigation to its marks drawn, and the time of a month step.
 # Usage: bench/calendar/run.sh [build-dir]   (a Release build; DISPLAY must be set, e.g. xvfb-run -a)
 set -euo pipefail
@@ -14,7 +14,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 suites=()
-for count in 0 10000 100000; do
+for count in 0 100000 1000000; do
     sed "s/__COUNT__/$count/" "$here/calendar.bench.js" > "$work/calendar-$count.bench.js"
     suites+=("$work/calendar-$count.bench.js")
 done

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Prints the window's speed figures: the median ServerFun round trip from page script, and the
-# time from process start to the first page's load event next to a bare WebKitGTK window.
-# Usage: bench/gui/run.sh <build-dir> [runs]   (DISPLAY set, e.g. under xvfb-run -a)
+# Prints the window's speed figures: the median ServerFun round trip from page script; the time
+# from process start to the calendar's load event (its marks drawn) with 0, 100,000 and 1,000,000
+# entries next to a bare WebKitGTK window, measured in turns; and the memory of all processes of
+# each (proportional set size, so shared pages count once) once the window has settled.
+# Usage: bench/gui/run.sh <build-dir> [runs] [counts]   (DISPLAY set, e.g. under xvfb-run -a)
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-10}
+counts=${3:-"0 100000 1000000"}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 work=$(mktemp -d)
@@ -22,14 +25,90 @@ startup() {
 }
 median() { sort -n | awk '{v[NR]=$1} END {m=int((NR+1)/2); printf "%.1f", v[m]}'; }
 
-# A stored position keeps the welcome message out of the measurement.
-sqlite3 "$work/taveloDB.db" "CREATE TABLE [parameter] ([name] NVARCHAR(20) NOT NULL,[parameter1] NVARCHAR(20),[parameter2] NVARCHAR(20),PRIMARY KEY ([name] ASC)); insert into parameter values('pos','10.00000000','10.00000000')"
-app=()
-bare=()
-for _ in $(seq "$runs"); do
-    bare+=("$(startup "$build/bench/gui/bench_bare_webview")")
-    app+=("$(cd "$work" && TAVELO_REPORT_FIRST_LOAD=1 startup "$build/app/gtk/tavelo")")
+# The process and all its descendants.
+tree() {
+    local pids=("$1") i=0 child
+    while [ $i -lt ${#pids[@]} ]; do
+        for child in $(grep -l "^PPid:[[:space:]]*${pids[$i]}\$" /proc/[0-9]*/status 2>/dev/null |
+                       cut -d/ -f3); do
+            pids+=("$child")
+        done
+        i=$((i + 1))
+    done
+    echo "${pids[@]}"
+}
+# KiB of proportional set size over a process tree.
+pss() {
+    local total=0 p v
+    for p in $(tree "$1"); do
+        v=$(awk '/^Pss:/ {print $2}' "/proc/$p/smaps_rollup" 2>/dev/null || true)
+        total=$((total + ${v:-0}))
+    done
+    echo "$total"
+}
+# MiB of memory once a started window has shown its page and its memory has stopped moving.
+settled_memory() {
+    local dir=$1
+    shift
+    local out="$work/out.$$" pid last=0 now=0 i
+    (cd "$dir" && exec "$@" >"$out" 2>/dev/null) &
+    pid=$!
+    for i in $(seq 200); do
+        grep -q '^\(page\|first-load\) ' "$out" 2>/dev/null && break
+        sleep 0.05
+    done
+    # Settled: four readings a quarter of a second apart within 1% of each other.
+    local calm=0
+    for i in $(seq 60); do
+        sleep 0.25
+        now=$(pss "$pid")
+        if [ "$last" -gt 0 ] && [ $(( (now > last ? now - last : last - now) * 100 )) -le "$last" ]; then
+            calm=$((calm + 1))
+            [ "$calm" -ge 3 ] && break
+        else
+            calm=0
+        fi
+        last=$now
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    echo "$now / 1024" | bc
+}
+
+# The program's own tables with entries spread over the ten years up to today, and a stored
+# position that keeps the welcome message out of the measurement.
+make_db() {
+    local dir=$1 count=$2
+    mkdir -p "$dir"
+    sqlite3 "$dir/taveloDB.db" <<SQL
+CREATE TABLE [parameter] ([name] NVARCHAR(20) NOT NULL,[parameter1] NVARCHAR(20),[parameter2] NVARCHAR(20),PRIMARY KEY ([name] ASC));
+CREATE TABLE [shzl] ([id] INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT,[time] DATETIME NOT NULL, [type] NVARCHAR(10) NOT NULL, [cont] INT64(20), [remark] NVARCHAR(500));
+insert into parameter values('pos','10.00000000','10.00000000');
+insert into shzl(time,type,cont,remark)
+  with recursive n(i) as (select 0 union all select i + 1 from n where i < $count - 1)
+  select date('now', '-' || (i % 3650) || ' days') || printf(' %02d:%02d', i % 24, i % 60),
+         case i % 3 when 0 then 'sb' when 1 then 'jz' else 'tx' end,
+         case i % 3 when 1 then (i % 200) - 100 else 0 end, 'entry ' || i
+  from n where $count > 0;
+SQL
+}
+
+bare_memory=$(settled_memory "$work" "$build/bench/gui/bench_bare_webview" --stay)
+for count in $counts; do
+    dir="$work/db-$count"
+    make_db "$dir" "$count"
+    # The first start gives the file what the program adds to it once; it is not counted.
+    (cd "$dir" && TAVELO_REPORT_FIRST_LOAD=1 "$build/app/gtk/tavelo" >/dev/null)
+    app=()
+    bare=()
+    for _ in $(seq "$runs"); do
+        bare+=("$(startup "$build/bench/gui/bench_bare_webview")")
+        app+=("$(cd "$dir" && TAVELO_REPORT_FIRST_LOAD=1 startup "$build/app/gtk/tavelo")")
+    done
+    b=$(printf '%s\n' "${bare[@]}" | median)
+    a=$(printf '%s\n' "${app[@]}" | median)
+    m=$(settled_memory "$dir" env TAVELO_REPORT_PAGES=1 "$build/app/gtk/tavelo")
+    echo "$count entries: start to calendar drawn, median of $runs: tavelo $a ms, bare WebKitGTK" \
+         "window $b ms, ratio $(echo "$a / $b" | bc -l | cut -c1-4); memory settled: tavelo $m MiB," \
+         "bare $bare_memory MiB, ratio $(echo "$m / $bare_memory" | bc -l | cut -c1-4)"
 done
-b=$(printf '%s\n' "${bare[@]}" | median)
-a=$(printf '%s\n' "${app[@]}" | median)
-echo "Start to first load event, median of $runs: tavelo $a ms, bare WebKitGTK window $b ms, ratio $(echo "$a / $b" | bc -l | cut -c1-4)"
