@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "services/Payload.h"
@@ -26,6 +27,25 @@ int HexValue(char c) {
         return c - 'A' + 10;
     }
     return -1;
+}
+
+// Why a change of the picture folder failed, in the user's words.
+std::string FileReason(const std::error_code& ec) {
+    if (ec == std::errc::no_space_on_device) {
+        return "磁盘已满";
+    }
+    if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
+        ec == std::errc::read_only_file_system) {
+        return "图片文件夹是只读的";
+    }
+    if (ec == std::errc::no_such_file_or_directory) {
+        return "图片已不在文件夹里";
+    }
+    if (ec == std::errc::is_a_directory || ec == std::errc::not_a_directory ||
+        ec == std::errc::file_exists) {
+        return "图片文件夹里有同名的文件夹";
+    }
+    return ec.message();
 }
 
 }  // namespace
@@ -130,20 +150,40 @@ std::string TpxListPictures() {
 void TpxAddPicture(const std::string& path) {
     const std::optional<std::string> source = PathFromAddress(path);
     if (!source) {
-        return;
+        throw ServiceError("图片地址无效");
     }
     const fs::path name = fs::path(*source).filename();
     if (name.empty()) {
+        // Nothing was chosen.
         return;
     }
+    if (!std::ifstream(*source, std::ios::binary)) {
+        throw ServiceError("图片文件无法读取");
+    }
     std::error_code ec;
-    fs::copy_file(*source, PictureFolder() / name, fs::copy_options::overwrite_existing, ec);
+    const fs::path folder = PictureFolder();
+    fs::create_directories(folder, ec);
+    if (ec) {
+        throw ServiceError(FileReason(ec));
+    }
+    // The copy is made beside the target and renamed over it only when whole, so a picture of the
+    // same name is never lost to a copy that failed half-way.
+    const fs::path part = folder / ("." + name.string() + ".part");
+    fs::copy_file(*source, part, fs::copy_options::overwrite_existing, ec);
+    if (!ec) {
+        fs::rename(part, folder / name, ec);
+    }
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(part, ignored);
+        throw ServiceError(FileReason(ec));
+    }
 }
 
 void TpxDeletePicture(const std::string& address) {
     const std::optional<std::string> path = PathFromAddress(address);
     if (!path || path->empty()) {
-        throw ServiceError("无法删除文件: " + address);
+        throw ServiceError("这个文件不在图片文件夹里");
     }
     std::error_code ec;
     // Only an entry directly inside the picture folder may be deleted; ".." and links elsewhere
@@ -153,10 +193,10 @@ void TpxDeletePicture(const std::string& address) {
     const fs::path parent = fs::weakly_canonical(target.parent_path(), ec);
     if (ec || parent != folder || target.filename().empty() || target.filename() == "." ||
         target.filename() == "..") {
-        throw ServiceError("无法删除文件: " + *path);
+        throw ServiceError("这个文件不在图片文件夹里");
     }
     if (!fs::remove(folder / target.filename(), ec) || ec) {
-        throw ServiceError("无法删除文件: " + *path);
+        throw ServiceError(ec ? FileReason(ec) : "图片已不在文件夹里");
     }
 }
 

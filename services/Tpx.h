@@ -53,11 +53,13 @@ bool TpxFitWindow(const std::string& address, double initWidth, double initHeigh
 // is none. The page doubles the answer's backslashes before it evaluates it.
 std::string TpxListPictures();
 
-// Copies a file into the picture folder under its own name, replacing one of that name.
+// Copies a file into the picture folder under its own name, replacing one of that name, and
+// creates the folder when it is missing. An empty path adds nothing. Throws ServiceError, saying
+// why, when nothing was added; a picture of that name is then kept as it was.
 void TpxAddPicture(const std::string& path);
 
-// Deletes the picture on show. Throws ServiceError when the address names no file inside the
-// picture folder or the file cannot be deleted.
+// Deletes the picture on show. Throws ServiceError, saying why, when the address names no file
+// inside the picture folder or the file cannot be deleted.
 void TpxDeletePicture(const std::string& address);
 
 // Turns a file URL (file:///a/b%20c.jpg) into a path; any other text is taken as a path already.

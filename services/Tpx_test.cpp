@@ -115,8 +115,44 @@ TEST(Tpx, AddCopiesUnderTheFilesOwnNameReplacingOneThere) {
     TpxAddPicture((dir.Path() / "photos/x.jpg").string());
     std::ifstream in("tpx/x.jpg");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
-    TpxAddPicture("/does/not/exist.jpg");
-    EXPECT_FALSE(fs::exists("tpx/exist.jpg"));
+    TpxAddPicture("");
+    EXPECT_EQ(TpxListPictures().find(".part"), std::string::npos);
+}
+
+TEST(Tpx, AFailedAddSaysWhyAndKeepsThePictureOfThatName) {
+    test::ScopedWorkDir dir;
+    fs::create_directory("tpx");
+    Touch("tpx/x.jpg", "old");
+    fs::create_directory("x.jpg");  // a folder: it opens, but cannot be copied
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {"/does/not/exist.jpg", "图片文件无法读取"},
+        {"file://host/x.jpg", "图片地址无效"},
+        {(dir.Path() / "x.jpg").string(), ""},
+        {(dir.Path() / "tpx/x.jpg/../../y.png").string(), "图片文件无法读取"},
+    };
+    for (const auto& c : cases) {
+        try {
+            TpxAddPicture(c.path);
+            ADD_FAILURE() << c.path << " was added";
+        } catch (const ServiceError& e) {
+            if (!c.reason.empty()) {
+                EXPECT_EQ(e.what(), c.reason) << c.path;
+            }
+        }
+    }
+    std::ifstream in("tpx/x.jpg");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+    EXPECT_EQ(TpxListPictures(), "['" + (dir.Path() / "tpx/x.jpg").string() + "']");
+}
+
+TEST(Tpx, AddCreatesAMissingPictureFolder) {
+    test::ScopedWorkDir dir;
+    Touch("y.png", "new");
+    TpxAddPicture((dir.Path() / "y.png").string());
+    EXPECT_TRUE(fs::exists("tpx/y.png"));
 }
 
 TEST(Tpx, DeletesOnlyFilesInsideThePictureFolder) {
