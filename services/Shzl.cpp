@@ -84,8 +84,9 @@ std::string ShzlGetDays(const std::string& first, const std::string& last) {
     // Every time the calendar can mark on these days sorts within these bounds, so the index on
     // time reads only the days asked for.
     DbConnection db = OpenDatabase();
+    // The calendar says when its marks cannot be read, so a failed read is not an empty month.
     auto records = CDbTable<CShzlRecord>(db.get(), kTable)
-                       .Select(" time>='" + first + " ' and time<='" + last + " 23:59:59'");
+                       .SelectOrRaise(" time>='" + first + " ' and time<='" + last + " 23:59:59'");
     CloseDatabase(db);
     if (records.empty()) {
         return "]";

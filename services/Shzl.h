@@ -12,7 +12,8 @@ std::string ShzlGetAll();
 
 // The entries dated from day first to day last (both "YYYY-MM-DD") as a JSON array of rows
 // ["type",amount,"remark","time"] in table order, the rows the calendar marks those days with;
-// "]" when there is none or a day is not of that form.
+// "]" when there is none or a day is not of that form. Throws StorageError, saying why, when the
+// entries cannot be read.
 std::string ShzlGetDays(const std::string& first, const std::string& last);
 
 // The entries matching a where fragment as rows ['type',amount,'remark','time','id'];

@@ -147,11 +147,17 @@ TEST_F(ShzlTest, LongTextsAreKeptWhole) {
     EXPECT_EQ(ShzlGetWhere(" 1=1"), "[['sb',0.00000000,'" + longText + "','t','1']]");
 }
 
-TEST(ShzlFaults, AMissingTableReadsEmptyButAWriteSaysWhy) {
+TEST(ShzlFaults, AMissingTableReadsEmptyButAWriteAndTheCalendarsReadSayWhy) {
     test::ScopedWorkDir dir;
     EXPECT_EQ(ShzlGetAll(), "]");
     EXPECT_EQ(ShzlGetWhere(" 1=1"), "");
     EXPECT_EQ(ShzlSum("select sum(cont) from shzl"), 0.0);
+    try {
+        ShzlGetDays("2012-12-01", "2012-12-31");
+        ADD_FAILURE() << "the calendar's read failed yet raised nothing";
+    } catch (const StorageError& e) {
+        EXPECT_STREQ(e.what(), "数据库文件已损坏（缺少数据表）");
+    }
     try {
         ShzlAdd("t", "sb", "0", "lost");
         ADD_FAILURE() << "the add stored nothing yet raised nothing";

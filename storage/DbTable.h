@@ -5,6 +5,7 @@
 
 #include "storage/Database.h"
 #include "storage/DbRecord.h"
+#include "storage/StorageError.h"
 
 namespace tavelo {
 
@@ -16,10 +17,16 @@ public:
 
     std::vector<Record> Select(const std::string& where) const {
         std::vector<Record> records;
-        QueryRows(m_pDb, "select * from " + m_strTable + " where " + where,
-                  [&](const char* const* row, int columns) {
-                      records.push_back(Record::FromRow(row, columns));
-                  });
+        Read(where, records);
+        return records;
+    }
+
+    // Like Select, but throws StorageError, saying why, when the rows could not be read at all.
+    std::vector<Record> SelectOrRaise(const std::string& where) const {
+        std::vector<Record> records;
+        if (!Read(where, records)) {
+            StorageError::Raise(m_pDb);
+        }
         return records;
     }
 
@@ -72,6 +79,13 @@ public:
     const std::string& TableName() const { return m_strTable; }
 
 private:
+    bool Read(const std::string& where, std::vector<Record>& records) const {
+        return QueryRows(m_pDb, "select * from " + m_strTable + " where " + where,
+                         [&](const char* const* row, int columns) {
+                             records.push_back(Record::FromRow(row, columns));
+                         });
+    }
+
     sqlite3* m_pDb;
     std::string m_strTable;
 };

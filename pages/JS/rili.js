@@ -337,19 +337,27 @@ function rlAskEntries(y, m) {
     try {
         window.external.ServerFun('shzl', 'getDataByDays', days[0], days[1], '', '');
     } catch (e) {
-        rlShowFault(e);
+        // The native side says why the database could not be read.
+        rlShowFault(e, '无法读取记录：');
     }
     return rlMarked;
 }
 
-// A request or an answer that failed is said in the toolbar rather than left as missing marks.
-function rlShowFault(error) {
+// A request or an answer that failed is said in the toolbar rather than left as missing marks;
+// with a lead, the reason itself is the notice, as text.
+function rlShowFault(error, lead) {
     var box = El('rlFault');
     var text = String(error && error.message ? error.message : error);
     if (window.console) console.error('Tavelo calendar: ' + text);
     if (!box) return;
+    box.textContent = lead ? lead + text : '记录读取失败';
     box.title = text;
     box.style.display = 'block';
+}
+
+function rlHideFault() {
+    var fault = El('rlFault');
+    if (fault) fault.style.display = 'none';
 }
 
 // The calendar's own answers are JSON, read as data whatever their size; an answer in the older
@@ -363,7 +371,10 @@ function rlReadRows(answer) {
 }
 
 function InitData(answer) {
-    if (answer === ']' || answer === undefined || answer === null || answer === '') return;
+    if (answer === ']' || answer === undefined || answer === null || answer === '') {
+        rlHideFault();
+        return;
+    }
     var rows;
     try {
         rows = rlReadRows(String(answer));
@@ -372,8 +383,7 @@ function InitData(answer) {
         rlShowFault(e);
         return;
     }
-    var fault = El('rlFault');
-    if (fault) fault.style.display = 'none';
+    rlHideFault();
     DataSet1 = rows;
     rlDays = null;
     drawIcon();
