@@ -681,34 +681,46 @@ LGird.prototype.GreatNav = function () {
         this.Tbody.appendChild(tr);
     }
 
-    function place(e, left, top) {
-        e.style.position = 'absolute';
-        e.style.left = left + 'px';
-        e.style.top = top + 'px';
+    // The items follow one another in the bar's flow, so a long page count pushes the rest along
+    // instead of running over it.
+    function place(e, gap) {
+        e.style.marginLeft = gap + 'px';
+        e.style.flex = 'none';
         self.NavDiv.appendChild(e);
         return e;
     }
-    function navImg(src, alt, id, left, action) {
-        var im = place(GIm(src, alt, id), left, 5);
+    function navImg(src, alt, id, gap, action) {
+        var im = place(GIm(src, alt, id), gap);
+        // Sized before the picture arrives, so the items after it are laid out once.
+        im.style.width = '16px';
+        im.style.height = '16px';
         im.title = alt;
         im.style.cursor = 'pointer';
         im.onclick = action;
         return im;
     }
+    var bar = this.NavDiv.style;
+    bar.display = 'flex';
+    bar.alignItems = 'center';
+    bar.whiteSpace = 'nowrap';
+    bar.overflow = 'hidden';
     navImg(img_control_start_blue, '首页', 'pageStartImg', 3, function () { self.gotoPage(0); });
-    navImg(img_control_play_left_blue, '前一页', 'pageLeftImg', 27, function () { self.changePage(-1); });
-    var te1 = place(Gel('span'), 51, 1);
+    navImg(img_control_play_left_blue, '前一页', 'pageLeftImg', 8, function () { self.changePage(-1); });
+    var te1 = place(Gel('span'), 8);
     te1.id = 'te1';
-    te1.style.width = '100px';
     te1.appendChild(Gtext('共' + this.pageTol + '页 当前第'));
-    var field = place(GTe(this.pageNo + 1, 'gotoTe'), 125, 3);
-    field.style.width = '20px';
-    var ye = place(Gel('span'), 153, 3);
-    ye.style.width = '30px';
+    var field = place(GTe(this.pageNo + 1, 'gotoTe'), 3);
+    // Wide enough for every digit of the largest page number.
+    field.style.width = Math.max(20, 7 * String(Math.max(this.pageTol, 1)).length + 6) + 'px';
+    field.style.boxSizing = 'content-box';
+    field.onkeydown = function (e) {
+        if (e && (e.key === 'Enter' || e.keyCode === 13)) self.jump(field);
+    };
+    var ye = place(Gel('span'), 3);
     ye.appendChild(Gtext('页'));
-    navImg(img_control_repeat_blue, '跳转', 'pageGoImg', 164, function () { self.jump(field); });
-    navImg(img_control_play_blue, '后一页', 'pageRightImg', 188, function () { self.changePage(1); });
-    navImg(img_control_end_blue, '末页', 'pageEndImg', 212, function () { self.gotoPage(self.pageTol - 1); });
+    navImg(img_control_repeat_blue, '跳转', 'pageGoImg', 8, function () { self.jump(field); });
+    navImg(img_control_play_blue, '后一页', 'pageRightImg', 8, function () { self.changePage(1); });
+    navImg(img_control_end_blue, '末页', 'pageEndImg', 8, function () { self.gotoPage(self.pageTol - 1); });
 };
 
 // Keeps the page number inside the pages that exist; an empty grid stays on its only page 0.
@@ -1327,9 +1339,48 @@ function tvDocumentClick(e) {
     if (t.tagName !== 'INPUT' && !(t.hasAttribute && t.hasAttribute('Author'))) closeLayer();
 }
 
+// The buttons of the modal box on top, in their order; null when no box is open.
+function tvOpenBoxButtons() {
+    var boxes = document.querySelectorAll('#msgDiv');
+    if (!boxes.length) return null;
+    return Array.prototype.slice.call(boxes[boxes.length - 1].querySelectorAll('a.g_a'));
+}
+
+// Escape closes the innermost thing open: the date picker, then a page's own picker (a page
+// offers tvEscapeFirst, which answers whether it closed one), then the box as its 取消 or 否 does.
+// Enter in a one-line field of a box does what the box's first button does.
 function tvDocumentKey(e) {
     e = LEvent.getEvent(e);
-    if (e && (e.key === 'Escape' || e.keyCode === 27)) closeLayer();
+    if (!e) return;
+    var buttons;
+    if (e.key === 'Escape' || e.keyCode === 27) {
+        if (tvPickerIsOpen()) {
+            closeLayer();
+        } else if (typeof window.tvEscapeFirst === 'function' && window.tvEscapeFirst()) {
+            // the page closed its own picker
+        } else if ((buttons = tvOpenBoxButtons())) {
+            for (var i = buttons.length - 1; i >= 0; i--) {
+                var d = buttons[i].querySelector('.g_d');
+                var caption = d ? d.textContent : '';
+                if (caption === '取消' || caption === '否') {
+                    buttons[i].click();
+                    break;
+                }
+            }
+        }
+        return;
+    }
+    if (e.key === 'Enter' || e.keyCode === 13) {
+        var t = e.target;
+        if (!t || t.tagName !== 'INPUT' || !/^(text|password|number|search|)$/.test(t.type || '')) return;
+        var box = t.closest ? t.closest('#msgDiv') : null;
+        if (!box) return;
+        buttons = tvOpenBoxButtons();
+        if (buttons && buttons.length) {
+            if (e.preventDefault) e.preventDefault();
+            buttons[0].click();
+        }
+    }
 }
 
 /* ---------------------------------------------------------------- loading */

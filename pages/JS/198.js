@@ -44,14 +44,26 @@ function tvEntryTime(dateText, hourText, minuteText) {
     return tvPad4(year) + '-' + tvPad2(month) + '-' + tvPad2(day) + ' ' + tvPad2(hour) + ':' + tvPad2(minute);
 }
 
+var tvAmountAccepted = '只可输入数字和一个小数点，最多两位小数，小于1000000000。';
+
 // The amount as the user typed it, or null when it is not a plain number; the native side would
 // otherwise store such a text silently as 0.
 function tvEntryAmount(text) {
+    return tvAmountProblem(text) === null ? String(text).replace(/^\s+|\s+$/g, '') : null;
+}
+
+// What is wrong with a typed amount, said with what is accepted; null when it is fine.
+function tvAmountProblem(text) {
     var t = String(text).replace(/^\s+|\s+$/g, '');
-    if (!/^(\d+(\.\d*)?|\.\d+)$/.test(t)) return null;
+    if (t === '') return '请输入金额：' + tvAmountAccepted;
+    if (/^[-+]/.test(t)) return '金额不带正负号，收入或支出请在上面选择；' + tvAmountAccepted;
+    if (/^[\d.]*[,，][\d.,，]*$/.test(t)) return '金额不用千位分隔符“,”；' + tvAmountAccepted;
+    if (!/^[\d.]+$/.test(t)) return '金额含有数字和小数点以外的字符；' + tvAmountAccepted;
+    if (!/^(\d+(\.\d*)?|\.\d+)$/.test(t)) return '金额只能有一个小数点；' + tvAmountAccepted;
+    if (/\.\d{3,}$/.test(t)) return '金额最多两位小数；' + tvAmountAccepted;
     // The stored amount's text has room for nine whole digits only.
-    if (parseFloat(t) >= 1e9) return null;
-    return t;
+    if (parseFloat(t) >= 1e9) return '金额太大；' + tvAmountAccepted;
+    return null;
 }
 
 /* ---------------------------------------------------------------- hour and minute pickers */
@@ -378,15 +390,17 @@ function tvEntrySave() {
             alert('请选择！');
             return;
         }
-        var typed = tvEntryAmount(El('jzvcont').value);
-        if (typed === null) {
-            alert('请输入金额！');
+        var problem = tvAmountProblem(El('jzvcont').value);
+        if (problem !== null) {
+            alert(problem);
             return;
         }
+        var typed = tvEntryAmount(El('jzvcont').value);
         amount = sr.checked ? typed : '-' + typed;
     }
     var area = El('TextArea1');
     var text = area.tvPlaceholder ? '' : area.value;
+    if (dlg.mode !== 'add') tvKeepPage(true);
     try {
         if (dlg.mode === 'add') {
             window.external.ServerFun('shzl', 'addData', time, dlg.kind, amount, text);
@@ -398,6 +412,7 @@ function tvEntrySave() {
             window.external.ServerFun('shzl', 'editDataJz', dlg.id, time, amount, text);
         }
     } catch (e) {
+        tvKeepPage(false);
         LShowFailure('tvEntryFailure', '未能保存：', e);
         return;
     }
@@ -410,6 +425,7 @@ function tvEntryCancel() {
     tvCloseTimePanel();
     closeLayer();
     if (dlg && dlg.mode === 'edit') {
+        tvKeepPage(true);
         window.external.GotoHtml(HTML_shzl);
         return;
     }
@@ -432,12 +448,68 @@ function editRili(x) {
     if (id !== null) window.external.ServerFun('shzl', 'editRili', ' id==' + id, '', '', '');
 }
 
+// The list page asks the entries page to find its page again after the reload that follows a
+// write; other pages have no list to keep.
+function tvKeepPage(keep) {
+    if (typeof tvRememberListPage === 'function') tvRememberListPage(keep);
+}
+
+// A delete cannot be taken back, so it is asked for first; the box names the entry it removes.
 function delRili(x) {
     var id = tvLinkId(x);
     if (id === null) return;
+    tvCloseTimePanel();
+    if (Lmsg1) Lmsg1.Close();
+    var root = Gel('div');
+    tvDialogHead(root, img_sb, '删除');
+    var body = Gel('div');
+    body.style.padding = '6px 8px 4px 8px';
+    body.appendChild(Gtext('确定删除这条记录吗？删除后不能恢复。'));
+    var what = typeof tvEntrySummary === 'function' ? tvEntrySummary(id) : '';
+    if (what) {
+        var line = Gel('div');
+        line.id = 'tvDeleteWhat';
+        line.style.whiteSpace = 'nowrap';
+        line.style.overflow = 'hidden';
+        line.style.textOverflow = 'ellipsis';
+        line.style.color = '#555';
+        line.title = what;
+        line.appendChild(Gtext(what));
+        body.appendChild(line);
+    }
+    root.appendChild(body);
+    var buttons = Gel('div');
+    buttons.style.textAlign = 'center';
+    buttons.appendChild(LButton('删除', 'tvDeleteConfirmed'));
+    buttons.appendChild(LButton('取消', 'tvDeleteCancel'));
+    root.appendChild(buttons);
+    tvEntryDlg = { mode: 'delete', id: id };
+    Lmsg1 = new LMsg();
+    Lmsg1.SetData(root, 240, what ? 102 : 77, '删除');
+}
+
+function tvDeleteCancel() {
+    if (Lmsg1) Lmsg1.Close();
+    Lmsg1 = null;
+    tvEntryDlg = null;
+}
+
+function tvDeleteConfirmed() {
+    var dlg = tvEntryDlg;
+    tvDeleteCancel();
+    if (!dlg || dlg.mode !== 'delete') return;
+    tvKeepPage(true);
     try {
-        window.external.ServerFun('shzl', 'delData', id, '', '', '');
+        window.external.ServerFun('shzl', 'delData', dlg.id, '', '', '');
     } catch (e) {
+        tvKeepPage(false);
         LShowFailure(null, '未能删除：', e);
     }
+}
+
+// Escape closes an open hour or minute panel before the dialog under it.
+function tvEscapeFirst() {
+    if (!txshiPanel) return false;
+    tvCloseTimePanel();
+    return true;
 }

@@ -77,7 +77,7 @@ sleep 0.5
 
 echo "# edit the ledger entry: income of 40"
 at 178 44                        # first row: the 12:30 ledger entry
-at 82 36                         # 编辑
+at 299 36                        # 编辑, at the row's right end
 at 226 107
 keys ctrl+a
 typed 40
@@ -91,7 +91,8 @@ sleep 0.5
 
 echo "# delete the note"
 at 178 82                        # second row: the note
-at 114 74                        # 删除
+at 333 74                        # 删除, at the row's right end
+at 157 120                       # 删除 in the question that follows
 wait_for 5 rows_are "jz|40|lunch & <i>tea</i>|$today 12:30" || fail "the note was not deleted: $(rows)"
 sleep 0.5
 

@@ -1,4 +1,6 @@
-// The entry dialogs (JS 198) on the entries page, against the real routing and database.
+// The entry dialogs (JS 198) on the entries page, against the real routing and database; the
+// list's navigation bar at any page count, the dialogs' keys, the question before a delete, the
+// page kept across a write and the list's title.
 suite({
     page: 'tavelo://app/HTML/176',
     clock: '2012-05-15T10:00:00',
@@ -7,7 +9,12 @@ suite({
         "insert into shzl(time,type,cont,remark) values('2012-05-14 12:00','jz',-25.5,'午饭')",
         "insert into shzl(time,type,cont,remark) values('2012-05-13 09:05','jz',300,'')",
         "insert into shzl(time,type,cont,remark) values('2012-05-11 20:00','jz',0,'zero')",
-    ],
+        "insert into shzl(time,type,cont,remark) values('2012-06-07 08:30','sb',0,'call home')",
+        "insert into shzl(time,type,cont,remark) values('2012-06-07 09:30','jz',-12,'lunch')",
+    ].concat(Array.from({ length: 23 }, (_, i) =>
+        // 23 notes in March 2012: at 11 rows a page, three pages, the last holding one row
+        "insert into shzl(time,type,cont,remark) values('2012-03-" + String(1 + i).padStart(2, '0') +
+        " 08:00','sb',0,'march " + (i + 1) + "')")),
 });
 
 const MAY = " time>='2012-05-01' and time<'2012-06-01' ORDER BY time DESC";
@@ -52,6 +59,13 @@ function pickerCell(doc, panelId, n) {
     return Array.from(doc.querySelectorAll('#' + panelId + ' td')).find((td) => td.textContent === String(n));
 }
 const settle = () => new Promise((r) => setTimeout(r, 150));
+function link(tr, caption) {
+    return Array.from(tr.querySelectorAll('a.rowLink')).find((a) => a.textContent === caption);
+}
+function rowTexts(doc) {
+    return Array.from(doc.querySelectorAll('#tableDiv tbody .rowWidth'), (e) => e.textContent);
+}
+const MARCH = " time>='2012-03-01' and time<'2012-04-01' ORDER BY time DESC";
 
 test('adding a note from a day chosen on the calendar proposes that day at 0:00 and stores it with an empty text',
     async ({ win, doc, load, eq, ok, click, calls }) => {
@@ -132,6 +146,7 @@ test('a reminder is added, edited and deleted from its day with the pointer and 
 
         await click(row());
         await click(Array.from(row().querySelectorAll('a.rowLink')).find((a) => a.textContent === '删除'));
+        await click(button(doc, '删除'));
         await load();
         eq(reminders(), []);
         eq(row().textContent, '没有记录，您可以点右上角的按钮添加');
@@ -177,17 +192,23 @@ test('the hour panel blocks the minute panel; pickers choosing 7 and 5 with 支�
         eq(rowAt(calls, '2012-05-03 07:05').map((r) => r.slice(0, 3)), [['jz', -30, '']]);
     });
 
+const ACCEPTED = '只可输入数字和一个小数点，最多两位小数，小于1000000000。';
+
 test('the ledger dialog refuses missing choices, non-numbers and impossible times and sends nothing',
     async ({ win, doc, load, eq, ok, click, calls }) => {
         const alerts = await openList(win, load, MAY);
         const count = dbRows(calls).length;
         const cases = [
             // date, hour, minute, amount, alert
-            ['2012-05-20', '8', '0', '', '请输入金额！'],
-            ['2012-05-20', '8', '0', 'abc', '请输入金额！'],
-            ['2012-05-20', '8', '0', '12abc', '请输入金额！'],
-            ['2012-05-20', '8', '0', '-5', '请输入金额！'],
-            ['2012-05-20', '8', '0', '1,5', '请输入金额！'],
+            ['2012-05-20', '8', '0', '', '请输入金额：' + ACCEPTED],
+            ['2012-05-20', '8', '0', 'abc', '金额含有数字和小数点以外的字符；' + ACCEPTED],
+            ['2012-05-20', '8', '0', '12abc', '金额含有数字和小数点以外的字符；' + ACCEPTED],
+            ['2012-05-20', '8', '0', '-5', '金额不带正负号，收入或支出请在上面选择；' + ACCEPTED],
+            ['2012-05-20', '8', '0', '1,5', '金额不用千位分隔符“,”；' + ACCEPTED],
+            ['2012-05-20', '8', '0', '1,234.50', '金额不用千位分隔符“,”；' + ACCEPTED],
+            ['2012-05-20', '8', '0', '1.2.3', '金额只能有一个小数点；' + ACCEPTED],
+            ['2012-05-20', '8', '0', '1.234', '金额最多两位小数；' + ACCEPTED],
+            ['2012-05-20', '8', '0', '1000000000', '金额太大；' + ACCEPTED],
             ['2012-02-30', '8', '0', '5', '请输入正确的时间！'],
             ['2011-02-29', '8', '0', '5', '请输入正确的时间！'],
             ['2012-05-20', '25', '0', '5', '请输入正确的时间！'],
@@ -320,6 +341,7 @@ test('hostile texts go through add, list, edit and delete unchanged and are neve
             const again = doc.querySelector('#tableDiv tbody tr');
             await click(again);
             await click(Array.from(again.querySelectorAll('a.rowLink')).find((a) => a.textContent === '删除'));
+            await click(button(doc, '删除'));
             await load();
             eq(dbRows(calls).filter((r) => r[4] === stored[0][4]), [], 'deleted: ' + JSON.stringify(text));
             eq(doc.querySelector('#tableDiv tbody tr').textContent, '没有记录，您可以点右上角的按钮添加');
@@ -332,3 +354,167 @@ test('the add dialog looks right', async ({ win, doc, load, click, screenshot })
     await click(toolItem(doc, '记事'));
     await screenshot('add-note');
 });
+
+test('the navigation bar lays out 1, 9, 10, 100 and 1,000 pages without overlap, on the first and the last page',
+    async ({ win, doc, load, eq, ok, screenshot }) => {
+        await openList(win, load, MARCH);
+        const t1 = win.t1;
+        const nav = doc.getElementById('NavDiv');
+        for (const pages of [1, 9, 10, 100, 1000]) {
+            t1.DataSet = Array.from({ length: pages * t1.pageSize }, () => ['x']);
+            for (const page of [0, pages - 1]) {
+                t1.pageNo = page;
+                t1.GreatNav();
+                const what = pages + ' pages, on page ' + (page + 1);
+                eq(doc.getElementById('te1').textContent, '共' + pages + '页 当前第', what);
+                const field = doc.getElementById('gotoTe');
+                eq(field.value, String(page + 1), what);
+                ok(field.scrollWidth <= field.clientWidth, what + ': the page number fits its field');
+                const boxes = Array.from(nav.children, (e) => [e.id || e.textContent, e.getBoundingClientRect()]);
+                const bar = nav.getBoundingClientRect();
+                for (let i = 1; i < boxes.length; i++) {
+                    const [a, ra] = boxes[i - 1];
+                    const [b, rb] = boxes[i];
+                    ok(ra.right + 2 <= rb.left, what + ': ' + a + ' ends at ' + ra.right + ', ' + b + ' starts at ' + rb.left);
+                }
+                if (pages === 100 && page === 99) await screenshot('list-100-pages');
+                for (const [name, r] of boxes) {
+                    ok(r.width > 0 && r.top >= bar.top && r.bottom <= bar.bottom && r.right <= bar.right, what + ': ' + name + ' shown inside the bar');
+                }
+            }
+        }
+    });
+
+test('Escape closes an hour panel, then the dialog as 取消 does; Enter in a field adds',
+    async ({ win, doc, load, eq, ok, click, key, type, until, calls }) => {
+        await openList(win, load, dayWhere('2012-06-07'), '2012|5|7');
+        const cases = [
+            // what opens it, the key pressed and what must be open after it
+            ['记事', ['Escape'], false],
+            ['记账', ['Escape'], false],
+        ];
+        for (const [item, keys, open] of cases) {
+            await click(Array.from(doc.querySelectorAll('#toolDiv a.toola')).find((a) => a.textContent === item));
+            ok(doc.getElementById('msgDiv'), item + ' opened');
+            await click(doc.getElementById('txtime1'));
+            ok(doc.getElementById('txshiPanelDiv'), 'the hour panel is open');
+            await key('Escape');
+            eq([!!doc.getElementById('txshiPanelDiv'), !!doc.getElementById('msgDiv')], [false, true], item + ': the panel closes first');
+            for (const k of keys) await key(k);
+            eq(!!doc.getElementById('msgDiv'), open, item + ': Escape closes the dialog');
+            eq(doc.getElementById('bgDiv'), null, 'and its veil');
+        }
+
+        // The date picker closes on Escape before the dialog under it.
+        win.EventAddSb();
+        await click(doc.getElementById('txtdata'));
+        ok(win.tvPickerIsOpen(), 'the date picker is open');
+        await key('Escape');
+        eq([win.tvPickerIsOpen(), !!doc.getElementById('msgDiv')], [false, true]);
+        await key('Escape');
+        eq(doc.getElementById('msgDiv'), null);
+
+        // Enter in the amount field does what 添加 does.
+        const before = dbRows(calls).length;
+        win.EventAddJz();
+        await click(doc.getElementById('jzvcont'));
+        type('42');
+        await until(() => doc.getElementById('jzvcont').value === '42', 5000, 'the amount typed');
+        await key('Return');
+        await load();
+        const rows = dbRows(calls);
+        eq(rows.length, before + 1, 'one entry added');
+        eq(rows.filter((r) => r[3] === '2012-06-07 00:00').map((r) => [r[0], r[1]]), [['jz', 42]]);
+
+        // Enter in the editor's hour field saves the edit; Escape in an editor reloads as 取消 does.
+        const tr = () => Array.from(doc.querySelectorAll('#tableDiv tbody tr')).find((r) => r.textContent.indexOf('call home') >= 0);
+        await click(link(tr(), '编辑'));
+        await until(() => doc.getElementById('txtime1'), 5000, 'the editor');
+        await click(doc.getElementById('txtime2'));
+        await key('Escape');
+        doc.getElementById('txtime1').focus();
+        await key('ctrl+a');
+        type('7');
+        await until(() => doc.getElementById('txtime1').value === '7', 5000, 'the hour typed');
+        await key('Return');
+        await load();
+        ok(dbRows(calls).some((r) => r[2] === 'call home' && r[3] === '2012-06-07 07:30'), 'saved at 07:30');
+        await click(link(tr(), '编辑'));
+        await until(() => doc.getElementById('msgDiv'), 5000, 'the editor');
+        await key('Escape');
+        await load();
+        eq(doc.getElementById('msgDiv'), null, 'the list is back without the editor');
+    });
+
+test('删除 asks first: 取消 and Escape keep the entry, 删除 removes it',
+    async ({ win, doc, load, eq, ok, click, key, calls, screenshot }) => {
+        await openList(win, load, dayWhere('2012-06-07'), '2012|5|7');
+        const count = dbRows(calls).length;
+        const lunch = () => Array.from(doc.querySelectorAll('#tableDiv tbody tr')).find((r) => r.textContent.indexOf('lunch') >= 0);
+        await click(link(lunch(), '删除'));
+        const box = doc.getElementById('msgDiv');
+        ok(box && box.textContent.indexOf('确定删除这条记录吗？') >= 0, 'the question is asked');
+        eq(doc.getElementById('tvDeleteWhat').textContent, '2012-06-07 09:30  支出 12 [lunch]', 'it names the entry');
+        await screenshot('delete-confirmation');
+        await click(button(doc, '取消'));
+        eq([doc.getElementById('msgDiv'), dbRows(calls).length], [null, count], '取消 deletes nothing');
+
+        await click(link(lunch(), '删除'));
+        await key('Escape');
+        eq([doc.getElementById('msgDiv'), dbRows(calls).length], [null, count], 'Escape deletes nothing');
+
+        await click(link(lunch(), '删除'));
+        await click(button(doc, '删除'));
+        await load();
+        eq(dbRows(calls).length, count - 1, 'the entry is gone');
+        ok(!dbRows(calls).some((r) => r[2] === 'lunch'));
+        eq(rowTexts(doc).some((t) => t.indexOf('lunch') >= 0), false, 'and no longer listed');
+    });
+
+test('after an edit or delete the list comes back on its page, or on the last one when that page is gone',
+    async ({ win, doc, load, eq, click }) => {
+        await openList(win, load, MARCH);
+        eq([win.t1.pageSize, win.t1.pageTol], [11, 3]);
+        const page = () => [win.t1.pageNo + 1, doc.getElementById('gotoTe').value];
+
+        await click(doc.getElementById('pageRightImg'));
+        eq(page(), [2, '2']);
+        const second = doc.querySelector('#tableDiv tbody tr');
+        await click(link(second, '编辑'));
+        await click(button(doc, '编辑'));
+        await load();
+        eq(page(), [2, '2'], 'an edit on page 2 comes back to page 2');
+
+        await click(link(doc.querySelector('#tableDiv tbody tr'), '编辑'));
+        await click(button(doc, '取消'));
+        await load();
+        eq(page(), [2, '2'], 'so does cancelling the editor');
+
+        await click(doc.getElementById('pageEndImg'));
+        eq([page(), rowTexts(doc)], [[3, '3'], ['march 1']], 'the third page holds one row');
+        await click(link(doc.querySelector('#tableDiv tbody tr'), '删除'));
+        await click(button(doc, '删除'));
+        await load();
+        eq([win.t1.pageTol, page()], [2, [2, '2']], 'its page is gone: the last page is shown');
+
+        // A list opened afresh from the calendar starts on its first page.
+        await openList(win, load, MARCH);
+        eq(page(), [1, '1']);
+    });
+
+test('the title names the day with its weekday and lunar date, or the month',
+    async ({ win, doc, load, eq, ok }) => {
+        const cases = [
+            // where, day text, title shown, title in full
+            [dayWhere('2012-06-07'), '2012|5|7', '6月7日 星期四 闰四月十八', '2012年6月7日 星期四 农历闰四月十八'],
+            [dayWhere('2011-02-03'), '2011|1|3', '2011年2月3日 星期四 正月初一', '2011年2月3日 星期四 农历正月初一'],
+            [MARCH, null, '2012年3月 全月', '2012年3月的全部记录'],
+        ];
+        for (const [where, day, shown, full] of cases) {
+            await openList(win, load, where, day);
+            const title = doc.getElementById('listTitle');
+            eq([title.textContent, title.title], [shown, full], shown);
+            const tool = doc.getElementById('toolDiv').getBoundingClientRect();
+            ok(title.getBoundingClientRect().right <= tool.left, shown + ': the title stays clear of the toolbar');
+        }
+    });

@@ -60,7 +60,11 @@ test('rows show day words, amounts and remarks newest first, each with its links
             { line: '\u25aa 2012-05-12 18:45', body: '提醒  [dentist]', bold: null, links: ['编辑', '删除'] },
             { line: '\u25aa 2012-05-03 07:00', body: 'older note', bold: null, links: ['编辑', '删除'] },
         ]);
-        eq(visibleLinks(doc), [], 'the links stay hidden until a row is chosen');
+        eq(visibleLinks(doc).length, 10, 'every row shows its two links without being chosen');
+        const at = (caption) => Array.from(doc.querySelectorAll('a.rowLink'))
+            .filter((a) => a.textContent === caption).map((a) => Math.round(a.getBoundingClientRect().left));
+        eq(new Set(at('编辑')).size, 1, '编辑 stands at one place in every row, whatever the width of its time');
+        eq(new Set(at('删除')).size, 1, '删除 too');
     });
 
 test('an empty answer gives the one invitation row under the toolbar', async ({ win, doc, load, eq, ok }) => {
@@ -105,14 +109,12 @@ test('the page size follows the window height and a page past the end falls back
         eq(win.t1.pageSize, 11);
     });
 
-test('a row click marks that row and reveals only its own links, a reminder row too',
+test('a row click marks that row, one at a time',
     async ({ win, doc, load, eq, ok, click }) => {
         await openList(win, load, MAY);
         const rows = shownRows(doc);
         eq(doc.documentElement.scrollWidth, doc.documentElement.clientWidth, 'the list fits the width of the window');
         await click(rows[1]);
-        const id = rows[1].querySelector('a.rowLink').id;
-        eq(visibleLinks(doc), ['编辑 ' + id, '删除 ' + id]);
         eq(rows[1].style.background, 'rgb(223, 232, 246)');
         const mark = doc.getElementById('selectDiv');
         ok(mark, 'the dotted outline is drawn');
@@ -122,14 +124,8 @@ test('a row click marks that row and reveals only its own links, a reminder row 
            [Math.round(b.top), Math.round(b.left) - 1, rows[1].offsetWidth + 'px', (rows[1].offsetHeight - 1) + 'px']);
 
         await click(rows[0]);
-        const id0 = rows[0].querySelector('a.rowLink').id;
-        eq(visibleLinks(doc), ['编辑 ' + id0, '删除 ' + id0]);
         eq(rows[1].style.background, 'rgb(255, 255, 255)', 'the previous row returns to white');
         eq(doc.querySelectorAll('#selectDiv').length, 1, 'one outline at a time');
-
-        await click(rows[3]);
-        const id3 = rows[3].querySelector('a.rowLink').id;
-        eq(visibleLinks(doc), ['编辑 ' + id3, '删除 ' + id3], 'a reminder row shows its own links');
     });
 
 test('the 日历 toolbar item brings back the calendar page', async ({ win, doc, load, eq, click }) => {
