@@ -55,10 +55,180 @@ function rlCut(text) {
     return chars.length > 2 ? chars.slice(0, 2).join('') + '..' : text;
 }
 
-// Sums of money are shown with at most two decimals, so that adding 0.1 and 0.2 shows 0.3.
+// Sums of money are shown without the noise of binary fractions, so that adding 0.1 and 0.2
+// shows 0.3, yet with every decimal a stored amount has.
 function rlMoney(v) {
-    var r = Math.round(v * 100) / 100;
+    var r = Math.round(v * 1e6) / 1e6;
     return String(r === 0 ? 0 : r);
+}
+
+/* ---------------------------------------------------------------- fitting texts into cells */
+
+var rlMeasure = null;
+// The lunar texts' own style, read once: every cell's is the same.
+var rlLunarFont = null;
+
+// The width of a text in a font, measured without laying the page out again.
+function rlTextWidth(text, font) {
+    if (!rlMeasure) rlMeasure = document.createElement('canvas').getContext('2d');
+    rlMeasure.font = font;
+    return rlMeasure.measureText(text).width;
+}
+
+function rlFontOf(e) {
+    var s = window.getComputedStyle(e);
+    return s.fontStyle + ' ' + s.fontWeight + ' ' + s.fontSize + ' ' + s.fontFamily;
+}
+
+// The figure written in units of 10^k, cut (never rounded up) to d decimals, without trailing
+// zeros; worked on the digits, so that no binary fraction can carry it up to the next unit.
+function rlCutDecimals(full, k, d) {
+    var parts = full.split('.');
+    var whole = parts[0].slice(0, parts[0].length - k) || '0';
+    var dec = (parts[0].slice(parts[0].length - k) + (parts[1] || '')).slice(0, d).replace(/0+$/, '');
+    return dec ? whole + '.' + dec : whole;
+}
+
+// The ways to write a figure v (0 or more) with its unit, fullest first: the figure itself, then
+// in 万 or 亿 with fewer decimals, then its leading digits followed by an ellipsis. Every one of
+// them reads as the figure or plainly as a part of it.
+function rlShortForms(v, unit) {
+    var full = rlMoney(v);
+    var forms = [full + unit];
+    if (unit) forms.push(full);
+    var k = v >= 1e8 ? 8 : v >= 1e4 ? 4 : 0;
+    if (k) {
+        var name = k === 8 ? '亿' : '万';
+        for (var d = 2; d >= 0; d--) {
+            var f = rlCutDecimals(full, k, d) + name;
+            if (forms.indexOf(f) < 0) forms.push(f);
+        }
+    }
+    for (var k = full.length - 1; k >= 1; k--) {
+        var head = full.slice(0, k).replace(/\.$/, '');
+        if (head) forms.push(head + '\u2026');
+    }
+    return forms;
+}
+
+// The font of the marks' texts at a size ('' for their own), from their layer's style.
+function rlMarkFont(layer) {
+    var c = window.getComputedStyle(layer);
+    return function (size) {
+        return c.fontStyle + ' ' + c.fontWeight + ' ' + (size || c.fontSize) + ' ' + c.fontFamily;
+    };
+}
+
+// Writes into span the fullest form that fits room pixels at 11, 10 or 9 pixels, after its
+// leading blank or, when only that is too much, without it and without the spare pixels of
+// space between the icon and the text; what does not fit even then is cut by the ellipsis the
+// mark's own style draws.
+function rlFitText(span, forms, room, font, spare) {
+    var sizes = ['', '10px', '9px'];
+    for (var i = 0; i < forms.length; i++) {
+        for (var j = 0; j < sizes.length; j++) {
+            if (rlTextWidth(' ' + forms[i], font(sizes[j])) <= room) {
+                span.style.fontSize = sizes[j];
+                span.textContent = ' ' + forms[i];
+                return;
+            }
+            if (rlTextWidth(forms[i], font(sizes[j])) <= room + (spare || 0)) {
+                span.style.fontSize = sizes[j];
+                span.textContent = forms[i];
+                if (spare) {
+                    span.style.paddingLeft = '0';
+                    span.previousSibling.style.marginRight = '0';
+                }
+                return;
+            }
+        }
+    }
+    span.style.fontSize = '9px';
+    span.textContent = ' ' + forms[forms.length - 1];
+}
+
+// Fits a day's lunar text into room pixels beside its day number: smaller type first, then an
+// ellipsis; the full text is the tooltip whenever it is not shown whole.
+function rlFitLunar(ld, full, room) {
+    ld.style.fontSize = '';
+    ld.style.maxWidth = '';
+    ld.title = full !== ld.textContent ? full : '';
+    if (!ld.textContent) return;
+    if (!rlLunarFont) {
+        var c = window.getComputedStyle(ld);
+        rlLunarFont = { fontStyle: c.fontStyle, fontWeight: c.fontWeight, fontSize: c.fontSize, fontFamily: c.fontFamily };
+    }
+    var s = rlLunarFont;
+    var sizes = ['', '11px', '10px', '9px'];
+    for (var i = 0; i < sizes.length; i++) {
+        var font = s.fontStyle + ' ' + s.fontWeight + ' ' + (sizes[i] || s.fontSize) + ' ' + s.fontFamily;
+        if (rlTextWidth(ld.textContent, font) <= room) {
+            ld.style.fontSize = sizes[i];
+            return;
+        }
+    }
+    ld.style.fontSize = '9px';
+    ld.style.maxWidth = Math.max(Math.floor(room), 0) + 'px';
+    ld.title = full;
+}
+
+/* ---------------------------------------------------------------- keys */
+
+// The day the keys act on; shown only once a key has moved it, so the pointer's look stays.
+var rlSelDay = 0;
+var rlKeysUsed = false;
+
+function rlShowSelected() {
+    var cells = document.querySelectorAll('#contBody td.rlSel');
+    for (var i = 0; i < cells.length; i++) cells[i].classList.remove('rlSel');
+    if (!rlKeysUsed || !cld) return;
+    var cell = El('GD' + (cld.firstWeek + rlSelDay - 1));
+    if (cell) cell.classList.add('rlSel');
+}
+
+// Moves the selected day by delta days, into the next or previous month when it leaves this one.
+function rlMoveDay(delta) {
+    var y = rlYear(), m = rlMonth();
+    var d = new Date(y, m, rlSelDay + delta);
+    if (d.getFullYear() < rlFirstYear || d.getFullYear() > rlLastYear) return;
+    rlSelDay = d.getDate();
+    if (d.getFullYear() !== y || d.getMonth() !== m) {
+        rlSelectMonth(d.getFullYear(), d.getMonth());
+        changeCld();
+    } else {
+        rlShowSelected();
+    }
+}
+
+function rlMoveMonth(delta) {
+    var y = rlYear(), m = rlMonth() + delta;
+    if (m < 0) { m = 11; y--; }
+    if (m > 11) { m = 0; y++; }
+    if (y < rlFirstYear || y > rlLastYear) return;
+    rlSelDay = Math.min(rlSelDay, calendar(y, m).length);
+    rlSelectMonth(y, m);
+    changeCld();
+}
+
+// Arrows move the selected day, Page Up and Page Down the month, Enter opens the day; keys typed
+// into a field or a box over the calendar are theirs.
+function rlKey(e) {
+    var t = e.target;
+    if (t && /^(INPUT|TEXTAREA|SELECT)$/.test(t.tagName)) return;
+    if (El('msgDiv') || tvPickerIsOpen()) return;
+    var moves = { ArrowLeft: -1, ArrowRight: 1, ArrowUp: -7, ArrowDown: 7 };
+    if (e.key in moves) {
+        rlKeysUsed = true;
+        rlMoveDay(moves[e.key]);
+    } else if (e.key === 'PageUp' || e.key === 'PageDown') {
+        rlKeysUsed = true;
+        rlMoveMonth(e.key === 'PageUp' ? -1 : 1);
+    } else if (e.key === 'Enter') {
+        if (cld) daypop(cld.firstWeek + rlSelDay - 1);
+    } else {
+        return;
+    }
+    e.preventDefault();
 }
 
 /* ---------------------------------------------------------------- selection */
@@ -138,6 +308,11 @@ function rlSetText(e, text) {
 function drawCld(y, m) {
     AddRow();
     cld = calendar(y, m);
+    if (!rlSelDay) rlSelDay = y === tY && m === tM ? tD : 1;
+    rlSelDay = Math.min(rlSelDay, cld.length);
+    // Every cell is as wide as the others, and every day number has the same font.
+    var cellWidth = El('GD0').clientWidth;
+    var numberFont = rlFontOf(El('SD0'));
     for (var n = 0; n < 42; n++) {
         var cell = El('GD' + n);
         var sd = El('SD' + n);
@@ -147,6 +322,7 @@ function drawCld(y, m) {
             cell.style.backgroundColor = '#f6f6f6';
             rlSetText(sd, '');
             rlSetText(ld, '');
+            rlFitLunar(ld, '', 0);
             continue;
         }
         var day = cld[i];
@@ -155,7 +331,9 @@ function drawCld(y, m) {
         rlSetText(sd, String(i + 1));
         var text;
         var color = '';
+        var full = null;
         if (day.lunarFestival) {
+            full = day.lunarFestival;
             text = day.lunarFestival.length > 6 ? day.lunarFestival.substr(0, 4) + '\u2026' : day.lunarFestival;
             color = '#f15762';
         } else if (day.solarFestival) {
@@ -170,7 +348,10 @@ function drawCld(y, m) {
         }
         ld.style.color = color;
         rlSetText(ld, text.replace(/ +$/, ''));
+        rlFitLunar(ld, (full || text).replace(/ +$/, ''),
+            cellWidth - 2 - rlTextWidth(String(i + 1), numberFont) - 3);
     }
+    rlShowSelected();
     ChangeRowHeight();
     if (!rlAskEntries(y, m)) drawIcon();
 }
@@ -286,6 +467,7 @@ function drawIcon() {
     if (!rlDays) rlDays = rlGatherDays(DataSet1);
     var prefix = y + '-' + rlPad2(m + 1) + '-';
     var layerPos = rlPagePos(layer);
+    var font = rlMarkFont(layer);
     var fragment = document.createDocumentFragment();
     for (var i = 0; i < cld.length; i++) {
         var d = rlDays.get(prefix + rlPad2(i + 1));
@@ -302,18 +484,27 @@ function drawIcon() {
         box.className = 'rlMark';
         box.style.left = (cellPos.x + 2 - layerPos.x) + 'px';
         box.style.top = (textBottom + 2 - layerPos.y) + 'px';
+        // Counts and sums too long for the mark are written shorter; the tooltip has them whole.
         if (d.sb) {
-            box.appendChild(rlKindBlock(img_sb, '', 'rlSbText',
-                ' ' + (d.sb === 1 ? rlCut(d.sbText) : d.sb + '条'), width));
+            var sb = rlKindBlock(img_sb, '', 'rlSbText',
+                ' ' + (d.sb === 1 ? rlCut(d.sbText) : d.sb + '条'), width);
+            if (d.sb > 1) rlFitText(sb.lastChild, rlShortForms(d.sb, '条'), width - 15, font);
+            sb.title = d.sb === 1 ? d.sbText : d.sb + '条记事';
+            box.appendChild(sb);
         }
         if (d.jz) {
             var jz = rlKindBlock(img_calculator, 'rlCalc', 'rlJzText', ' ' + rlMoney(Math.abs(d.jzSum)), width);
+            rlFitText(jz.lastChild, rlShortForms(Math.abs(d.jzSum), ''), width - 17, font, 4);
             jz.lastChild.style.color = Math.round(d.jzSum * 100) >= 0 ? 'red' : 'green';
+            jz.title = '记账合计 ' + rlMoney(d.jzSum);
             box.appendChild(jz);
         }
         if (d.tx) {
-            box.appendChild(rlKindBlock(img_calendar_view_day, '', 'rlTxText',
-                ' ' + (d.tx === 1 ? rlCut(d.txText) : String(d.tx)), width));
+            var tx = rlKindBlock(img_calendar_view_day, '', 'rlTxText',
+                ' ' + (d.tx === 1 ? rlCut(d.txText) : String(d.tx)), width);
+            if (d.tx > 1) rlFitText(tx.lastChild, rlShortForms(d.tx, ''), width - 15, font);
+            tx.title = d.tx === 1 ? d.txText : d.tx + '条提醒';
+            box.appendChild(tx);
         }
         rlFitMarks(box, cellPos.y + cell.offsetHeight - (textBottom + 2));
         box.onclick = (function (k) { return function (e) { if (e) e.stopPropagation(); daypop(k); }; })(n);
@@ -414,7 +605,16 @@ function daypop(n) {
     window.external.ServerFun('shzl', 'getDataByData', rlDayCondition(y, m, i + 1), '', '', '');
 }
 
+// The entries page names an empty month's list by the month the calendar remembers here.
 function rlMonthQuery() {
+    try {
+        var memory = JSON.parse(window.name || '{}');
+        if (!memory || typeof memory !== 'object') memory = {};
+        memory.tvListMonth = rlYear() + '年' + (rlMonth() + 1) + '月';
+        window.name = JSON.stringify(memory);
+    } catch (e) {
+        window.name = JSON.stringify({ tvListMonth: rlYear() + '年' + (rlMonth() + 1) + '月' });
+    }
     window.external.ServerFun('shzl', 'getDataByData', rlMonthCondition(rlYear(), rlMonth()), '', '', '');
 }
 
@@ -594,6 +794,7 @@ function rlLoad() {
     initSelect();
     if (typeof setHtmlNo === 'function') setHtmlNo(HTML_rili);
     document.onclick = rlDocumentClick;
+    document.addEventListener('keydown', rlKey, false);
     window.onresize = function () {
         ChangeRowHeight();
         drawIcon();

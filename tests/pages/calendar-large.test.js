@@ -30,5 +30,6 @@ test('an answer of 700,000 entries is read as data and draws its marks', async (
     const rows = [];
     for (let i = 0; i < 700000; i++) rows.push(['sb', 0, 'x' + i, '2012-06-' + String(1 + (i % 30)).padStart(2, '0') + ' 08:00']);
     win.InitData(JSON.stringify(rows));
-    eq(texts(doc), Array.from({ length: 30 }, (_, k) => ' ' + (k < 10 ? 23334 : 23333) + '条'), 'June 2012');
+    // Five digits and 条 do not fit a mark 355 pixels wide: the count is written without its unit.
+    eq(texts(doc), Array.from({ length: 30 }, (_, k) => String(k < 10 ? 23334 : 23333)), 'June 2012');
 });
