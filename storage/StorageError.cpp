@@ -1,6 +1,7 @@
 #include "storage/StorageError.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -24,6 +25,14 @@ std::string StorageError::Reason(sqlite3* db) {
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
     case SQLITE_AUTH:
+        if (err == EACCES || err == EPERM) {
+            // A file that is there but cannot be read is refused by its own rights, not the folder's.
+            const char* file = sqlite3_db_filename(db, "main");
+            if (file != nullptr && *file != '\0' && access(file, F_OK) == 0 &&
+                access(file, R_OK) != 0) {
+                return "数据库文件无法读取";
+            }
+        }
         return err == EACCES || err == EPERM || err == EROFS ? "数据文件夹是只读的"
                                                                : "数据库文件无法打开";
     case SQLITE_BUSY:

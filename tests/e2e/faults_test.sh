@@ -143,6 +143,8 @@ open_today() {
 # The expense in green in the first rows of the list.
 listed() { [ "$(count_pixels green 0 24 355 80)" -gt 5 ]; }
 red_in_page() { count_pixels red 0 0 355 490; }
+# The calendar's notice that its entries cannot be read fills the foot of the pages.
+read_notice() { [ "$(count_pixels 241,87,98 0 472 355 18)" -gt 3000 ]; }
 # The note dialog's white text area covers the middle of the list.
 text_area_shown() { [ "$(count_pixels 255,255,255 80 150 150 100)" -gt 14000 ]; }
 more_red() { [ "$(red_in_page)" -gt "$1" ]; }
@@ -188,7 +190,7 @@ write_faults=(
 
 run_write_fault() {  # run_write_fault <case> <reason>
     fault=$1
-    local reason=$2 file_before content_before rows_before red_before
+    local reason=$2 file_before content_before rows_before red_before shown
     if [ "$fault" = disk_full ]; then
         if [ "$(id -u)" != 0 ] || ! mount -t tmpfs -o size=1m,mode=755 tmpfs "$data"; then
             echo "# $fault: skipped, no tmpfs can be mounted here"
@@ -207,13 +209,14 @@ run_write_fault() {  # run_write_fault <case> <reason>
     echo "# $fault: a delete says why it failed"
     "break_$fault"
     at 178 82                        # second row: the stored note
-    at 114 74                        # 删除
+    at 333 74                        # 删除, at the row's right end
+    at 157 120                       # 删除 in the question that follows
     dismiss_message
     [ "$(messages | tail -1)" = "未能删除：$reason" ] || fail "$fault: the delete said: $(messages | tail -1)"
 
     echo "# $fault: an added note stays in its dialog, which says why"
     "mend_$fault"
-    at 276 12                        # 记事
+    at 230 12                        # 记事
     wait_for 5 text_area_shown || fail "$fault: the note dialog did not open"
     typed="kept through $fault"
     at 178 218
@@ -229,6 +232,12 @@ run_write_fault() {  # run_write_fault <case> <reason>
     echo "# $fault: nothing stored, nothing lost"
     if [ "$fault" = shzl_dropped ]; then
         [ "$(sum_of "$db")" != "$file_before" ] || fail "$fault: the table was not dropped"
+        echo "# $fault: the calendar says in a line along its foot that it cannot read its entries"
+        xdotool key Escape           # as 取消
+        shown=$(pages_shown 187)
+        at 178 12                    # 日历
+        wait_for 10 more_pages 187 "$shown" || fail "$fault: the calendar did not come back"
+        wait_for 5 read_notice || fail "$fault: the calendar shows no notice"
     else
         [ "$(sum_of "$db")" = "$file_before" ] || fail "$fault: the file changed"
         "mend_$fault"
@@ -289,8 +298,15 @@ os.kill(os.getpid(), signal.SIGKILL)' "$db" || true) 2>/dev/null
     [ -s "$db-journal" ] || fail "journal: no hot journal was left"
 }
 
+# The file's rights let the program's user neither read nor write it.
+spoil_unreadable() {
+    make_database "$db"
+    chmod 000 "$db"
+}
+
 # case | message boxes | what the first message says
 open_faults=(
+    "unreadable|1|欢迎"
     "zero_bytes|1|欢迎"
     "garbage|2|数据库文件已损坏，已原样移到：|$data/taveloDB.db.damaged-"
     "truncated|1|数据库文件已损坏，已原样移到：|$data/taveloDB.db.damaged-"
@@ -313,6 +329,10 @@ run_open_fault() {  # run_open_fault <case> <messages> <first message's start>
     case $fault in
     zero_bytes)
         [ "$(sql "$db" "select count(*) from shzl")" = 0 ] || fail "$fault: entries from nowhere"
+        ;;
+    unreadable)
+        wait_for 5 read_notice || fail "$fault: the calendar shows no notice"
+        [ "$(sum_of "$db")" = "$spoiled" ] || fail "$fault: the file was altered"
         ;;
     garbage | truncated)
         aside=$(ls "$data"/taveloDB.db.damaged-*)
@@ -369,12 +389,13 @@ chown -R "$user:" "$data"
 open_program 0
 open_today
 size_before=$(xdotool getwindowgeometry "$main" | grep Geometry)
-at 322 12                            # 记账
+at 276 12                            # 记账
 for _ in $(seq 10); do
     at 157 329                       # 添加, with no amount typed
     dismiss_message
 done
-[ "$(messages | sort | uniq -c | sed 's/^ *//')" = "10 请输入金额！" ] || fail "alerts: $(messages)"
+[ "$(message_count)" = 10 ] && [ "$(messages | grep -c '^请输入金额')" = 10 ] ||
+    fail "alerts: $(messages)"
 size_after=$(xdotool getwindowgeometry "$main" | grep Geometry)
 [ "$size_after" = "$size_before" ] || fail "alerts: the window went from $size_before to $size_after"
 stop_program
