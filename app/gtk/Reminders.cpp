@@ -57,8 +57,8 @@ void CReminders::Run(Reason reason) {
     int second = 0;
     int millisecond = 0;
     const int64_t now = NowMinute(second, millisecond);
-    const std::vector<ReminderEntry> entries = CReminderStore::LoadReminders();
     const std::optional<int64_t> before = m_schedule->Mark();
+    const std::vector<ReminderEntry> entries = CReminderStore::LoadReminders(before);
     const std::vector<ReminderEntry> due = reason == Reason::Change
                                                ? m_schedule->Changed(entries, now)
                                                : m_schedule->Check(entries, now);

@@ -7,9 +7,13 @@
 
 namespace tavelo {
 
-std::vector<ReminderEntry> CReminderStore::LoadReminders() {
+std::vector<ReminderEntry> CReminderStore::LoadReminders(std::optional<int64_t> after) {
+    // Times compare as text in their fixed form, and the time index keeps the read to the rows
+    // still to come however many years of reminders are stored.
+    const std::string where =
+        after ? " time>'" + MinuteText(*after) + "' and type='tx'" : std::string(" type='tx'");
     DbConnection db = OpenDatabase();
-    const auto records = CDbTable<CShzlRecord>(db.get(), "shzl").Select(" type='tx'");
+    const auto records = CDbTable<CShzlRecord>(db.get(), "shzl").Select(where);
     CloseDatabase(db);
     std::vector<ReminderEntry> entries;
     entries.reserve(records.size());

@@ -15,8 +15,9 @@ public:
     // The name of the parameter row holding the mark.
     static constexpr const char* kMarkName = "txmark";
 
-    // Every entry of kind "tx", texts in UTF-8.
-    static std::vector<ReminderEntry> LoadReminders();
+    // The entries of kind "tx" after the given mark (every one without a mark), texts in UTF-8;
+    // those at or before the mark were announced already and never fall due again.
+    static std::vector<ReminderEntry> LoadReminders(std::optional<int64_t> after = std::nullopt);
     // The mark, or nothing when none was ever stored (or it cannot be read).
     static std::optional<int64_t> LoadMark();
     // Stores the mark; false when it could not be written.

@@ -24,6 +24,17 @@ TEST_F(ReminderStoreTest, ReadsOnlyRemindersWithTheirTextsAsWritten) {
     EXPECT_EQ(reminders[0].text, "\"开会\" <b>&</b> 🍵");
 }
 
+TEST_F(ReminderStoreTest, OnlyRemindersAfterTheMarkAreRead) {
+    ShzlAdd("2012-05-03 08:59", "tx", "0", "before");
+    ShzlAdd("2012-05-03 09:00", "tx", "0", "at the mark");
+    ShzlAdd("2012-05-03 09:01", "tx", "0", "after");
+    ShzlAdd("2012-05-04 00:00", "sb", "0", "a note");
+    const auto reminders = CReminderStore::LoadReminders(*MinuteOf("2012-05-03 09:00"));
+    ASSERT_EQ(reminders.size(), 1u);
+    EXPECT_EQ(reminders[0].text, "after");
+    EXPECT_EQ(CReminderStore::LoadReminders().size(), 3u);
+}
+
 TEST_F(ReminderStoreTest, TheMarkOutlivesARestartSoNothingIsAnnouncedTwice) {
     ShzlAdd("2012-05-03 09:00", "tx", "0", "a");
     ShzlAdd("2012-05-03 11:00", "tx", "0", "b");
