@@ -145,3 +145,14 @@ test('arrows move the selected day, Page Up and Down the month, Enter opens the 
         ]);
         await goto(PAGE);
     });
+
+test('the month list opened for a month without entries is titled with that month', async ({ win, doc, eq, click, load, goto }) => {
+    await goto(PAGE);
+    win.rlSelectMonth(2011, 0);
+    win.changeCld();
+    await click(doc.getElementById('rlMonthItem'));
+    await load();
+    eq([doc.getElementById('listTitle').textContent, doc.querySelector('#tableDiv tbody tr').textContent],
+       ['2011年1月 全月', '没有记录，您可以点右上角的按钮添加']);
+    await goto(PAGE);
+});
