@@ -356,7 +356,7 @@ test('the add dialog looks right', async ({ win, doc, load, click, screenshot })
 });
 
 test('the navigation bar lays out 1, 9, 10, 100 and 1,000 pages without overlap, on the first and the last page',
-    async ({ win, doc, load, eq, ok, screenshot }) => {
+    async ({ win, doc, load, eq, ok, click, key, type, until, screenshot }) => {
         await openList(win, load, MARCH);
         const t1 = win.t1;
         const nav = doc.getElementById('NavDiv');
@@ -383,6 +383,13 @@ test('the navigation bar lays out 1, 9, 10, 100 and 1,000 pages without overlap,
                 }
             }
         }
+        // Enter in the page field jumps as the jump button does.
+        await click(doc.getElementById('gotoTe'));
+        await key('ctrl+a');
+        type('37');
+        await until(() => doc.getElementById('gotoTe').value === '37', 5000, 'the page typed');
+        await key('Return');
+        eq([t1.pageNo, doc.getElementById('gotoTe').value], [36, '37'], 'Enter in the page field');
     });
 
 test('Escape closes an hour panel, then the dialog as 取消 does; Enter in a field adds',
