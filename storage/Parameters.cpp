@@ -5,15 +5,25 @@
 #include "storage/Database.h"
 #include "storage/DatabaseCheck.h"
 #include "storage/DbTable.h"
+#include "storage/StorageError.h"
 #include "storage/TextCodec.h"
 
 namespace tavelo {
 
-std::vector<CParameterRecord> LoadParameters(const std::string& where, IMessageBox& messages) {
+std::vector<CParameterRecord> LoadParameters(const std::string& where, IMessageBox& messages,
+                                             bool* readFailed) {
     CDatabaseCheck(messages, std::time(nullptr)).Run();
     DbConnection db = OpenDatabase();
     CDbTable<CParameterRecord> table(db.get(), "parameter");
-    std::vector<CParameterRecord> records = table.Select(ToCodePage(where));
+    std::vector<CParameterRecord> records;
+    try {
+        records = table.SelectOrRaise(ToCodePage(where));
+    } catch (const StorageError&) {
+        // The answer stays empty, as for any failed read; only the caller asking learns of it.
+        if (readFailed != nullptr) {
+            *readFailed = true;
+        }
+    }
     CloseDatabase(db);
     for (CParameterRecord& r : records) {
         r.m_strName = FromCodePage(r.m_strName);

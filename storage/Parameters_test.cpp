@@ -65,6 +65,19 @@ TEST(Parameters, SavedPositionReadsBackAsOneRow) {
     EXPECT_EQ(LeadingInt(records[0].m_strParameter2), 20);
 }
 
+TEST(Parameters, AnUnreadableTableIsToldApartFromOneWithoutTheRow) {
+    test::ScopedWorkDir dir;
+    test::CreateFullDatabase();
+    RecordingMessages messages;
+    bool failed = false;
+    EXPECT_TRUE(LoadParameters(" name='pos'", messages, &failed).empty());
+    EXPECT_FALSE(failed);
+    DbConnection holder = OpenDatabase();
+    ASSERT_TRUE(ExecuteSql(holder.get(), "begin exclusive"));
+    EXPECT_TRUE(LoadParameters(" name='pos'", messages, &failed).empty());
+    EXPECT_TRUE(failed);
+}
+
 TEST(Parameters, EndsWhenTheDatabaseCannotBeCreated) {
     test::ScopedWorkDir dir;
     // Root writes into read-only folders, so the failure is then made with a folder of that name.

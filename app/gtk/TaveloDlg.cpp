@@ -114,11 +114,18 @@ void CtaveloDlg::InitDialog() {
     m_dispatch.SetInitialSize(m_dInitWidth, m_dInitHeight);
 
     std::vector<CParameterRecord> records;
+    bool readFailed = false;
     try {
-        records = LoadParameters(" name='pos'", *m_messages);
+        records = LoadParameters(" name='pos'", *m_messages, &readFailed);
     } catch (const DatabaseCreationError&) {
         // Nothing could be stored: the user was told why, and the program ends.
         m_saved = true;
+        return;
+    }
+    if (readFailed) {
+        // A database that cannot be read is no first use: the calendar says what is wrong.
+        m_dispatch.m_strSelDate = "0";
+        gtk_widget_show_all(m_window);
         return;
     }
     if (records.empty()) {

@@ -306,7 +306,7 @@ spoil_unreadable() {
 
 # case | message boxes | what the first message says
 open_faults=(
-    "unreadable|1|欢迎"
+    "unreadable|0|"
     "zero_bytes|1|欢迎"
     "garbage|2|数据库文件已损坏，已原样移到：|$data/taveloDB.db.damaged-"
     "truncated|1|数据库文件已损坏，已原样移到：|$data/taveloDB.db.damaged-"
