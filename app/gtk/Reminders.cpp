@@ -58,7 +58,8 @@ void CReminders::Run(Reason reason) {
     int millisecond = 0;
     const int64_t now = NowMinute(second, millisecond);
     const std::optional<int64_t> before = m_schedule->Mark();
-    const std::vector<ReminderEntry> entries = CReminderStore::LoadReminders(before);
+    // Without a mark nothing is announced and the mark becomes now, so only later ones matter.
+    const std::vector<ReminderEntry> entries = CReminderStore::LoadReminders(before.value_or(now));
     const std::vector<ReminderEntry> due = reason == Reason::Change
                                                ? m_schedule->Changed(entries, now)
                                                : m_schedule->Check(entries, now);
