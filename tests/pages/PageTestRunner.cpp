@@ -131,6 +131,14 @@ CPageTestRunner::CPageTestRunner(std::filesystem::path fixtures, std::filesystem
     gtk_widget_set_margin_start(m_page.Widget(), kFrame.width / 2);
     gtk_widget_set_margin_end(m_page.Widget(), kFrame.width / 2);
     gtk_container_add(GTK_CONTAINER(m_window), m_page.Widget());
+    // The engine's tooltips (an element's title) would pop up under a resting pointer and take
+    // the next synthetic click; tests read titles from the page instead.
+    g_signal_connect(m_page.Widget(), "query-tooltip",
+                     G_CALLBACK(+[](GtkWidget* view, gint, gint, gboolean, GtkTooltip*, gpointer) {
+                         g_signal_stop_emission_by_name(view, "query-tooltip");
+                         return FALSE;
+                     }),
+                     nullptr);
     m_sizer = std::make_unique<CWindowSizer>(GTK_WINDOW(m_window), m_page.Widget(), kFrame);
     gtk_window_move(GTK_WINDOW(m_window), 0, 0);
     gtk_widget_show_all(m_window);
