@@ -40,12 +40,15 @@ std::vector<fs::path> Copies() {
 
 }  // namespace
 
-std::string CDailyBackup::NameFor(std::time_t now) {
+std::string LocalTimeText(std::time_t when, const char* format) {
     std::tm local{};
-    localtime_r(&now, &local);
-    char day[16];
-    std::strftime(day, sizeof day, "%Y-%m-%d", &local);
-    return std::string(kPrefix) + day + std::string(kSuffix);
+    localtime_r(&when, &local);
+    char text[64];
+    return std::string(text, std::strftime(text, sizeof text, format, &local));
+}
+
+std::string CDailyBackup::NameFor(std::time_t now) {
+    return std::string(kPrefix) + LocalTimeText(now, "%Y-%m-%d") + std::string(kSuffix);
 }
 
 bool CDailyBackup::Copy(const std::string& from, const std::string& to) {

@@ -7,6 +7,9 @@
 
 namespace tavelo {
 
+// The local time as text in a strftime format, for the names of copies kept beside the database.
+std::string LocalTimeText(std::time_t when, const char* format);
+
 // Copies of the database kept in backups/ of the working directory, one a day, the newest 14.
 class CDailyBackup {
 public:

@@ -45,11 +45,7 @@ bool HasTable(sqlite3* db, const char* name) {
 }  // namespace
 
 std::string CDatabaseCheck::DamagedName(std::time_t now) {
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    return std::string(kDatabaseFile) + ".damaged-" + stamp;
+    return std::string(kDatabaseFile) + ".damaged-" + LocalTimeText(now, "%Y%m%d-%H%M%S");
 }
 
 CDatabaseCheck::State CDatabaseCheck::Examine() const {
