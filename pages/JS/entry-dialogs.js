@@ -183,25 +183,6 @@ function tvRadio(value, label, checked) {
     return box;
 }
 
-// Appends the heading every box of the program shares (a 14-pixel icon, the title as text and a
-// separator line) to root, and returns the title row.
-function tvDialogHead(root, iconSrc, title) {
-    var titleRow = Gel('div');
-    titleRow.style.padding = '3px';
-    var icon = GIm(iconSrc, title);
-    icon.style.width = '14px';
-    icon.style.height = '14px';
-    icon.style.marginRight = '2px';
-    icon.style.verticalAlign = 'middle';
-    titleRow.appendChild(icon);
-    titleRow.appendChild(Gtext(title));
-    root.appendChild(titleRow);
-    var hr = LHr();
-    hr.style.marginBottom = '-1px';
-    root.appendChild(hr);
-    return titleRow;
-}
-
 // Builds and opens one dialog box. desc: kind, mode ('add' or 'edit'), id, title, icon, label,
 // date, hour, minute, text, placeholder, areaHeight, income, amount.
 function tvOpenEntryDialog(desc) {

@@ -476,6 +476,27 @@ LMsg.prototype.Close = function () {
     this.bgDiv = this.msgDiv = this.msgCont = null;
 };
 
+// Appends the heading every box of the program shares (an icon, the title as text and a
+// separator line) to root, and returns the title row. icon sizes the picture: {width, height,
+// middle (aligned to the text's middle), alt}; the default is 14 x 14, middle, the title as alt.
+function tvDialogHead(root, iconSrc, title, icon) {
+    icon = icon || { width: 14, height: 14, middle: true, alt: title };
+    var titleRow = Gel('div');
+    titleRow.style.padding = '3px';
+    var picture = GIm(iconSrc, icon.alt);
+    picture.style.width = icon.width + 'px';
+    picture.style.height = icon.height + 'px';
+    picture.style.marginRight = '2px';
+    if (icon.middle) picture.style.verticalAlign = 'middle';
+    titleRow.appendChild(picture);
+    titleRow.appendChild(Gtext(title));
+    root.appendChild(titleRow);
+    var hr = LHr();
+    hr.style.marginBottom = '-1px';
+    root.appendChild(hr);
+    return titleRow;
+}
+
 // A line of a dialog that says why a request stored nothing; hidden until there is a reason.
 function LFailureLine(id) {
     var line = Gel('div');
