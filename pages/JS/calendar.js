@@ -801,4 +801,6 @@ function rlLoad() {
     };
 }
 
-window.addEventListener('load', rlLoad, false);
+// The calendar's sizes do not wait on its pictures, so it is drawn and asks for its marks as soon
+// as the document is parsed.
+document.addEventListener('DOMContentLoaded', rlLoad, false);

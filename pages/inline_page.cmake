@@ -1,0 +1,40 @@
+# Writes a page with the program's own scripts and stylesheets that it names written into it, so
+# that a page loads with one request instead of one per file; the files stay addressable on their
+# own as well.
+# Run as: cmake -DPAGES=<pages folder> -DPAGE=<page file> -DOUT=<output file> -P inline_page.cmake
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/manifest.cmake)
+tavelo_read_manifest(${PAGES} manifest)
+file(READ ${PAGE} text)
+
+foreach(line IN LISTS manifest)
+    string(REPLACE "|" ";" fields "${line}")
+    list(GET fields 0 type)
+    list(GET fields 1 id)
+    list(GET fields 2 file)
+    if(type STREQUAL "JS")
+        set(tag "<script src=\"tavelo://app/JS/${id}\"></script>")
+        set(open "<script>")
+        set(close "</script>")
+    elseif(type STREQUAL "CSS")
+        set(tag "<link rel=\"stylesheet\" type=\"text/css\" href=\"tavelo://app/CSS/${id}\">")
+        set(open "<style>")
+        set(close "</style>")
+    else()
+        continue()
+    endif()
+    string(FIND "${text}" "${tag}" at)
+    if(at EQUAL -1)
+        continue()
+    endif()
+    file(READ ${PAGES}/${file} body)
+    # A closing tag inside the file would end the inline element early.
+    string(TOLOWER "${body}" lower)
+    string(FIND "${lower}" "${close}" inner)
+    if(NOT inner EQUAL -1)
+        message(FATAL_ERROR "${file} holds \"${close}\" and cannot be written into ${PAGE}")
+    endif()
+    string(REPLACE "${tag}" "${open}\n${body}${close}" text "${text}")
+endforeach()
+
+file(WRITE ${OUT} "${text}")
