@@ -63,6 +63,12 @@ void CServerFunDispatch::Shzl(const std::string& action, const std::string& a1,
         const std::string rows = action == "getData" ? ShzlGetAll() : ShzlGetDays(a1, a2);
         m_strSelDate = "0";
         page.CallScript("InitData", rows);
+    } else if (action == "getDayMarks") {
+        // The calendar's marks for the days it shows, summed up here so a month costs the page
+        // the same however many entries its days hold.
+        const std::string marks = ShzlDayMarks(a1, a2);
+        m_strSelDate = "0";
+        page.CallScript("InitMarks", marks);
     } else if (action == "getDataByData") {
         m_strWhere = a1;
         page.LoadPage(HTML_shzl);

@@ -106,6 +106,11 @@ TEST_F(DispatchTest, InitDataSendsTheSelectedDayOnlyWhenOneIsSet) {
     Send("shzl", "getDataByDays", "2012-05-01", "2012-05-31");
     EXPECT_EQ(m_platform.Take(), Events{R"(call InitData([["jz",-2.5,"a","2012-05-31 08:30"]]))"});
     EXPECT_EQ(m_dispatch.m_strSelDate, "0");
+    // And so does its ask for the marks of those days.
+    Send("shzl", "SetData", "2012|4|3");
+    Send("shzl", "getDayMarks", "2012-05-01", "2012-05-31");
+    EXPECT_EQ(m_platform.Take(), Events{R"(call InitMarks([["2012-05-31",0,"",1,-2.5,0,""]]))"});
+    EXPECT_EQ(m_dispatch.m_strSelDate, "0");
 }
 
 TEST_F(DispatchTest, EditAndDeleteWriteThenReloadTheEntriesPage) {

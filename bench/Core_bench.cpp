@@ -81,6 +81,11 @@ void BM_GetData(benchmark::State& state) { CalendarRequest(state, "getData", "",
 
 // The ask for the month on show, as the calendar sends it on every load and month step.
 void BM_CalendarMonth(benchmark::State& state) {
+    CalendarRequest(state, "getDayMarks", "2015-05-01", "2015-05-31");
+}
+
+// The month's entries as rows, for callers that ask for them.
+void BM_CalendarMonthRows(benchmark::State& state) {
     CalendarRequest(state, "getDataByDays", "2015-05-01", "2015-05-31");
 }
 
@@ -107,6 +112,7 @@ void BM_AddData(benchmark::State& state) {
 
 BENCHMARK(BM_GetData)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalendarMonth)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalendarMonthRows)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthList)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddData)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

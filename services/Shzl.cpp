@@ -3,10 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "services/Payload.h"
 #include "storage/Database.h"
+#include "storage/DbRecord.h"
 #include "storage/DbTable.h"
 #include "storage/Records.h"
 #include "storage/StorageError.h"
@@ -42,7 +46,7 @@ std::string BuildRows(const std::vector<CShzlRecord>& records, bool withId) {
     return list.Finish();
 }
 
-bool IsDayText(const std::string& day) {
+bool IsDayText(std::string_view day) {
     if (day.size() != 10) {
         return false;
     }
@@ -102,6 +106,96 @@ std::string ShzlGetDays(const std::string& first, const std::string& last) {
                         Utf8(r.m_strRemark), Utf8(r.m_strTime)});
     }
     return rows.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string ShzlDayMarks(const std::string& first, const std::string& last) {
+    if (!IsDayText(first) || !IsDayText(last)) {
+        return "[]";
+    }
+    // An entry the calendar can place on a day: its kind ('s', 'j' or 't') and, for the ledger,
+    // its amount as the rows answer carries it (its text form; nothing for a non-finite one).
+    struct Entry {
+        int64_t id;
+        std::array<char, 10> day;
+        char kind;
+        double amount;
+    };
+    std::vector<Entry> entries;
+    DbConnection db = OpenDatabase();
+    // Every column asked for is in the index on time, so the rows themselves are not read.
+    const bool read = ReadRows(
+        db.get(),
+        "select id,time,type,cont from shzl where time>='" + first + " ' and time<='" + last +
+            " 23:59:59'",
+        [&](const CRowView& row) {
+            const std::string_view time = row.Text(1);
+            const std::string_view type = row.Text(2);
+            if (time.size() < 11 || time[10] != ' ' || !IsDayText(time.substr(0, 10)) ||
+                time.substr(11) > "23:59:59" || (type != "sb" && type != "jz" && type != "tx")) {
+                return;
+            }
+            Entry e{row.Integer(0), {}, type[0], 0.0};
+            std::copy_n(time.begin(), e.day.size(), e.day.begin());
+            if (e.kind == 'j') {
+                const double amount =
+                    std::strtod(NumberItem(LeadingReal(row.Text(3)), 8).c_str(), nullptr);
+                e.amount = std::isfinite(amount) ? amount : 0.0;
+            }
+            entries.push_back(e);
+        });
+    if (!read) {
+        StorageError::Raise(db.get());
+    }
+    // Firsts and the order of each sum follow the table's order.
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.id < b.id; });
+    struct Day {
+        int notes = 0;
+        int64_t firstNote = 0;
+        int ledger = 0;
+        double sum = 0.0;
+        int reminders = 0;
+        int64_t firstReminder = 0;
+    };
+    std::map<std::array<char, 10>, Day> days;
+    std::map<int64_t, std::string> texts;
+    for (const Entry& e : entries) {
+        Day& day = days[e.day];
+        if (e.kind == 's' && day.notes++ == 0) {
+            day.firstNote = e.id;
+            texts[e.id];
+        } else if (e.kind == 'j') {
+            ++day.ledger;
+            day.sum += e.amount;
+        } else if (e.kind == 't' && day.reminders++ == 0) {
+            day.firstReminder = e.id;
+            texts[e.id];
+        }
+    }
+    // Only the first note and reminder of each day are shown, so only their texts are read.
+    if (!texts.empty()) {
+        std::string ids;
+        for (const auto& [id, text] : texts) {
+            ids += (ids.empty() ? "" : ",") + std::to_string(id);
+        }
+        const bool textsRead =
+            ReadRows(db.get(), "select id,remark from shzl where id in (" + ids + ")",
+                     [&](const CRowView& row) {
+                         texts[row.Integer(0)] = Utf8(std::string(row.Text(1)));
+                     });
+        if (!textsRead) {
+            StorageError::Raise(db.get());
+        }
+    }
+    CloseDatabase(db);
+    const auto text = [&](int count, int64_t id) { return count > 0 ? texts[id] : std::string(); };
+    nlohmann::json marks = nlohmann::json::array();
+    for (const auto& [date, day] : days) {
+        marks.push_back({std::string(date.begin(), date.end()), day.notes,
+                         text(day.notes, day.firstNote), day.ledger, day.sum, day.reminders,
+                         text(day.reminders, day.firstReminder)});
+    }
+    return marks.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string ShzlGetWhere(const std::string& where) {

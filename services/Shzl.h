@@ -16,6 +16,14 @@ std::string ShzlGetAll();
 // entries cannot be read.
 std::string ShzlGetDays(const std::string& first, const std::string& last);
 
+// What the calendar marks on each day from first to last (both "YYYY-MM-DD") that has entries, as
+// a JSON array of [day, notes, first note, ledger entries, ledger sum, reminders, first reminder]
+// in day order: "first" and the order of the sum follow the table's order, and only entries whose
+// time is such a day, a blank and a time of day up to "23:59:59" count, as in ShzlGetDays' rows.
+// "[]" when no day has any or a day is not of that form. Throws StorageError, saying why, when the
+// entries cannot be read.
+std::string ShzlDayMarks(const std::string& first, const std::string& last);
+
 // The entries matching a where fragment as rows ['type',amount,'remark','time','id'];
 // the empty text when none matches or the fragment is not valid.
 std::string ShzlGetWhere(const std::string& where);

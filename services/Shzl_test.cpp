@@ -127,17 +127,52 @@ TEST_F(ShzlTest, TheDaysOfAMonthHoldExactlyTheEntriesTheCalendarCanMarkOnThem) {
     }
 }
 
+// A day's marks count its notes and reminders with the first of each in table order, and sum its
+// ledger in that order; entries the calendar cannot place on a day count nowhere.
+TEST_F(ShzlTest, TheDayMarksSumUpEachDayAsTheCalendarShowsIt) {
+    Exec("insert into shzl(time,type,cont,remark) values"
+         "('2012-12-03 20:00','sb',0,'late, first stored'),"
+         "('2012-12-03 08:00','sb',0,'second'),"
+         "('2012-12-03 09:00','jz',0.1,''),"
+         "('2012-12-03 10:00','jz',0.2,''),"
+         "('2012-12-03 11:00','jz',1e999,'no finite amount'),"
+         "('2012-12-03 12:00','tx',0,'meet'),"
+         "('2012-12-31 23:59','jz',-7,''),"
+         "('2012-12-04','sb',0,'no time'),"
+         "('2012-12-04 24:00','sb',0,'after the day'),"
+         "('2012-12-04 08:00','memo',0,'unknown kind'),"
+         "('2012-11-30 23:59','sb',0,'november'),"
+         "('2013-01-01 00:00','sb',0,'january')");
+    ShzlAdd("2012-12-05 08:00", "tx", "0", "it's \\ 提醒\n");
+    EXPECT_EQ(ShzlDayMarks("2012-12-01", "2012-12-31"),
+              R"([["2012-12-03",2,"late, first stored",3,0.30000000000000004,1,"meet"],)"
+              R"(["2012-12-05",0,"",0,0.0,1,"it's \\ 提醒\n"],)"
+              R"(["2012-12-31",0,"",1,-7.0,0,""]])");
+    for (const auto& [first, last] : std::vector<std::pair<std::string, std::string>>{
+             {"2012-12-06", "2012-12-30"}, {"2012-12-01' or ''='", "2012-12-31"}, {"", ""}}) {
+        EXPECT_EQ(ShzlDayMarks(first, last), "[]") << first << " " << last;
+    }
+}
+
 // Day and month lists read only their rows once the program has given the file its index.
 TEST_F(ShzlTest, DayQueriesUseTheIndexOnTime) {
+    Exec("create index shzl_time on shzl(time)");
     DbConnection db = OpenDatabase();
     EnsureShzlTimeIndex(db.get());
     CloseDatabase(db);
+    EXPECT_EQ(Rows("select name from sqlite_master where type='index' and name like 'shzl%'"),
+              std::vector<std::string>{"shzl_time_kind"})
+        << "the narrower index of an earlier version goes";
+    const auto marks = Rows("explain query plan select id,time,type,cont from shzl where "
+                            "time>='2012-05-01 ' and time<='2012-05-31 23:59:59'");
+    ASSERT_FALSE(marks.empty());
+    EXPECT_NE(marks[0].find("USING COVERING INDEX shzl_time_kind"), std::string::npos) << marks[0];
     for (const char* where : {" time>='2012-05-01 ' and time<='2012-05-31 23:59:59'",
                               " time>='2012-05-03 ' and time<='2012-05-03 23:59:59' ORDER BY "
                               "time DESC"}) {
         const auto plan = Rows(std::string("explain query plan select * from shzl where") + where);
         ASSERT_FALSE(plan.empty());
-        EXPECT_NE(plan[0].find("USING INDEX shzl_time"), std::string::npos) << plan[0];
+        EXPECT_NE(plan[0].find("USING INDEX shzl_time_kind"), std::string::npos) << plan[0];
     }
 }
 
@@ -152,11 +187,15 @@ TEST(ShzlFaults, AMissingTableReadsEmptyButAWriteAndTheCalendarsReadSayWhy) {
     EXPECT_EQ(ShzlGetAll(), "]");
     EXPECT_EQ(ShzlGetWhere(" 1=1"), "");
     EXPECT_EQ(ShzlSum("select sum(cont) from shzl"), 0.0);
-    try {
-        ShzlGetDays("2012-12-01", "2012-12-31");
-        ADD_FAILURE() << "the calendar's read failed yet raised nothing";
-    } catch (const StorageError& e) {
-        EXPECT_STREQ(e.what(), "数据库文件已损坏（缺少数据表）");
+    for (const auto& calendarRead : std::vector<std::function<std::string()>>{
+             [] { return ShzlGetDays("2012-12-01", "2012-12-31"); },
+             [] { return ShzlDayMarks("2012-12-01", "2012-12-31"); }}) {
+        try {
+            calendarRead();
+            ADD_FAILURE() << "the calendar's read failed yet raised nothing";
+        } catch (const StorageError& e) {
+            EXPECT_STREQ(e.what(), "数据库文件已损坏（缺少数据表）");
+        }
     }
     try {
         ShzlAdd("t", "sb", "0", "lost");

@@ -40,8 +40,23 @@ bool ExecuteSql(sqlite3* db, const std::string& sql) {
 
 int64_t LastInsertId(sqlite3* db) { return db == nullptr ? 0 : sqlite3_last_insert_rowid(db); }
 
-bool QueryRows(sqlite3* db, const std::string& sql,
-               const std::function<void(const char* const* row, int columns)>& rowFn) {
+int64_t CRowView::Integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+
+std::string_view CRowView::Text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return text == nullptr ? std::string_view()
+                           : std::string_view(text, static_cast<size_t>(
+                                                        sqlite3_column_bytes(m_statement, column)));
+}
+
+bool CRowView::IsNull(int column) const {
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+int CRowView::Columns() const { return sqlite3_column_count(m_statement); }
+
+bool ReadRows(sqlite3* db, const std::string& sql,
+              const std::function<void(const CRowView& row)>& rowFn) {
     if (db == nullptr) {
         return false;
     }
@@ -59,28 +74,36 @@ bool QueryRows(sqlite3* db, const std::string& sql,
         std::string_view(tail).find_first_not_of(" \t\r\n;") != std::string_view::npos) {
         return false;
     }
-    const int columns = sqlite3_column_count(statement.get());
+    const CRowView row(statement.get());
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        rowFn(row);
+    }
+    return rc == SQLITE_DONE;
+}
+
+bool QueryRows(sqlite3* db, const std::string& sql,
+               const std::function<void(const char* const* row, int columns)>& rowFn) {
     // Rows are delivered only once the whole statement has succeeded, as a failure part-way
     // through must read as no result at all. Cells are kept in one buffer, NUL-terminated, with
     // their offsets; a NULL cell has no offset.
     constexpr size_t kNull = static_cast<size_t>(-1);
     std::string cellText;
     std::vector<size_t> offsets;
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    int columns = 0;
+    const bool read = ReadRows(db, sql, [&](const CRowView& row) {
+        columns = row.Columns();
         for (int c = 0; c < columns; ++c) {
-            const auto* text =
-                reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), c));
-            if (text == nullptr) {
+            if (row.IsNull(c)) {
                 offsets.push_back(kNull);
             } else {
                 offsets.push_back(cellText.size());
-                cellText.append(text, static_cast<size_t>(sqlite3_column_bytes(statement.get(), c)));
+                cellText.append(row.Text(c));
                 cellText.push_back('\0');
             }
         }
-    }
-    if (rc != SQLITE_DONE) {
+    });
+    if (!read) {
         return false;
     }
     std::vector<const char*> cells(static_cast<size_t>(columns));

@@ -4,8 +4,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace tavelo {
 
@@ -31,6 +33,26 @@ bool ExecuteSql(sqlite3* db, const std::string& sql);
 
 // The row id the last successful insert on this connection was given.
 int64_t LastInsertId(sqlite3* db);
+
+// One row of a query while it is being read; valid only inside the call it is handed to.
+class CRowView {
+public:
+    explicit CRowView(sqlite3_stmt* statement) : m_statement(statement) {}
+    int64_t Integer(int column) const;
+    // The cell as text (numbers in the engine's text form); empty for NULL.
+    std::string_view Text(int column) const;
+    bool IsNull(int column) const;
+    int Columns() const;
+
+private:
+    sqlite3_stmt* m_statement;
+};
+
+// Runs a read-only query and hands each row to rowFn as it is read. Returns false when the
+// statement failed or was refused, possibly after some rows were handed over: a caller that
+// gathers rows drops them then.
+bool ReadRows(sqlite3* db, const std::string& sql,
+              const std::function<void(const CRowView& row)>& rowFn);
 
 // Runs a query and hands each data row (cells as texts, NULL as nullptr) with its column count to
 // rowFn. Returns false when the statement failed, in which case no row is delivered.

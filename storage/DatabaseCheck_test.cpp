@@ -106,7 +106,7 @@ TEST(DatabaseCheck, RepairsWhatIsSafeAndSetsDamagedFilesAside) {
         EXPECT_EQ(Rows("select count(*) from parameter where name='pos'").size(), 1u) << c.name;
         EXPECT_EQ(Rows("pragma quick_check"), std::vector<std::string>{"ok"}) << c.name;
         EXPECT_EQ(Rows("select count(*) from sqlite_master where type='index' and "
-                       "name='shzl_time'"),
+                       "name='shzl_time_kind'"),
                   std::vector<std::string>{"1"})
             << c.name;
     }

@@ -9,6 +9,10 @@ void EnsureQuickLaunchTables(sqlite3* db) {
     ExecuteSql(db, kCreateRjbqhNode);
 }
 
-void EnsureShzlTimeIndex(sqlite3* db) { ExecuteSql(db, kCreateShzlTimeIndex); }
+void EnsureShzlTimeIndex(sqlite3* db) {
+    if (ExecuteSql(db, kCreateShzlTimeIndex)) {
+        ExecuteSql(db, kDropOldShzlTimeIndex);
+    }
+}
 
 }  // namespace tavelo

@@ -20,10 +20,13 @@ inline constexpr const char* kCreateRjbqhNode =
     "CREATE TABLE IF NOT EXISTS [rjbqhNode] ([nodeID] INTEGER PRIMARY KEY AUTOINCREMENT,"
     "[itemID] INTEGER,[nodeName] TEXT,[nodePath] TEXT)";
 
-// Serves the calendar's and the entries list's queries by day and month; other versions of the
+// Serves the calendar's and the entries list's queries by day and month; it holds the kind and
+// the amount too, so a month's marks are read from the index alone. Other versions of the
 // program read and write a file that has it as before.
 inline constexpr const char* kCreateShzlTimeIndex =
-    "CREATE INDEX IF NOT EXISTS [shzl_time] ON [shzl] ([time])";
+    "CREATE INDEX IF NOT EXISTS [shzl_time_kind] ON [shzl] ([time],[type],[cont])";
+// The narrower index an earlier version made, which the one above makes redundant.
+inline constexpr const char* kDropOldShzlTimeIndex = "DROP INDEX IF EXISTS [shzl_time]";
 
 // Creates the index on the entries' time when it is missing. Failures are quiet: queries then
 // read the whole table, as without it.

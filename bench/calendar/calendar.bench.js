@@ -41,10 +41,10 @@ test('timings', async ({ win, doc, eq, ok, goto, click }) => {
     const asked = [];
     for (let r = 0; r < RUNS; r++) {
         const t0 = win.performance.now();
-        win.external.ServerFun('shzl', 'getDataByDays', '2012-05-01', '2012-05-31', '', '');
+        win.external.ServerFun('shzl', 'getDayMarks', '2012-05-01', '2012-05-31', '', '');
         asked.push(win.performance.now() - t0);
     }
     print(`# calendar ${COUNT} entries: navigation to marks drawn ${median(load).toFixed(1)} ms ` +
-          `(median of ${RUNS}; a month's entries answered and marked in the page ` +
+          `(median of ${RUNS}; a month's day marks answered and drawn in the page ` +
           `${median(asked).toFixed(1)} ms), month step with marks ${median(step).toFixed(1)} ms`);
 });

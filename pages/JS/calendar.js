@@ -11,12 +11,14 @@ var rlAbout = typeof RILI_ABOUT !== 'undefined' && RILI_ABOUT === true;
 var rlFirstYear = rlAbout ? 2000 : 2010;
 var rlLastYear = 2049;
 
-// The entries of the month on show as [kind, amount, text, time] rows; null until the first
-// answer. An empty answer leaves them as they are: rows of another month mark no day of this one.
+// Entries as [kind, amount, text, time] rows when a caller hands the page rows ("getData");
+// null until then. An empty answer leaves them as they are: rows of another month mark no day of
+// this one.
 var DataSet1 = null;
 // Month record of the month on show.
 var cld = null;
-// Entries gathered per day ('YYYY-MM-DD' -> summary), built in one pass whenever DataSet1 changes.
+// What each day carries ('YYYY-MM-DD' -> summary): the native side's summary of the month on
+// show, or gathered in one pass from DataSet1 whenever that changes.
 var rlDays = null;
 // Set when an answer has drawn the marks, so that a month drawn meanwhile needs no second pass.
 var rlMarked = false;
@@ -417,14 +419,14 @@ function rlGatherDays(rows) {
     return days;
 }
 
-function rlKindBlock(icon, iconClass, textClass, text, width) {
+// A mark's icon is its style's picture rather than a picture element of its own: a month draws
+// some ninety of them, and each picture element would load its picture anew.
+function rlKindBlock(iconClass, textClass, text, width) {
     var block = Gel('div');
     block.className = 'rlKind';
     block.style.width = width + 'px';
-    var img = Gel('img');
-    img.src = icon;
-    img.alt = '';
-    if (iconClass) img.className = iconClass;
+    var img = Gel('i');
+    img.className = 'rlIcon ' + iconClass;
     var span = Gel('span');
     span.className = textClass;
     span.textContent = text;
@@ -445,9 +447,10 @@ function rlFitMarks(box, room) {
         block.style.height = (line - 1) + 'px';
         block.style.lineHeight = (line - 1) + 'px';
         block.style.fontSize = Math.min(11, line - 1) + 'px';
-        var img = block.firstChild;
-        img.style.height = Math.min(14, line - 1) + 'px';
-        img.style.width = 'auto';
+        var icon = block.firstChild;
+        var side = Math.min(14, line - 1) + 'px';
+        icon.style.height = side;
+        icon.style.width = side;
     }
 }
 
@@ -457,7 +460,7 @@ function rlPagePos(e) {
 }
 
 function drawIcon() {
-    if (DataSet1 === null) return;
+    if (!rlDays && DataSet1 === null) return;
     var layer = El('ShowIcon');
     if (!layer) return;
     ClearChildrenNode(layer);
@@ -486,21 +489,21 @@ function drawIcon() {
         box.style.top = (textBottom + 2 - layerPos.y) + 'px';
         // Counts and sums too long for the mark are written shorter; the tooltip has them whole.
         if (d.sb) {
-            var sb = rlKindBlock(img_sb, '', 'rlSbText',
+            var sb = rlKindBlock('rlIconSb', 'rlSbText',
                 ' ' + (d.sb === 1 ? rlCut(d.sbText) : d.sb + '条'), width);
             if (d.sb > 1) rlFitText(sb.lastChild, rlShortForms(d.sb, '条'), width - 15, font);
             sb.title = d.sb === 1 ? d.sbText : d.sb + '条记事';
             box.appendChild(sb);
         }
         if (d.jz) {
-            var jz = rlKindBlock(img_calculator, 'rlCalc', 'rlJzText', ' ' + rlMoney(Math.abs(d.jzSum)), width);
+            var jz = rlKindBlock('rlIconJz', 'rlJzText', ' ' + rlMoney(Math.abs(d.jzSum)), width);
             rlFitText(jz.lastChild, rlShortForms(Math.abs(d.jzSum), ''), width - 17, font, 4);
             jz.lastChild.style.color = Math.round(d.jzSum * 100) >= 0 ? 'red' : 'green';
             jz.title = '记账合计 ' + rlMoney(d.jzSum);
             box.appendChild(jz);
         }
         if (d.tx) {
-            var tx = rlKindBlock(img_calendar_view_day, '', 'rlTxText',
+            var tx = rlKindBlock('rlIconTx', 'rlTxText',
                 ' ' + (d.tx === 1 ? rlCut(d.txText) : String(d.tx)), width);
             if (d.tx > 1) rlFitText(tx.lastChild, rlShortForms(d.tx, ''), width - 15, font);
             tx.title = d.tx === 1 ? d.txText : d.tx + '条提醒';
@@ -520,13 +523,13 @@ function rlMonthDays(y, m) {
     return [rlDateText(y, m, 1), rlDateText(y, m, calendar(y, m).length)];
 }
 
-// Asks for the entries of the month's days only, so that a month costs the same however many
-// entries other months hold; true when the answer has drawn the marks.
+// Asks for what the month's days carry, summed up per day, so that a month costs the same however
+// many entries it or any other month holds; true when the answer has drawn the marks.
 function rlAskEntries(y, m) {
     var days = rlMonthDays(y, m);
     rlMarked = false;
     try {
-        window.external.ServerFun('shzl', 'getDataByDays', days[0], days[1], '', '');
+        window.external.ServerFun('shzl', 'getDayMarks', days[0], days[1], '', '');
     } catch (e) {
         // The native side says why the database could not be read.
         rlShowFault(e, '无法读取记录：');
@@ -577,6 +580,32 @@ function InitData(answer) {
     rlHideFault();
     DataSet1 = rows;
     rlDays = null;
+    drawIcon();
+    rlMarked = true;
+}
+
+// The answer to "getDayMarks": for each day with entries, [day, notes, first note, ledger
+// entries, ledger sum, reminders, first reminder]; it replaces the marks of the month on show.
+function InitMarks(answer) {
+    var days = new Map();
+    try {
+        var list = JSON.parse(String(answer));
+        if (!Array.isArray(list)) throw new Error('the answer is not a list of days');
+        for (var k = 0; k < list.length; k++) {
+            var d = list[k];
+            if (!Array.isArray(d) || typeof d[0] !== 'string') continue;
+            days.set(d[0], {
+                sb: Number(d[1]) || 0, sbText: d[2] === null || d[2] === undefined ? '' : String(d[2]),
+                jz: Number(d[3]) > 0, jzSum: Number(d[4]) || 0,
+                tx: Number(d[5]) || 0, txText: d[6] === null || d[6] === undefined ? '' : String(d[6])
+            });
+        }
+    } catch (e) {
+        rlShowFault(e);
+        return;
+    }
+    rlHideFault();
+    rlDays = days;
     drawIcon();
     rlMarked = true;
 }

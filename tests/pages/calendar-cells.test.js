@@ -64,8 +64,8 @@ test('figures and counts that do not fit are shortened the Chinese way or with a
         ];
         for (const [day, kind, full, value, tip] of cases) {
             const what = '2月' + day + '日 ' + kind;
-            const kinds = { sb: win.img_sb, jz: win.img_calculator, tx: win.img_calendar_view_day };
-            const block = markBlocks(win, doc, day).find((b) => b.querySelector('img').getAttribute('src') === kinds[kind]);
+            const icon = { sb: '.rlIconSb', jz: '.rlIconJz', tx: '.rlIconTx' }[kind];
+            const block = markBlocks(win, doc, day).find((b) => b.querySelector(icon));
             ok(block, what + ': marked');
             const text = block.querySelector('span').textContent;
             log(what + ': ' + JSON.stringify(text) + ' at ' + win.getComputedStyle(block.querySelector('span')).fontSize);

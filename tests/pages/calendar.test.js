@@ -80,9 +80,8 @@ function marksOf(win, doc, day) {
     const mark = doc.getElementById('MK' + cellOf(win, day));
     if (!mark) return null;
     return Array.from(mark.children).map((block) => {
-        const img = block.querySelector('img').getAttribute('src');
-        const kind = img === win.img_sb ? 'sb' : img === win.img_calculator ? 'jz' :
-            img === win.img_calendar_view_day ? 'tx' : img;
+        const icon = block.querySelector('.rlIcon').className;
+        const kind = / rlIcon(Sb|Jz|Tx)$/.test(icon) ? RegExp.$1.toLowerCase() : icon;
         const text = block.querySelector('span');
         return kind === 'jz' ? [kind, text.textContent, colour(win, text)] : [kind, text.textContent];
     });
@@ -126,14 +125,15 @@ test('entries with malformed times are skipped and every other day is still mark
 
 test('texts with quotes, backslashes, line breaks and markup arrive and show exactly as typed',
      async ({ win, doc, eq }) => {
-    const texts = win.DataSet1.map((r) => r[2]);
+    const texts = Array.from(win.rlDays.values()).flatMap((d) => [d.sbText, d.txText]);
     eq(texts.includes('It\'s "q" \\ <b>b</b>\nend'), true, 'the long text arrives unchanged');
     eq(marksOf(win, doc, 25), [['sb', ' It..']]);
     eq(marksOf(win, doc, 26), [['sb', " '\\"], ['tx', ' <i..']]);
     const layer = doc.getElementById('ShowIcon');
     eq(layer.querySelectorAll('b').length, 0, 'no markup from a text');
-    eq(Array.from(layer.querySelectorAll('img')).every((i) => i.getAttribute('src').startsWith('tavelo://app/PNG/')),
-       true, 'only the mark icons are pictures');
+    const icons = layer.querySelectorAll('.rlIcon').length;
+    eq([layer.querySelectorAll('img').length, layer.querySelectorAll('i').length], [0, icons],
+       'the only elements besides the texts are the icons');
 });
 
 test('May 2012 is drawn with today, festivals, solar terms and lunar days in their colours',
@@ -254,12 +254,12 @@ test('each month asks for its own days only: first to last day, whatever its fir
         eq([win.cld.firstWeek, Math.ceil((win.cld.firstWeek + win.cld.length) / 7)], [weekday, rows],
            `${y}-${m + 1} grid`);
         eq(win.rlMonthDays(y, m), [first, last], `${y}-${m + 1} days`);
-        eq(requests().slice(-1), [['shzl', 'getDataByDays', first]], `${y}-${m + 1} request`);
+        eq(requests().slice(-1), [['shzl', 'getDayMarks', first]], `${y}-${m + 1} request`);
     }
     show(win, 2012, 4);
 });
 
-test('the marks drawn from the entries of the month alone equal those drawn from every entry',
+test('the marks drawn from the month\'s day summaries equal those drawn from every entry',
      async ({ win, doc, eq, goto }) => {
     await goto(PAGE);
     const marks = () => Array.from(doc.getElementById('ShowIcon').children).map((m) =>
