@@ -51,7 +51,8 @@ std::string CDailyBackup::NameFor(std::time_t now) {
     return std::string(kPrefix) + LocalTimeText(now, "%Y-%m-%d") + std::string(kSuffix);
 }
 
-bool CDailyBackup::Copy(const std::string& from, const std::string& to) {
+bool CDailyBackup::Copy(const std::string& from, const std::string& to,
+                        const std::atomic<bool>* stop) {
     DbConnection source = OpenFile(from, SQLITE_OPEN_READONLY);
     DbConnection target = OpenFile(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!source || !target) {
@@ -62,7 +63,20 @@ bool CDailyBackup::Copy(const std::string& from, const std::string& to) {
     if (backup == nullptr) {
         return false;
     }
-    const int step = sqlite3_backup_step(backup, -1);
+    // A step holds the file's read lock only while it copies its pages; the pause after it lets
+    // a waiting write in (the copy then starts over from the changed file).
+    constexpr int kPagesPerStep = 256;
+    const bool stepped = stop != nullptr;
+    int step = SQLITE_OK;
+    for (;;) {
+        step = sqlite3_backup_step(backup, stepped ? kPagesPerStep : -1);
+        const bool more =
+            step == SQLITE_OK || (stepped && (step == SQLITE_BUSY || step == SQLITE_LOCKED));
+        if (!more || (stepped && *stop)) {
+            break;
+        }
+        sqlite3_sleep(2);
+    }
     const int finish = sqlite3_backup_finish(backup);
     return step == SQLITE_DONE && finish == SQLITE_OK;
 }
@@ -79,7 +93,7 @@ bool CDailyBackup::Sound(const std::string& file) {
     return read && verdict == "ok";
 }
 
-bool CDailyBackup::Take(std::time_t now) {
+bool CDailyBackup::Take(std::time_t now, const std::atomic<bool>* stop) {
     std::error_code ec;
     const fs::path copy = fs::path(kFolder) / NameFor(now);
     if (fs::exists(copy, ec)) {
@@ -89,7 +103,7 @@ bool CDailyBackup::Take(std::time_t now) {
     // The copy is written under a passing name first, so a failed one never counts as a day's.
     const fs::path partial = fs::path(copy).concat(".part");
     fs::remove(partial, ec);
-    if (!Copy(kDatabaseFile, partial.string())) {
+    if (!Copy(kDatabaseFile, partial.string(), stop)) {
         fs::remove(partial, ec);
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -18,14 +19,17 @@ public:
 
     // Copies taveloDB.db into backups/ unless a copy of the day `now` falls on exists, then
     // removes all but the newest copies. True when a copy was made; a failure changes nothing.
-    static bool Take(std::time_t now);
+    // The copy is made in short steps that leave the file free for writes in between; setting
+    // *stop ends it early, leaving nothing.
+    static bool Take(std::time_t now, const std::atomic<bool>* stop = nullptr);
 
     // The newest copy that passes the engine's quick integrity check.
     static std::optional<std::filesystem::path> NewestGood();
 
     // Copies the database `from` into the file `to` through the engine's online backup; true
     // when the whole copy was written.
-    static bool Copy(const std::string& from, const std::string& to);
+    static bool Copy(const std::string& from, const std::string& to,
+                     const std::atomic<bool>* stop = nullptr);
 
     // Whether the file opens as a database and passes the quick integrity check.
     static bool Sound(const std::string& file);

@@ -42,13 +42,30 @@ bool HasTable(sqlite3* db, const char* name) {
     return found;
 }
 
+// Whether the file lacks a table or the index this version gives it, or keeps the one it drops:
+// repairs write to the file, so it is checked whole before them.
+bool NeedsRepair(sqlite3* db) {
+    int found = 0;
+    bool oldIndex = false;
+    QueryRows(db,
+              "select name from sqlite_master where name in ('parameter','shzl','rjbqhItem',"
+              "'rjbqhNode','shzl_time_kind','shzl_time')",
+              [&](const char* const* row, int columns) {
+                  if (columns > 0 && row[0] != nullptr) {
+                      oldIndex = oldIndex || std::strcmp(row[0], "shzl_time") == 0;
+                      ++found;
+                  }
+              });
+    return oldIndex || found != 5;
+}
+
 }  // namespace
 
 std::string CDatabaseCheck::DamagedName(std::time_t now) {
     return std::string(kDatabaseFile) + ".damaged-" + LocalTimeText(now, "%Y%m%d-%H%M%S");
 }
 
-CDatabaseCheck::State CDatabaseCheck::Examine() const {
+CDatabaseCheck::State CDatabaseCheck::Examine(bool whole) const {
     struct stat info {};
     if (stat(kDatabaseFile, &info) != 0) {
         return errno == ENOENT ? State::kMissing : State::kUnknown;
@@ -61,16 +78,19 @@ CDatabaseCheck::State CDatabaseCheck::Examine() const {
         return State::kEmpty;
     }
     // Opening for writing lets the engine roll back a transaction a killed run left unfinished.
+    // Reading the schema finds a file that is no database or lacks pages its header counts;
+    // the check of every page is left to the deep check after start-up.
     DbConnection db = OpenDatabase();
     std::string verdict;
-    const bool read = QueryRows(db.get(), "PRAGMA quick_check",
+    const bool read = QueryRows(db.get(),
+                                whole ? "PRAGMA quick_check" : "select 'ok' from sqlite_master",
                                 [&](const char* const* row, int columns) {
                                     if (columns > 0 && row[0] != nullptr && verdict.empty()) {
                                         verdict = row[0];
                                     }
                                 });
     if (read) {
-        return verdict == "ok" ? State::kSound : State::kDamaged;
+        return verdict == "ok" || (!whole && verdict.empty()) ? State::kSound : State::kDamaged;
     }
     const int code = db ? sqlite3_errcode(db.get()) : SQLITE_NOMEM;
     // Only the engine's own verdict counts as damage; a lock or missing rights say nothing about
@@ -138,16 +158,31 @@ void CDatabaseCheck::SetAside() {
     m_messages.ShowMessage(text);
 }
 
+bool CDatabaseCheck::SetAsideIfDamaged() {
+    if (Examine(true) != State::kDamaged) {
+        return false;
+    }
+    SetAside();
+    return true;
+}
+
 void CDatabaseCheck::Run() {
-    switch (Examine()) {
+    switch (Examine(false)) {
     case State::kMissing:
     case State::kEmpty:
         Create();
         break;
-    case State::kSound:
-        AddMissingTables();
-        CDailyBackup::Take(m_now);
+    case State::kSound: {
+        DbConnection db = OpenDatabase();
+        const bool repair = NeedsRepair(db.get());
+        CloseDatabase(db);
+        if (repair && Examine(true) == State::kDamaged) {
+            SetAside();
+        } else if (repair) {
+            AddMissingTables();
+        }
         break;
+    }
     case State::kDamaged:
         SetAside();
         break;

@@ -17,8 +17,8 @@ public:
 
 // Makes taveloDB.db in the working directory fit for use at start: creates a missing one, gives
 // an empty or incomplete one its missing tables, moves a damaged one aside (never writing to it)
-// and starts over from the newest sound backup, then takes the day's backup. Nothing existing is
-// altered or dropped.
+// and starts over from the newest sound backup. Nothing existing is altered or dropped. The check
+// of every page and the day's backup follow once the program has started (CDeepCheck).
 class CDatabaseCheck {
 public:
     CDatabaseCheck(IMessageBox& messages, std::time_t now) : m_messages(messages), m_now(now) {}
@@ -26,13 +26,18 @@ public:
     // Throws DatabaseCreationError after telling the user when no database could be created.
     void Run();
 
+    // Checks every page of the file under its locks and, when the engine finds damage, sets the
+    // file aside as Run() does; true when it did.
+    bool SetAsideIfDamaged();
+
     // The name a damaged file is moved to: taveloDB.db.damaged-YYYYMMDD-HHMMSS.
     static std::string DamagedName(std::time_t now);
 
 private:
     enum class State { kMissing, kEmpty, kSound, kDamaged, kUnknown };
 
-    State Examine() const;
+    // With whole, every page is checked; else only what opening the file needs.
+    State Examine(bool whole) const;
     void Create();
     void AddMissingTables();
     void SetAside();

@@ -11,9 +11,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <thread>
 
 #include "storage/DailyBackup.h"
 #include "storage/Database.h"
+#include "storage/DeepCheck.h"
+#include "storage/Schema.h"
 #include "tests/support/TempDir.h"
 
 namespace tavelo {
@@ -117,9 +120,9 @@ TEST(DatabaseCheck, ADamagedFileIsReplacedByTheNewestSoundBackup) {
     test::CreateFullDatabase();
     AddEntries(3);
     RecordingMessages messages;
-    CDatabaseCheck(messages, kNow - 2 * 86400).Run();
+    CDailyBackup::Take(kNow - 2 * 86400);
     AddEntries(2);
-    CDatabaseCheck(messages, kNow - 86400).Run();
+    CDailyBackup::Take(kNow - 86400);
     std::ofstream(fs::path(CDailyBackup::kFolder) / CDailyBackup::NameFor(kNow), std::ios::trunc)
         << "not a database";
     std::ofstream("taveloDB.db", std::ios::trunc) << std::string(8192, 'g');
@@ -130,6 +133,78 @@ TEST(DatabaseCheck, ADamagedFileIsReplacedByTheNewestSoundBackup) {
     ASSERT_EQ(messages.m_shown.size(), 1u);
     EXPECT_NE(messages.m_shown[0].find(CDailyBackup::NameFor(kNow - 86400)), std::string::npos);
     EXPECT_NE(messages.m_shown[0].find(CDatabaseCheck::DamagedName(kNow)), std::string::npos);
+}
+
+// Damage inside the file, past what opening it reads: the start leaves it to the deep check,
+// whose lock-free verdict is confirmed under the locks before the file is set aside.
+TEST(DatabaseCheck, DamageInsideTheFileIsFoundByTheDeepCheckAndConfirmedBeforeTheFileMoves) {
+    test::ScopedWorkDir dir;
+    test::CreateFullDatabase();
+    AddEntries(300);
+    // With the index it has, the file needs no repair at start, so nothing reads it whole then.
+    Exec(kCreateShzlTimeIndex);
+    {
+        std::fstream file("taveloDB.db", std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(fs::file_size("taveloDB.db") / 2));
+        file << std::string(4096, '\xff');
+    }
+    const std::string before = Contents("taveloDB.db");
+    RecordingMessages messages;
+    CDatabaseCheck(messages, kNow).Run();
+    EXPECT_TRUE(messages.m_shown.empty());
+    EXPECT_TRUE(Contents("taveloDB.db") == before) << "opening it changed nothing";
+
+    EXPECT_EQ(CDeepCheck().Run(kNow), CDeepCheck::Verdict::kSuspect);
+    EXPECT_FALSE(fs::exists(CDailyBackup::kFolder)) << "a damaged file is never kept as a backup";
+    EXPECT_TRUE(CDatabaseCheck(messages, kNow).SetAsideIfDamaged());
+    EXPECT_TRUE(Contents(CDatabaseCheck::DamagedName(kNow)) == before);
+    ASSERT_EQ(messages.m_shown.size(), 1u);
+    EXPECT_NE(messages.m_shown[0].find("没有可用的备份"), std::string::npos);
+    EXPECT_EQ(Rows("pragma quick_check"), std::vector<std::string>{"ok"});
+}
+
+TEST(DatabaseCheck, TheDeepCheckPassesASoundFileAndStopsWhenAsked) {
+    test::ScopedWorkDir dir;
+    EXPECT_EQ(CDeepCheck().Run(kNow), CDeepCheck::Verdict::kUnknown) << "no file";
+    test::CreateFullDatabase();
+    AddEntries(300);
+    CDeepCheck deep;
+    EXPECT_EQ(deep.Run(kNow), CDeepCheck::Verdict::kSound);
+    EXPECT_TRUE(fs::exists(fs::path(CDailyBackup::kFolder) / CDailyBackup::NameFor(kNow)));
+    RecordingMessages messages;
+    EXPECT_FALSE(CDatabaseCheck(messages, kNow).SetAsideIfDamaged());
+    deep.Stop();
+    EXPECT_EQ(deep.Run(kNow + 86400), CDeepCheck::Verdict::kUnknown);
+    EXPECT_FALSE(fs::exists(fs::path(CDailyBackup::kFolder) / CDailyBackup::NameFor(kNow + 86400)));
+}
+
+// The program keeps writing while the deep check reads the whole file and copies it.
+TEST(DatabaseCheck, WritesGoThroughWhileTheDeepCheckAndTheBackupRun) {
+    test::ScopedWorkDir dir;
+    test::CreateFullDatabase();
+    AddEntries(20000);
+    std::atomic<bool> done{false};
+    CDeepCheck::Verdict verdict = CDeepCheck::Verdict::kUnknown;
+    std::thread check([&] {
+        verdict = CDeepCheck().Run(kNow);
+        done = true;
+    });
+    // A write makes the copy start over, so the writes end at some point to let it finish.
+    int writes = 0;
+    while (!done && writes < 100) {
+        DbConnection db = OpenDatabase();
+        EXPECT_TRUE(ExecuteSql(db.get(), "insert into shzl(time,type,cont,remark) "
+                                         "values('2026-03-02 08:00','sb',0,'while checking')"))
+            << "write " << writes;
+        ++writes;
+    }
+    check.join();
+    EXPECT_EQ(verdict, CDeepCheck::Verdict::kSound);
+    EXPECT_EQ(Rows("select count(*) from shzl where remark='while checking'"),
+              std::vector<std::string>{std::to_string(writes)});
+    ASSERT_TRUE(fs::exists(fs::path(CDailyBackup::kFolder) / CDailyBackup::NameFor(kNow)));
+    EXPECT_TRUE(CDailyBackup::Sound(
+        (fs::path(CDailyBackup::kFolder) / CDailyBackup::NameFor(kNow)).string()));
 }
 
 TEST(DatabaseCheck, AFileLockedByAnotherProgramIsLeftAlone) {

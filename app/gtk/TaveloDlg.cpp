@@ -23,6 +23,16 @@ CtaveloDlg::CtaveloDlg()
         m_dispatch.OpenDay(day);
     });
     m_dispatch.m_onEntriesWritten = [this] { m_reminders->EntriesChanged(); };
+    // Damage that only a check of every page finds is confirmed under the file's locks, the file
+    // set aside and the calendar shown again from what could be restored. The reminders, which
+    // write their mark, start only then, so a damaged file is not written to by the program.
+    m_deepCheck = std::make_unique<CDeepCheckRunner>([this](CDeepCheck::Verdict verdict) {
+        if (verdict == CDeepCheck::Verdict::kSuspect &&
+            CDatabaseCheck(*m_messages, std::time(nullptr)).SetAsideIfDamaged()) {
+            m_page.LoadPage(HTML_rili);
+        }
+        m_reminders->Start();
+    });
     gtk_window_set_title(Window(), kTitle);
     SetCaption(kCaption);
     SetIcon();
@@ -47,24 +57,27 @@ CtaveloDlg::CtaveloDlg()
     // tests can follow which page is on show.
     const bool reportFirstLoad = g_getenv("TAVELO_REPORT_FIRST_LOAD") != nullptr;
     const bool reportPages = g_getenv("TAVELO_REPORT_PAGES") != nullptr;
-    if (reportFirstLoad || reportPages) {
-        m_page.OnLoaded([this, reportFirstLoad] {
-            if (reportFirstLoad) {
-                timespec now{};
-                clock_gettime(CLOCK_REALTIME, &now);
-                std::printf("first-load %ld.%09ld\n", static_cast<long>(now.tv_sec), now.tv_nsec);
-                std::fflush(stdout);
-                Close();
-                return;
-            }
+    m_page.OnLoaded([this, reportFirstLoad, reportPages] {
+        if (reportFirstLoad) {
+            timespec now{};
+            clock_gettime(CLOCK_REALTIME, &now);
+            std::printf("first-load %ld.%09ld\n", static_cast<long>(now.tv_sec), now.tv_nsec);
+            std::fflush(stdout);
+            Close();
+            return;
+        }
+        // The whole file is checked and copied once the first page is on show, not before.
+        m_deepCheck->Start();
+        if (reportPages) {
             const char* uri = webkit_web_view_get_uri(m_page.View());
             std::printf("page %s\n", uri != nullptr ? uri : "");
             std::fflush(stdout);
-        });
-    }
+        }
+    });
 }
 
 CtaveloDlg::~CtaveloDlg() {
+    m_deepCheck.reset();
     m_reminders.reset();
     m_page.OnLoaded(nullptr);
     if (m_saveTimer != 0) {
@@ -98,7 +111,6 @@ void CtaveloDlg::Run() {
     m_page.LoadPage(HTML_rili);
     InitDialog();
     if (m_window != nullptr && !m_saved) {
-        m_reminders->Start();
         m_running = true;
         gtk_main();
         m_running = false;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/ServerFunDispatch.h"
+#include "app/gtk/DeepCheckRunner.h"
 #include "app/gtk/IconWriter.h"
 #include "app/gtk/MessageBox.h"
 #include "app/gtk/PictureProbe.h"
@@ -66,6 +67,7 @@ private:
     CServerFunDispatch m_dispatch;
     std::unique_ptr<CMessageBox> m_messages;
     std::unique_ptr<CReminders> m_reminders;
+    std::unique_ptr<CDeepCheckRunner> m_deepCheck;
     double m_dInitWidth = 0;
     double m_dInitHeight = 0;
     int m_lastLeft = 0;

@@ -281,6 +281,19 @@ spoil_truncated() {
     cp "$db" "$backups/taveloDB-$(date -d yesterday +%Y-%m-%d).db"
     truncate -s $(($(stat -c %s "$db") / 2)) "$db"
 }
+# A page in the middle of the file is overwritten: the file opens, and only the check of every
+# page after start-up finds the damage.
+spoil_inner() {
+    make_database "$db"
+    python3 -c '
+import os, sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute("create index shzl_time_kind on shzl(time,type,cont)")
+db.close()
+with open(sys.argv[1], "r+b") as f:
+    f.seek(os.path.getsize(sys.argv[1]) // 2 // 4096 * 4096)
+    f.write(b"\xff" * 4096)' "$db"
+}
 # A program killed in the middle of a large transaction leaves a hot journal and half-written
 # pages in the file.
 spoil_journal() {
@@ -310,6 +323,7 @@ open_faults=(
     "zero_bytes|1|欢迎"
     "garbage|2|数据库文件已损坏，已原样移到：|$data/taveloDB.db.damaged-"
     "truncated|1|数据库文件已损坏，已原样移到：|$data/taveloDB.db.damaged-"
+    "inner|1|数据库文件已损坏，已原样移到：|$data/taveloDB.db.damaged-"
     "journal|0|"
 )
 
@@ -334,13 +348,13 @@ run_open_fault() {  # run_open_fault <case> <messages> <first message's start>
         wait_for 5 read_notice || fail "$fault: the calendar shows no notice"
         [ "$(sum_of "$db")" = "$spoiled" ] || fail "$fault: the file was altered"
         ;;
-    garbage | truncated)
+    garbage | truncated | inner)
         aside=$(ls "$data"/taveloDB.db.damaged-*)
         [ "$(printf '%s\n' "$aside" | wc -l)" = 1 ] || fail "$fault: moved aside: $aside"
         [ "$(sum_of "$aside")" = "$spoiled" ] || fail "$fault: the damaged file was altered"
         messages | head -1 | grep -qF "$aside" || fail "$fault: the message does not name $aside"
         ;;&
-    garbage)
+    garbage | inner)
         messages | head -1 | grep -q "没有可用的备份" || fail "$fault: no word of a new database"
         [ "$(sql "$db" "select count(*) from shzl")" = 0 ] || fail "$fault: entries from nowhere"
         ;;
@@ -353,6 +367,8 @@ run_open_fault() {  # run_open_fault <case> <messages> <first message's start>
         ;;
     journal)
         [ ! -e "$db-journal" ] || fail "$fault: the journal was left"
+        # The day's backup is taken once the calendar is on show.
+        wait_for 20 test -s "$backups/taveloDB-$(date +%Y-%m-%d).db" || fail "$fault: no backup was taken"
         [ "$(content_of "$db")" = "$content_before" ] || fail "$fault: the stored content changed"
         [ "$(sql "$db" "select count(*) from shzl where remark like 'half written%'")" = 0 ] ||
             fail "$fault: half-written rows were kept"

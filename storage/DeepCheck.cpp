@@ -1,0 +1,66 @@
+#include "storage/DeepCheck.h"
+
+#include <sqlite3.h>
+
+#include <string>
+
+#include "storage/DailyBackup.h"
+#include "storage/Database.h"
+
+namespace tavelo {
+
+CDeepCheck::Verdict CDeepCheck::Examine() {
+    sqlite3* raw = nullptr;
+    // Immutable: the file is read without locks, so a write of the program is never held up.
+    const std::string uri = std::string("file:") + kDatabaseFile + "?immutable=1";
+    sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    DbConnection db(raw);
+    if (!db || !Attach(db.get())) {
+        return Verdict::kUnknown;
+    }
+    std::string verdict;
+    const bool read = QueryRows(db.get(), "PRAGMA quick_check",
+                                [&](const char* const* row, int columns) {
+                                    if (columns > 0 && row[0] != nullptr && verdict.empty()) {
+                                        verdict = row[0];
+                                    }
+                                });
+    const int code = sqlite3_errcode(db.get());
+    Detach();
+    if (read) {
+        return verdict == "ok" ? Verdict::kSound : Verdict::kSuspect;
+    }
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? Verdict::kSuspect : Verdict::kUnknown;
+}
+
+CDeepCheck::Verdict CDeepCheck::Run(std::time_t now) {
+    const Verdict verdict = Examine();
+    if (verdict == Verdict::kSound && !m_stopped) {
+        CDailyBackup::Take(now, &m_stopped);
+    }
+    return verdict;
+}
+
+void CDeepCheck::Stop() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_stopped = true;
+    if (m_db != nullptr) {
+        sqlite3_interrupt(m_db);
+    }
+}
+
+bool CDeepCheck::Attach(sqlite3* db) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_stopped) {
+        return false;
+    }
+    m_db = db;
+    return true;
+}
+
+void CDeepCheck::Detach() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_db = nullptr;
+}
+
+}  // namespace tavelo
