@@ -673,8 +673,11 @@ LGird.prototype.SetData = function (data) {
     this.GreatNav();
 };
 
+// A cell is a text, an element, or a function that builds the element when its page is shown,
+// so that a long list costs only the rows on show.
 LGird.prototype.cellContent = function (v) {
     if (v === undefined || v === null) return Gtext(' ');
+    if (typeof v === 'function') return v();
     if (typeof v === 'object' && v.nodeType) return v;
     return Gtext(v);
 };
