@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    libsqlite3-dev libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev
+    libsqlite3-dev libgtk-3-dev libwebkit2gtk-4.1-dev libfontconfig-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     librsvg2-bin fonts-droid-fallback
     xvfb xauth xdotool x11-utils openbox libxtst-dev sqlite3 bc scrot python3

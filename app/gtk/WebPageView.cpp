@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/gtk/MessageBox.h"
+#include "app/gtk/PageFonts.h"
 #include "app/gtk/Resources.h"
 
 namespace tavelo {
@@ -40,6 +41,12 @@ CWebPageView::CWebPageView()
     webkit_web_context_set_cache_model(m_context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
     ReinstallExternal();
+    // Given before the first page loads, so that every page draws with it from the start.
+    WebKitUserStyleSheet* fonts = webkit_user_style_sheet_new(
+        CPageFonts::StyleSheet().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+    webkit_user_content_manager_add_style_sheet(m_content.get(), fonts);
+    webkit_user_style_sheet_unref(fonts);
 
     m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context.get(),
                                           "user-content-manager", m_content.get(), nullptr));

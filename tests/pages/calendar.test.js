@@ -136,6 +136,14 @@ test('texts with quotes, backslashes, line breaks and markup arrive and show exa
        'the only elements besides the texts are the icons');
 });
 
+test('the text fonts are the installed ones of the named families, handed over by the program',
+     async ({ win, doc, eq, ok }) => {
+    const given = win.getComputedStyle(doc.documentElement).getPropertyValue('--tavelo-ui-fonts').trim();
+    ok(given.endsWith('sans-serif'), 'the program gives the list: ' + given);
+    const names = (list) => list.split(',').map((f) => f.trim().replace(/^"|"$/g, ''));
+    eq(names(win.getComputedStyle(doc.body).fontFamily), names(given));
+});
+
 test('May 2012 is drawn with today, festivals, solar terms and lunar days in their colours',
      async ({ win, doc, eq }) => {
     const cell = (day) => doc.getElementById('GD' + cellOf(win, day));
