@@ -58,17 +58,16 @@ void CServerFunDispatch::Shzl(const std::string& action, const std::string& a1,
                               const std::string& a2, const std::string& a3,
                               const std::string& a4) {
     IPageHost& page = m_platform.page;
-    if (action == "getData" || action == "getDataByDays") {
-        // The calendar asks when it is drawn: for every entry, or for the days it shows.
-        const std::string rows = action == "getData" ? ShzlGetAll() : ShzlGetDays(a1, a2);
+    if (action == "getData" || action == "getDataByDays" || action == "getDayMarks") {
+        // The calendar asks when it is drawn: for every entry, for the days it shows, or for
+        // those days' marks summed up here, so a month costs the page the same however many
+        // entries its days hold.
+        const bool marks = action == "getDayMarks";
+        const std::string answer = action == "getData" ? ShzlGetAll()
+                                   : marks             ? ShzlDayMarks(a1, a2)
+                                                       : ShzlGetDays(a1, a2);
         m_strSelDate = "0";
-        page.CallScript("InitData", rows);
-    } else if (action == "getDayMarks") {
-        // The calendar's marks for the days it shows, summed up here so a month costs the page
-        // the same however many entries its days hold.
-        const std::string marks = ShzlDayMarks(a1, a2);
-        m_strSelDate = "0";
-        page.CallScript("InitMarks", marks);
+        page.CallScript(marks ? "InitMarks" : "InitData", answer);
     } else if (action == "getDataByData") {
         m_strWhere = a1;
         page.LoadPage(HTML_shzl);

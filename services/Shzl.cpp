@@ -59,6 +59,15 @@ bool IsDayText(std::string_view day) {
     return true;
 }
 
+// The entries of the days from first to last: every time the calendar can mark on them sorts
+// within these bounds, so the index on time reads only the days asked for.
+std::string DaysCondition(const std::string& first, const std::string& last) {
+    return " time>='" + first + " ' and time<='" + last + " 23:59:59'";
+}
+
+// An amount as the page reads it from the literal answer's "%.8f" text; not finite stays so.
+double AnswerAmount(double stored) { return std::strtod(NumberItem(stored, 8).c_str(), nullptr); }
+
 std::string Utf8(const std::string& stored) { return IsAscii(stored) ? stored : FromCodePage(stored); }
 
 CShzlRecord MakeRecord(int32_t id, const std::string& time, const std::string& type,
@@ -85,12 +94,10 @@ std::string ShzlGetDays(const std::string& first, const std::string& last) {
     if (!IsDayText(first) || !IsDayText(last)) {
         return "]";
     }
-    // Every time the calendar can mark on these days sorts within these bounds, so the index on
-    // time reads only the days asked for.
     DbConnection db = OpenDatabase();
     // The calendar says when its marks cannot be read, so a failed read is not an empty month.
-    auto records = CDbTable<CShzlRecord>(db.get(), kTable)
-                       .SelectOrRaise(" time>='" + first + " ' and time<='" + last + " 23:59:59'");
+    auto records =
+        CDbTable<CShzlRecord>(db.get(), kTable).SelectOrRaise(DaysCondition(first, last));
     CloseDatabase(db);
     if (records.empty()) {
         return "]";
@@ -102,8 +109,8 @@ std::string ShzlGetDays(const std::string& first, const std::string& last) {
     for (const CShzlRecord& r : records) {
         // The amount goes through its text form so that the page reads the very number the
         // literal answer gives it; amounts without a finite value become null.
-        rows.push_back({Utf8(r.m_strType), std::strtod(NumberItem(r.m_dCont, 8).c_str(), nullptr),
-                        Utf8(r.m_strRemark), Utf8(r.m_strTime)});
+        rows.push_back({Utf8(r.m_strType), AnswerAmount(r.m_dCont), Utf8(r.m_strRemark),
+                        Utf8(r.m_strTime)});
     }
     return rows.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -124,9 +131,7 @@ std::string ShzlDayMarks(const std::string& first, const std::string& last) {
     DbConnection db = OpenDatabase();
     // Every column asked for is in the index on time, so the rows themselves are not read.
     const bool read = ReadRows(
-        db.get(),
-        "select id,time,type,cont from shzl where time>='" + first + " ' and time<='" + last +
-            " 23:59:59'",
+        db.get(), "select id,time,type,cont from shzl where" + DaysCondition(first, last),
         [&](const CRowView& row) {
             const std::string_view time = row.Text(1);
             const std::string_view type = row.Text(2);
@@ -137,8 +142,7 @@ std::string ShzlDayMarks(const std::string& first, const std::string& last) {
             Entry e{row.Integer(0), {}, type[0], 0.0};
             std::copy_n(time.begin(), e.day.size(), e.day.begin());
             if (e.kind == 'j') {
-                const double amount =
-                    std::strtod(NumberItem(LeadingReal(row.Text(3)), 8).c_str(), nullptr);
+                const double amount = AnswerAmount(LeadingReal(row.Text(3)));
                 e.amount = std::isfinite(amount) ? amount : 0.0;
             }
             entries.push_back(e);

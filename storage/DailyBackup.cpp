@@ -83,14 +83,7 @@ bool CDailyBackup::Copy(const std::string& from, const std::string& to,
 
 bool CDailyBackup::Sound(const std::string& file) {
     DbConnection db = OpenFile(file, SQLITE_OPEN_READONLY);
-    std::string verdict;
-    const bool read = QueryRows(db.get(), "PRAGMA quick_check",
-                                [&](const char* const* row, int columns) {
-                                    if (columns > 0 && row[0] != nullptr && verdict.empty()) {
-                                        verdict = row[0];
-                                    }
-                                });
-    return read && verdict == "ok";
+    return QuickCheck(db.get()) == "ok";
 }
 
 bool CDailyBackup::Take(std::time_t now, const std::atomic<bool>* stop) {

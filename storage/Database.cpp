@@ -82,6 +82,20 @@ bool ReadRows(sqlite3* db, const std::string& sql,
     return rc == SQLITE_DONE;
 }
 
+std::optional<std::string> QuickCheck(sqlite3* db) {
+    std::string verdict;
+    bool first = true;
+    if (!ReadRows(db, "PRAGMA quick_check", [&](const CRowView& row) {
+            if (first) {
+                verdict = row.Text(0);
+                first = false;
+            }
+        })) {
+        return std::nullopt;
+    }
+    return verdict;
+}
+
 bool QueryRows(sqlite3* db, const std::string& sql,
                const std::function<void(const char* const* row, int columns)>& rowFn) {
     // Rows are delivered only once the whole statement has succeeded, as a failure part-way

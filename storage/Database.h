@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,10 @@ private:
 // gathers rows drops them then.
 bool ReadRows(sqlite3* db, const std::string& sql,
               const std::function<void(const CRowView& row)>& rowFn);
+
+// The first line of the engine's quick integrity check of every page: "ok" for a sound file;
+// nothing when the check could not run (the connection's error code then says why).
+std::optional<std::string> QuickCheck(sqlite3* db);
 
 // Runs a query and hands each data row (cells as texts, NULL as nullptr) with its column count to
 // rowFn. Returns false when the statement failed, in which case no row is delivered.

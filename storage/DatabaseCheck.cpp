@@ -42,23 +42,6 @@ bool HasTable(sqlite3* db, const char* name) {
     return found;
 }
 
-// Whether the file lacks a table or the index this version gives it, or keeps the one it drops:
-// repairs write to the file, so it is checked whole before them.
-bool NeedsRepair(sqlite3* db) {
-    int found = 0;
-    bool oldIndex = false;
-    QueryRows(db,
-              "select name from sqlite_master where name in ('parameter','shzl','rjbqhItem',"
-              "'rjbqhNode','shzl_time_kind','shzl_time')",
-              [&](const char* const* row, int columns) {
-                  if (columns > 0 && row[0] != nullptr) {
-                      oldIndex = oldIndex || std::strcmp(row[0], "shzl_time") == 0;
-                      ++found;
-                  }
-              });
-    return oldIndex || found != 5;
-}
-
 }  // namespace
 
 std::string CDatabaseCheck::DamagedName(std::time_t now) {
@@ -78,19 +61,28 @@ CDatabaseCheck::State CDatabaseCheck::Examine(bool whole) const {
         return State::kEmpty;
     }
     // Opening for writing lets the engine roll back a transaction a killed run left unfinished.
-    // Reading the schema finds a file that is no database or lacks pages its header counts;
-    // the check of every page is left to the deep check after start-up.
     DbConnection db = OpenDatabase();
-    std::string verdict;
-    const bool read = QueryRows(db.get(),
-                                whole ? "PRAGMA quick_check" : "select 'ok' from sqlite_master",
-                                [&](const char* const* row, int columns) {
-                                    if (columns > 0 && row[0] != nullptr && verdict.empty()) {
-                                        verdict = row[0];
-                                    }
-                                });
-    if (read) {
-        return verdict == "ok" || (!whole && verdict.empty()) ? State::kSound : State::kDamaged;
+    if (whole) {
+        if (const std::optional<std::string> verdict = QuickCheck(db.get())) {
+            return *verdict == "ok" ? State::kSound : State::kDamaged;
+        }
+    } else {
+        // Reading the schema finds a file that is no database or lacks pages its header counts,
+        // and says whether a table or the index this version gives the file is missing, or the
+        // one it drops is there; the check of every page is left to the deep check.
+        int found = 0;
+        bool oldIndex = false;
+        const bool read = ReadRows(
+            db.get(),
+            "select name from sqlite_master where name in ('parameter','shzl','rjbqhItem',"
+            "'rjbqhNode','shzl_time_kind','shzl_time')",
+            [&](const CRowView& row) {
+                oldIndex = oldIndex || row.Text(0) == "shzl_time";
+                ++found;
+            });
+        if (read) {
+            return oldIndex || found != 5 ? State::kIncomplete : State::kSound;
+        }
     }
     const int code = db ? sqlite3_errcode(db.get()) : SQLITE_NOMEM;
     // Only the engine's own verdict counts as damage; a lock or missing rights say nothing about
@@ -172,17 +164,16 @@ void CDatabaseCheck::Run() {
     case State::kEmpty:
         Create();
         break;
-    case State::kSound: {
-        DbConnection db = OpenDatabase();
-        const bool repair = NeedsRepair(db.get());
-        CloseDatabase(db);
-        if (repair && Examine(true) == State::kDamaged) {
+    case State::kIncomplete:
+        // Repairs write to the file, so it is checked whole before them.
+        if (Examine(true) == State::kDamaged) {
             SetAside();
-        } else if (repair) {
+        } else {
             AddMissingTables();
         }
         break;
-    }
+    case State::kSound:
+        break;
     case State::kDamaged:
         SetAside();
         break;

@@ -34,9 +34,11 @@ public:
     static std::string DamagedName(std::time_t now);
 
 private:
-    enum class State { kMissing, kEmpty, kSound, kDamaged, kUnknown };
+    // kIncomplete: opens, but lacks a table or index of this version (or keeps a dropped one).
+    enum class State { kMissing, kEmpty, kSound, kIncomplete, kDamaged, kUnknown };
 
-    // With whole, every page is checked; else only what opening the file needs.
+    // With whole, every page is checked; else only what opening the file needs (and whether it
+    // needs repairs).
     State Examine(bool whole) const;
     void Create();
     void AddMissingTables();

@@ -18,17 +18,11 @@ CDeepCheck::Verdict CDeepCheck::Examine() {
     if (!db || !Attach(db.get())) {
         return Verdict::kUnknown;
     }
-    std::string verdict;
-    const bool read = QueryRows(db.get(), "PRAGMA quick_check",
-                                [&](const char* const* row, int columns) {
-                                    if (columns > 0 && row[0] != nullptr && verdict.empty()) {
-                                        verdict = row[0];
-                                    }
-                                });
+    const std::optional<std::string> verdict = QuickCheck(db.get());
     const int code = sqlite3_errcode(db.get());
     Detach();
-    if (read) {
-        return verdict == "ok" ? Verdict::kSound : Verdict::kSuspect;
+    if (verdict) {
+        return *verdict == "ok" ? Verdict::kSound : Verdict::kSuspect;
     }
     return code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? Verdict::kSuspect : Verdict::kUnknown;
 }
