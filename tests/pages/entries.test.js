@@ -80,6 +80,15 @@ test('an empty answer gives the one invitation row under the toolbar', async ({ 
     ok(box.bottom <= head.bottom + 1, 'the toolbar does not cover the first row');
 });
 
+test('an answer that cannot be read is said in the list, not shown as an empty day', async ({ win, doc, eq }) => {
+    win.InitData("[['sb',0,'broken");
+    const text = shownRows(doc).map((tr) => tr.textContent);
+    eq(text.length, 1);
+    eq(text[0].startsWith('记录读取失败：'), true, text[0]);
+    win.InitData('{}');
+    eq(shownRows(doc).map((tr) => tr.textContent), ['记录读取失败：the answer is not a list of entries']);
+});
+
 test('the page size follows the window height and a page past the end falls back to the last one',
     async ({ win, doc, load, eq, click, frame }) => {
         await openList(win, load, MARCH, frame, 430);
