@@ -1,8 +1,48 @@
 #include "storage/Schema.h"
 
+#include <sqlite3.h>
+
 #include "storage/Database.h"
 
 namespace tavelo {
+namespace {
+
+bool HasTable(sqlite3* db, const char* name, bool* read) {
+    bool found = false;
+    *read = QueryRows(db, std::string("select 1 from sqlite_master where type='table' and name='") +
+                              name + "'",
+                      [&](const char* const*, int) { found = true; });
+    return found;
+}
+
+}  // namespace
+
+bool CreateMissingTables(sqlite3* db) {
+    if (db == nullptr) {
+        return false;
+    }
+    // A second program starting at the same moment waits here until the first has committed.
+    sqlite3_busy_timeout(db, 5000);
+    if (!ExecuteSql(db, "BEGIN IMMEDIATE")) {
+        return false;
+    }
+    bool ok = true;
+    for (const auto& [name, create] : {std::pair{"parameter", kCreateParameter},
+                                       std::pair{"shzl", kCreateShzl}}) {
+        bool read = false;
+        if (!HasTable(db, name, &read)) {
+            ok = ok && read && ExecuteSql(db, create);
+        }
+    }
+    if (ok) {
+        EnsureQuickLaunchTables(db);
+        EnsureShzlTimeIndex(db);
+    }
+    // The error of a failed statement is kept for the caller: the rollback comes after reading it.
+    // A failure leaves the transaction open so the caller can read its reason; closing the
+    // connection then rolls it back.
+    return ok && ExecuteSql(db, "COMMIT");
+}
 
 void EnsureQuickLaunchTables(sqlite3* db) {
     ExecuteSql(db, kCreateRjbqhItem);

@@ -32,6 +32,13 @@ inline constexpr const char* kDropOldShzlTimeIndex = "DROP INDEX IF EXISTS [shzl
 // read the whole table, as without it.
 void EnsureShzlTimeIndex(sqlite3* db);
 
+// Gives the file every table and the index of this version that it lacks, in one transaction
+// begun IMMEDIATE, so that two programs starting on an empty folder at once never both create a
+// table: the second finds the first one's tables. Tables are made with their exact statements
+// above (no IF NOT EXISTS), as other versions compare the stored texts. True when the file then
+// has its tables.
+bool CreateMissingTables(sqlite3* db);
+
 // Creates the two quick-launch tables when they are missing (files written by older versions of
 // the program lack them). Failures are quiet: the tables then read as empty.
 void EnsureQuickLaunchTables(sqlite3* db);
