@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "storage/Database.h"
+#include "storage/StorageError.h"
 
 namespace tavelo {
 namespace {
@@ -52,16 +53,25 @@ std::string CDailyBackup::NameFor(std::time_t now) {
 }
 
 bool CDailyBackup::Copy(const std::string& from, const std::string& to,
-                        const std::atomic<bool>* stop) {
+                        const std::atomic<bool>* stop, std::string* failure) {
     DbConnection source = OpenFile(from, SQLITE_OPEN_READONLY);
     DbConnection target = OpenFile(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    if (!source || !target) {
+    const auto failed = [&](sqlite3* db) {
+        if (failure != nullptr) {
+            *failure = StorageError::Reason(db);
+        }
         return false;
+    };
+    if (!source || sqlite3_errcode(source.get()) != SQLITE_OK) {
+        return failed(source.get());
+    }
+    if (!target || sqlite3_errcode(target.get()) != SQLITE_OK) {
+        return failed(target.get());
     }
     sqlite3_busy_timeout(source.get(), 250);
     sqlite3_backup* backup = sqlite3_backup_init(target.get(), "main", source.get(), "main");
     if (backup == nullptr) {
-        return false;
+        return failed(target.get());
     }
     // A step holds the file's read lock only while it copies its pages; the pause after it lets
     // a waiting write in (the copy then starts over from the changed file).
@@ -78,7 +88,11 @@ bool CDailyBackup::Copy(const std::string& from, const std::string& to,
         sqlite3_sleep(2);
     }
     const int finish = sqlite3_backup_finish(backup);
-    return step == SQLITE_DONE && finish == SQLITE_OK;
+    if (step == SQLITE_DONE && finish == SQLITE_OK) {
+        return true;
+    }
+    // The backup leaves its error on the connection written to.
+    return failed(target.get());
 }
 
 bool CDailyBackup::Sound(const std::string& file) {

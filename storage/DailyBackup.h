@@ -27,9 +27,10 @@ public:
     static std::optional<std::filesystem::path> NewestGood();
 
     // Copies the database `from` into the file `to` through the engine's online backup; true
-    // when the whole copy was written.
+    // when the whole copy was written. Otherwise *failure, when given, says why in the user's
+    // words (disk full, read-only folder).
     static bool Copy(const std::string& from, const std::string& to,
-                     const std::atomic<bool>* stop = nullptr);
+                     const std::atomic<bool>* stop = nullptr, std::string* failure = nullptr);
 
     // Whether the file opens as a database and passes the quick integrity check.
     static bool Sound(const std::string& file);

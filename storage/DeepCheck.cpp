@@ -6,6 +6,7 @@
 
 #include "storage/DailyBackup.h"
 #include "storage/Database.h"
+#include "storage/DatabaseCheck.h"
 
 namespace tavelo {
 
@@ -29,7 +30,8 @@ CDeepCheck::Verdict CDeepCheck::Examine() {
 
 CDeepCheck::Verdict CDeepCheck::Run(std::time_t now) {
     const Verdict verdict = Examine();
-    if (verdict == Verdict::kSound && !m_stopped) {
+    // A stand-in for a database whose restore failed is not kept until the user has been told.
+    if (verdict == Verdict::kSound && !m_stopped && !CDatabaseCheck::BackupsHeld()) {
         CDailyBackup::Take(now, &m_stopped);
     }
     return verdict;
