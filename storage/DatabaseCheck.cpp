@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 constexpr const char* kCreationFailed = "创建数据库失败！";
 
 std::atomic<bool> g_backupsHeld{false};
+std::atomic<bool> g_replaced{false};
 
 std::string FullPath(const std::string& name) {
     std::error_code ec;
@@ -135,9 +136,15 @@ std::string RescueText(const CRowRescue::Result& rescued, bool fromBackup) {
     if (!rescued.failure.empty()) {
         return "未能从损坏的文件中找回内容（" + rescued.failure + "），它仍原样保存在上面的位置。";
     }
-    if (rescued.added > 0) {
-        return "又从损坏的文件中找回了 " + std::to_string(rescued.added) +
+    // The user counts the entries; settings and quick-launch rows come back with them unsaid.
+    const auto entries = rescued.addedTo.find("shzl");
+    if (entries != rescued.addedTo.end()) {
+        return "又从损坏的文件中找回了 " + std::to_string(entries->second) +
                (fromBackup ? " 条备份中没有的记录。" : " 条记录。");
+    }
+    if (rescued.added > 0) {
+        return fromBackup ? "损坏的文件中能读出的记录，备份中都有；另找回了一些设置。"
+                          : "损坏的文件中没有能读出的记录；找回了一些设置。";
     }
     return fromBackup ? "损坏的文件中能读出的记录，备份中都有。" : "损坏的文件中没有能读出的记录。";
 }
@@ -153,6 +160,8 @@ std::string CDatabaseCheck::RollbackName(std::time_t now) {
 }
 
 bool CDatabaseCheck::BackupsHeld() { return g_backupsHeld; }
+
+bool CDatabaseCheck::ReplacedThisRun() { return g_replaced; }
 
 CDatabaseCheck::State CDatabaseCheck::Examine(bool whole) const {
     struct stat info {};
@@ -254,6 +263,7 @@ void CDatabaseCheck::SetAside() {
             fs::rename(companion, aside.string() + tail, ec);
         }
     }
+    g_replaced = true;
     std::string text = "数据库文件已损坏，已原样移到：\n" + FullPath(aside.string()) + "\n";
     const auto backup = CDailyBackup::NewestGood();
     std::string failure;
@@ -272,7 +282,7 @@ void CDatabaseCheck::SetAside() {
             text += "未能从备份恢复（" + failure + "）：\n" + FullPath(backup->string()) +
                     "\n这个备份和损坏的文件都没有改动。已暂时新建一个数据库。\n";
         } else {
-            text += "没有可用的备份，已新建一个空的数据库。\n";
+            text += "没有可用的备份，已新建一个数据库。\n";
         }
         Create(text);
     }

@@ -45,6 +45,10 @@ public:
     // push the good copies out.
     static bool BackupsHeld();
 
+    // True once this run has put another database in place of a damaged one: an empty settings
+    // table then means no first use, and the welcome is not shown.
+    static bool ReplacedThisRun();
+
 private:
     // kIncomplete: opens, but lacks a table or index of this version (or keeps a dropped one).
     enum class State { kMissing, kEmpty, kSound, kIncomplete, kDamaged, kUnknown };

@@ -281,6 +281,7 @@ CRowRescue::Result CRowRescue::Into(const std::string& from, sqlite3* into) {
             const int code = sqlite3_step(insert.get());
             if (code == SQLITE_DONE) {
                 ++result.added;
+                ++result.addedTo[table];
             } else if ((code & 0xff) == SQLITE_CONSTRAINT || (code & 0xff) == SQLITE_MISMATCH) {
                 ++result.lost;
             } else {
@@ -331,6 +332,7 @@ CRowRescue::Result CRowRescue::Into(const std::string& from, sqlite3* into) {
     if (!result.failure.empty()) {
         ExecuteSql(into, "ROLLBACK");
         result.added = 0;
+        result.addedTo.clear();
     }
     return result;
 }

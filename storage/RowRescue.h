@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ class CRowRescue {
 public:
     struct Result {
         int64_t added = 0;  // rows the sound database did not have
+        std::map<std::string, int64_t> addedTo;  // of these, by table
         int64_t kept = 0;   // rows it already had, unchanged under the same id
         int64_t lost = 0;   // rows read but refused by the sound database (NULL in a required cell)
         std::string failure;  // why nothing could be written, in the user's words; empty on success

@@ -145,7 +145,10 @@ void CtaveloDlg::InitDialog() {
         // The first place is stored at once, so an end without a close does not welcome again.
         gtk_window_get_position(Window(), &m_lastLeft, &m_lastTop);
         SaveWindowPosition(m_lastLeft, m_lastTop);
-        m_messages->ShowMessage(kWelcome);
+        // A database put in place of a damaged one is no first use; the user was told of it.
+        if (!CDatabaseCheck::ReplacedThisRun()) {
+            m_messages->ShowMessage(kWelcome);
+        }
         return;
     }
     m_dispatch.m_strSelDate = "0";
