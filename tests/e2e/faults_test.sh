@@ -285,6 +285,9 @@ spoil_truncated() {
 # page after start-up finds the damage.
 spoil_inner() {
     make_database "$db"
+    reference="$work/reference.db"
+    cp "$db" "$reference"
+    rows_before=$(rows_of "$db")
     python3 -c '
 import os, sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
@@ -317,20 +320,152 @@ spoil_unreadable() {
     chmod 000 "$db"
 }
 
+# ---- damage, failed restores and stray journals: each case ends with every readable row kept
+rows_of() { sql "$1" "select count(*) from shzl"; }
+sound() { [ "$(sql "$1" "pragma integrity_check")" = ok ]; }
+# Rows of the database in use that the reference does not hold word for word.
+changed_rows() {  # changed_rows <db> <reference>
+    sql "$1" "attach '$2' as ref; select count(*) from (select * from main.shzl except select * from ref.shzl)"
+}
+# 3,000 entries with the index on their time, yesterday's backup, then 40 entries more; the
+# content before any damage is kept in $reference.
+make_backed_up_database() {
+    make_database "$db"
+    python3 - "$db" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.executemany("insert into shzl(time,type,cont,remark) values(?,?,?,?)",
+               [('2019-05-%02d 09:00' % (1 + i % 28), 'jz', -i, 'kept %d ' % i + 'k' * 150) for i in range(2700)])
+db.execute("create index shzl_time_kind on shzl(time,type,cont)")
+db.commit()
+PY
+    mkdir -p "$backups"
+    cp "$db" "$backups/taveloDB-$(date -d yesterday +%Y-%m-%d).db"
+    sql "$db" "insert into shzl(time,type,cont,remark) select '$today 12:00','sb',0,'since the backup '||value from generate_series(1,40)" 2>/dev/null ||
+        python3 -c '
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.executemany("insert into shzl(time,type,cont,remark) values(?,?,0,?)",
+               [(sys.argv[2] + " 12:00", "sb", "since the backup %d" % i) for i in range(40)])
+db.commit()' "$db" "$today"
+    reference="$work/reference.db"
+    cp "$db" "$reference"
+    rows_before=$(rows_of "$db")
+    content_before=$(content_of "$db")
+}
+# Zeroes 100 bytes at an offset of the nth leaf page of a table or index.
+zero_leaf() {  # zero_leaf <name> <nth> <offset>
+    python3 - "$db" "$1" "$2" "$3" <<'PY'
+import sqlite3, sys
+path, name, nth, offset = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+db = sqlite3.connect(path)
+size = db.execute("pragma page_size").fetchone()[0]
+page = db.execute("select pageno from dbstat where name=? and pagetype='leaf' order by pageno",
+                  (name,)).fetchall()[nth][0]
+db.close()
+with open(path, "r+b") as f:
+    f.seek((page - 1) * size + offset)
+    f.write(b"\0" * 100)
+PY
+}
+spoil_index() { make_backed_up_database; zero_leaf shzl_time_kind 3 0; }
+spoil_table_page() { make_backed_up_database; zero_leaf shzl 5 0; }
+check_index() {
+    [ -z "$(ls "$data" | grep damaged || true)" ] || fail "$fault: a file was set aside"
+    sound "$db" || fail "$fault: $(sql "$db" "pragma integrity_check" | head -3)"
+    [ "$(rows_of "$db")" = "$rows_before" ] || fail "$fault: $(rows_of "$db") rows, not $rows_before"
+    [ "$(content_of "$db")" = "$content_before" ] || fail "$fault: the stored content changed"
+}
+check_table_page() {
+    sound "$db" || fail "$fault: $(sql "$db" "pragma integrity_check" | head -3)"
+    # The damaged page's rows come from the backup, the 40 since from the damaged file.
+    [ "$(rows_of "$db")" = "$rows_before" ] || fail "$fault: $(rows_of "$db") rows, not $rows_before"
+    [ "$(content_of "$db")" = "$content_before" ] || fail "$fault: the stored content changed"
+    messages | head -1 | grep -q "已从备份恢复：|$backups/taveloDB-.*找回了 40 条" ||
+        fail "$fault: $(messages | head -1)"
+}
+# A full disk: yesterday's sound backup is larger than the room left for restoring it.
+can_restore_failed() { [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=2m,mode=755 tmpfs "$data" && mounted+=("$data"); }
+spoil_restore_failed() {
+    make_database "$db"
+    python3 -c '
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.executemany("insert into shzl(time,type,cont,remark) values(?,?,0,?)",
+               [("2019-06-01 09:00", "sb", "kept %d " % i + "k" * 300) for i in range(2500)])
+db.commit()' "$db"
+    mkdir -p "$backups"
+    backup="$backups/taveloDB-$(date -d yesterday +%Y-%m-%d).db"
+    mv "$db" "$backup"
+    backup_sum=$(sum_of "$backup")
+    head -c 8192 /dev/urandom > "$db"
+    local free
+    free=$(df -k --output=avail "$data" | tail -1)
+    dd if=/dev/zero of="$data/filler" bs=1k count=$((free - 160)) >/dev/null 2>&1 || true
+}
+check_restore_failed() {
+    messages | head -1 | grep -q "未能从备份恢复（磁盘已满）：|$backup|" || fail "$fault: $(messages | head -1)"
+    [ "$(sum_of "$backup")" = "$backup_sum" ] || fail "$fault: the backup was altered"
+    sound "$db" || fail "$fault: the stand-in database is not sound"
+}
+# Another database's hot journal beside ours: played back, it would replace every entry.
+spoil_stray_journal() {
+    make_database "$db"
+    content_before=$(content_of "$db")
+    make_database "$work/other.db"
+    sql "$work/other.db" "update shzl set remark='theirs '||id"
+    (python3 -c '
+import os, signal, sqlite3, sys
+db = sqlite3.connect(sys.argv[1], isolation_level=None)
+db.execute("pragma cache_size=2")
+db.execute("begin")
+db.execute("update shzl set remark=remark||\"!\"")
+os.kill(os.getpid(), signal.SIGKILL)' "$work/other.db" || true) 2>/dev/null
+    cp "$work/other.db-journal" "$db-journal"
+    journal_sum=$(sum_of "$db-journal")
+}
+check_stray_journal() {
+    local saved
+    saved=$(ls "$data"/taveloDB.db.rollback-* | grep -v -- '-journal$')
+    [ "$(sum_of "$saved")" = "$spoiled" ] || fail "$fault: the saved file differs"
+    [ "$(sum_of "$saved-journal")" = "$journal_sum" ] || fail "$fault: the saved journal differs"
+    messages | head -1 | grep -qF "$saved-journal" || fail "$fault: $(messages | head -1)"
+    [ ! -e "$db-journal" ] || fail "$fault: the journal was left"
+    sound "$db" || fail "$fault: the database is not sound"
+    [ "$(content_of "$db")" = "$content_before" ] || fail "$fault: the entries were replaced"
+}
+check_garbage() { messages | head -1 | grep -q "没有能读出的记录" || fail "$fault: $(messages | head -1)"; }
+check_truncated() { messages | head -1 | grep -q "备份中都有" || fail "$fault: $(messages | head -1)"; }
+check_inner() {
+    sound "$db" || fail "$fault: the database is not sound"
+    # The rows of the page that was overwritten are lost, every other one is back unchanged.
+    [ "$(rows_of "$db")" -ge $((rows_before - 20)) ] || fail "$fault: only $(rows_of "$db") rows came back"
+    [ "$(changed_rows "$db" "$reference")" = 0 ] || fail "$fault: rows came back changed"
+    messages | head -1 | grep -q "找回了 $(rows_of "$db") 条记录" || fail "$fault: $(messages | head -1)"
+}
+
 # case | message boxes | what the first message says
 open_faults=(
     "unreadable|0|"
     "zero_bytes|1|欢迎"
-    "garbage|2|数据库文件已损坏，已原样移到：|$data/taveloDB.db.damaged-"
+    "garbage|1|数据库文件已损坏，已原样移到：|$data/taveloDB.db.damaged-"
     "truncated|1|数据库文件已损坏，已原样移到：|$data/taveloDB.db.damaged-"
     "inner|1|数据库文件已损坏，已原样移到：|$data/taveloDB.db.damaged-"
     "journal|0|"
+    "index|1|数据库的索引已损坏，已从数据表重建，没有丢失任何记录："
+    "table_page|1|数据库文件已损坏，已原样移到：|$data/taveloDB.db.damaged-"
+    "restore_failed|1|数据库文件已损坏，已原样移到：|$data/taveloDB.db.damaged-"
+    "stray_journal|1|数据库旁有一个不属于它的日志文件"
 )
 
 run_open_fault() {  # run_open_fault <case> <messages> <first message's start>
     fault=$1
     local count=$2 first=$3 spoiled aside
     mkdir -p "$data"
+    if declare -F "can_$fault" >/dev/null && ! "can_$fault"; then
+        echo "# $fault: skipped, it needs root for a tmpfs"
+        return
+    fi
     "spoil_$fault"
     spoiled=$(sum_of "$db")
     chown -R "$user:" "$data"
@@ -348,7 +483,7 @@ run_open_fault() {  # run_open_fault <case> <messages> <first message's start>
         wait_for 5 read_notice || fail "$fault: the calendar shows no notice"
         [ "$(sum_of "$db")" = "$spoiled" ] || fail "$fault: the file was altered"
         ;;
-    garbage | truncated | inner)
+    garbage | truncated | inner | table_page | restore_failed)
         aside=$(ls "$data"/taveloDB.db.damaged-*)
         [ "$(printf '%s\n' "$aside" | wc -l)" = 1 ] || fail "$fault: moved aside: $aside"
         [ "$(sum_of "$aside")" = "$spoiled" ] || fail "$fault: the damaged file was altered"
@@ -356,6 +491,8 @@ run_open_fault() {  # run_open_fault <case> <messages> <first message's start>
         ;;&
     garbage | inner)
         messages | head -1 | grep -q "没有可用的备份" || fail "$fault: no word of a new database"
+        ;;&
+    garbage)
         [ "$(sql "$db" "select count(*) from shzl")" = 0 ] || fail "$fault: entries from nowhere"
         ;;
     truncated)
@@ -377,7 +514,12 @@ run_open_fault() {  # run_open_fault <case> <messages> <first message's start>
             fail "$fault: the data folder holds $(ls -A "$data")"
         ;;
     esac
+    ! declare -F "check_$fault" >/dev/null || "check_$fault"
     stop_program
+    if [ "${#mounted[@]}" -gt 0 ]; then
+        umount -l "$data"
+        mounted=()
+    fi
     rm -rf "$data"
 }
 
@@ -396,6 +538,41 @@ for row in "${open_faults[@]}"; do
     run_open_fault "$name" "$count" "$first"
     echo "ok - $name"
 done
+if chosen twice; then
+echo "# twice: two first starts at once on an empty folder both come up, with the tables as made alone"
+fault=twice
+started() { grep -q '^page tavelo://app/HTML/187$' "$1"; }
+for round in 1 2 3; do
+    mkdir -p "$data"
+    chown "$user:" "$data"
+    twice=()
+    for n in 1 2; do
+        : > "$work/twice-$n.log"
+        HOME="$work/home" XDG_RUNTIME_DIR="$work/run" TAVELO_REPORT_MESSAGES=1 TAVELO_REPORT_PAGES=1 \
+            "${as_user[@]}" "$work/bin/tavelo-launch" >"$work/twice-$n.log" 2>&1 &
+        twice+=($!)
+        pids+=($!)
+    done
+    for n in 1 2; do
+        wait_for 30 started "$work/twice-$n.log" ||
+            fail "twice: start $n of round $round did not come up: $(grep '^message' "$work/twice-$n.log")"
+        ! grep -q '^message 创建数据库失败' "$work/twice-$n.log" ||
+            fail "twice: start $n of round $round: $(grep '^message' "$work/twice-$n.log")"
+    done
+    for p in "${twice[@]}"; do kill -0 "$p" || fail "twice: a start of round $round ended"; done
+    # The statements stored are word for word those of a file made by one start alone.
+    make_database "$work/alone.db"
+    statements="select sql from sqlite_master where name in ('parameter','shzl') order by name"
+    [ "$(sql "$db" "$statements")" = "$(sql "$work/alone.db" "$statements")" ] ||
+        fail "twice: the stored statements differ: $(sql "$db" "$statements")"
+    rm -f "$work/alone.db"
+    sound "$db" || fail "twice: the database is not sound"
+    for p in "${twice[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${twice[@]}"; do wait_for 10 gone "$p" || kill -KILL "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+    rm -rf "$data"
+done
+echo "ok - twice"
+fi
 if chosen alerts; then
 echo "# alerts: ten of them, each the program's own message box, leave the window at its size"
 fault=alerts
