@@ -62,10 +62,7 @@ bool CDailyBackup::Copy(const std::string& from, const std::string& to,
         }
         return false;
     };
-    if (!source || sqlite3_errcode(source.get()) != SQLITE_OK) {
-        return failed(source.get());
-    }
-    if (!target || sqlite3_errcode(target.get()) != SQLITE_OK) {
+    if (!source || !target) {
         return failed(target.get());
     }
     sqlite3_busy_timeout(source.get(), 250);
