@@ -360,6 +360,7 @@ check_backups_by_content() {
     [ "$(sum_of "$(ls "$data"/taveloDB.db.damaged-*)")" = "$spoiled" ] || fail "$fault: the damaged file was altered"
     [ "$(sum_of "$elsewhere")" = "$elsewhere_sum" ] || fail "$fault: the link's target changed"
     unopened_fifo "$(copy_named '+50 days')" || fail "$fault: the FIFO was opened"
+    python3 "$root/tests/e2e/window_ping.py" "$main" 1 || fail "$fault: the window did not answer within a second"
     peak=$(awk '/^VmHWM/ {print $2}' "/proc/$program/status")
     [ "$peak" -lt 1048576 ] || fail "$fault: the program grew to $peak kB"
     echo "# $fault: the day's copy is taken, and nothing but the copies is touched"
