@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <memory>
 #include <system_error>
 #include <tuple>
 #include <vector>
@@ -27,24 +26,19 @@ DbConnection OpenFile(const std::string& file, int flags) {
     return DbConnection(raw);
 }
 
-struct FdCloser {
-    void operator()(const int* fd) const noexcept {
-        close(*fd);
-        delete fd;
-    }
-};
-using UniqueFd = std::unique_ptr<int, FdCloser>;
-
 // The file's facts when it is a regular file. It is opened without following a link and without
 // waiting, so a planted link, FIFO or device is never read and can never hold the program up.
 std::optional<struct stat> RegularFile(const std::string& file) {
-    const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    const UniqueFd held(new int(fd));
+    struct Descriptor {
+        int fd;
+        ~Descriptor() {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+    } const held{open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
     struct stat facts{};
-    if (fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode)) {
+    if (held.fd < 0 || fstat(held.fd, &facts) != 0 || !S_ISREG(facts.st_mode)) {
         return std::nullopt;
     }
     return facts;
@@ -80,8 +74,11 @@ struct Content {
     // Every insert ever made into a table with a counter: it only grows as entries are added,
     // whatever the clock said.
     int64_t added = 0;
+    // The latest time of an entry, "YYYY-MM-DD HH:MM" as stored.
     std::string newestEntry;
+    // The entries and the quick-launch groups and items.
     int64_t rows = 0;
+    // When the file was last written, by a clock that may have been wrong: the last word only.
     int64_t changedNs = 0;
 };
 
@@ -91,6 +88,7 @@ int64_t ReadNumber(sqlite3* db, const std::string& sql, bool& ok) {
     return value;
 }
 
+// An unreadable copy (not a regular file, not a database, a table that fails) ranks below all.
 Content Read(const fs::path& path) {
     Content content;
     content.path = path;
