@@ -2,7 +2,8 @@
 // working directory of the fuzzer's own, with a platform that takes the answers and does nothing.
 // The module, the action and a1..a4 are the input's fields split at NUL bytes. The errors the
 // routing passes on to the page (ServiceError, StorageError) are answers; a crash, undefined
-// behaviour or a leak is a fault.
+// behaviour or a leak is a fault. It works in a folder of its own, so the corpus and the other
+// paths it is given must be absolute.
 #include <unistd.h>
 
 #include <cstddef>
