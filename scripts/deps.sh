@@ -9,6 +9,7 @@ packages=(
     librsvg2-bin fonts-droid-fallback
     xvfb xauth xdotool x11-utils openbox libxtst-dev sqlite3 bc scrot python3
     xfwm4 wmctrl dbus-daemon python3-gi
+    clang libclang-rt-14-dev
 )
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
     packages+=(nodejs npm)

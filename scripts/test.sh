@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native suites (also under AddressSanitizer and
-# UndefinedBehaviorSanitizer), the lunar computation, the pages in the real web engine and the
-# real program driven under a virtual display. Screenshots go to build/artifacts.
+# UndefinedBehaviorSanitizer), the lunar computation, the fuzzers for a bounded time, the pages
+# in the real web engine and the real program driven under a virtual display. Screenshots go to
+# build/artifacts.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -66,12 +67,22 @@ ctest_suite "native" build
 step "Native tests under sanitizers"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest_suite "sanitizers" build-asan
 
+# Runs a script that ends with "# pass N" and "# fail N" lines and counts those.
+pass_fail_suite() {
+    local name=$1 out rc
+    shift
+    out=$("$@" 2>&1)
+    rc=$?
+    echo "$out" | tail -n 12
+    count "$name" "$(echo "$out" | sed -n 's/^# pass \([0-9]*\)$/\1/p' | tail -n1)" \
+        "$(echo "$out" | sed -n 's/^# fail \([0-9]*\)$/\1/p' | tail -n1)" "$rc"
+}
+
 step "Lunar computation"
-out=$(bash tests/lunar/run.sh 2>&1)
-rc=$?
-echo "$out" | tail -n 12
-count "lunar" "$(echo "$out" | sed -n 's/^# pass \([0-9]*\)$/\1/p' | tail -n1)" \
-    "$(echo "$out" | sed -n 's/^# fail \([0-9]*\)$/\1/p' | tail -n1)" "$rc"
+pass_fail_suite "lunar" bash tests/lunar/run.sh
+
+step "Fuzzers over the request routing and the text codecs, a minute each"
+pass_fail_suite "fuzz" bash tests/fuzz/run.sh build-fuzz 60
 
 # Pages and the real program run on one virtual display.
 run_display_suite() {

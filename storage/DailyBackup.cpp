@@ -1,9 +1,13 @@
 #include "storage/DailyBackup.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "storage/Database.h"
@@ -23,20 +27,148 @@ DbConnection OpenFile(const std::string& file, int flags) {
     return DbConnection(raw);
 }
 
-// The copies in the folder, oldest first (their names sort by date).
-std::vector<fs::path> Copies() {
-    std::vector<fs::path> copies;
+// The file's facts when it is a regular file. It is opened without following a link and without
+// waiting, so a planted link, FIFO or device is never read and can never hold the program up.
+std::optional<struct stat> RegularFile(const std::string& file) {
+    struct Descriptor {
+        int fd;
+        ~Descriptor() {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+    } const held{open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    struct stat facts{};
+    if (held.fd < 0 || fstat(held.fd, &facts) != 0 || !S_ISREG(facts.st_mode)) {
+        return std::nullopt;
+    }
+    return facts;
+}
+
+// Opens a copy read-only when it is a regular file; an empty connection otherwise. The probe's
+// descriptor is closed first, as closing it later would drop the engine's locks on the file.
+DbConnection OpenCopy(const std::string& file, struct stat* facts = nullptr) {
+    const std::optional<struct stat> regular = RegularFile(file);
+    if (!regular) {
+        return nullptr;
+    }
+    if (facts != nullptr) {
+        *facts = *regular;
+    }
+    return OpenFile(file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW);
+}
+
+// The folder, when it is a real folder: a link in its place could lead the copies anywhere.
+bool FolderUsable(bool create) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(CDailyBackup::kFolder, ec);
+    if (status.type() == fs::file_type::not_found && create) {
+        return fs::create_directory(CDailyBackup::kFolder, ec) && !ec;
+    }
+    return status.type() == fs::file_type::directory;
+}
+
+// What a copy holds, as read from it.
+struct Content {
+    fs::path path;
+    bool readable = false;
+    // Every insert ever made into a table with a counter: it only grows as entries are added,
+    // whatever the clock said.
+    int64_t added = 0;
+    // The latest time of an entry, "YYYY-MM-DD HH:MM" as stored.
+    std::string newestEntry;
+    // The entries and the quick-launch groups and items.
+    int64_t rows = 0;
+    // When the file was last written, by a clock that may have been wrong: the last word only.
+    int64_t changedNs = 0;
+};
+
+int64_t ReadNumber(sqlite3* db, const std::string& sql, bool& ok) {
+    int64_t value = 0;
+    ok = ReadRows(db, sql, [&](const CRowView& row) { value = row.Integer(0); }) && ok;
+    return value;
+}
+
+// An unreadable copy (not a regular file, not a database, a table that fails) ranks below all.
+Content Read(const fs::path& path) {
+    Content content;
+    content.path = path;
+    struct stat facts{};
+    DbConnection db = OpenCopy(path.string(), &facts);
+    if (!db) {
+        return content;
+    }
+    content.changedNs = int64_t{facts.st_mtim.tv_sec} * 1000000000 + facts.st_mtim.tv_nsec;
+    std::vector<std::string> tables;
+    bool ok = ReadRows(db.get(), "select name from sqlite_master where type='table'",
+                       [&](const CRowView& row) { tables.emplace_back(row.Text(0)); });
+    const auto has = [&](std::string_view name) {
+        return std::find(tables.begin(), tables.end(), name) != tables.end();
+    };
+    if (has("sqlite_sequence")) {
+        content.added = ReadNumber(db.get(), "select coalesce(sum(seq),0) from sqlite_sequence", ok);
+    }
+    for (const char* table : {"shzl", "rjbqhItem", "rjbqhNode"}) {
+        if (has(table)) {
+            content.rows += ReadNumber(db.get(), std::string("select count(*) from ") + table, ok);
+        }
+    }
+    if (has("shzl")) {
+        ok = ReadRows(db.get(), "select coalesce(max(time),'') from shzl",
+                      [&](const CRowView& row) { content.newestEntry = row.Text(0); }) &&
+             ok;
+    }
+    content.readable = ok;
+    return content;
+}
+
+// The copies in the folder that are regular files, the newest content first.
+std::vector<Content> CopiesByContent() {
+    std::vector<Content> copies;
+    if (!FolderUsable(false)) {
+        return copies;
+    }
     std::error_code ec;
     for (fs::directory_iterator it(CDailyBackup::kFolder, ec), end; !ec && it != end;
          it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.size() == kPrefix.size() + 10 + kSuffix.size() && name.starts_with(kPrefix) &&
-            name.ends_with(kSuffix) && it->is_regular_file(ec)) {
-            copies.push_back(it->path());
+            name.ends_with(kSuffix) && it->symlink_status(ec).type() == fs::file_type::regular) {
+            copies.push_back(Read(it->path()));
         }
     }
-    std::sort(copies.begin(), copies.end());
+    const auto key = [](const Content& c) {
+        return std::tie(c.readable, c.added, c.newestEntry, c.rows, c.changedNs, c.path);
+    };
+    std::sort(copies.begin(), copies.end(),
+              [&](const Content& a, const Content& b) { return key(a) > key(b); });
     return copies;
+}
+
+// Keeps the copies with the newest content, the kept number in all; the copy just made and the
+// newest sound one are kept whatever their rank.
+void Prune(const fs::path& made) {
+    const std::vector<Content> copies = CopiesByContent();
+    std::vector<fs::path> keep = {made};
+    for (const Content& c : copies) {
+        if (c.readable && CDailyBackup::Sound(c.path.string())) {
+            if (c.path != made) {
+                keep.push_back(c.path);
+            }
+            break;
+        }
+    }
+    std::error_code ec;
+    for (const Content& c : copies) {
+        if (std::find(keep.begin(), keep.end(), c.path) != keep.end()) {
+            continue;
+        }
+        if (keep.size() < static_cast<size_t>(CDailyBackup::kKept)) {
+            keep.push_back(c.path);
+        } else {
+            fs::remove(c.path, ec);
+        }
+    }
 }
 
 }  // namespace
@@ -55,7 +187,9 @@ std::string CDailyBackup::NameFor(std::time_t now) {
 bool CDailyBackup::Copy(const std::string& from, const std::string& to,
                         const std::atomic<bool>* stop, std::string* failure) {
     DbConnection source = OpenFile(from, SQLITE_OPEN_READONLY);
-    DbConnection target = OpenFile(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    // A link in the target's place is never written through.
+    DbConnection target =
+        OpenFile(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW);
     const auto failed = [&](sqlite3* db) {
         if (failure != nullptr) {
             *failure = StorageError::Reason(db);
@@ -93,17 +227,16 @@ bool CDailyBackup::Copy(const std::string& from, const std::string& to,
 }
 
 bool CDailyBackup::Sound(const std::string& file) {
-    DbConnection db = OpenFile(file, SQLITE_OPEN_READONLY);
-    return QuickCheck(db.get()) == "ok";
+    DbConnection db = OpenCopy(file);
+    return db && QuickCheck(db.get()) == "ok";
 }
 
 bool CDailyBackup::Take(std::time_t now, const std::atomic<bool>* stop) {
     std::error_code ec;
     const fs::path copy = fs::path(kFolder) / NameFor(now);
-    if (fs::exists(copy, ec)) {
+    if (!FolderUsable(true) || fs::symlink_status(copy, ec).type() == fs::file_type::regular) {
         return false;
     }
-    fs::create_directory(kFolder, ec);
     // The copy is written under a passing name first, so a failed one never counts as a day's.
     const fs::path partial = fs::path(copy).concat(".part");
     fs::remove(partial, ec);
@@ -116,18 +249,14 @@ bool CDailyBackup::Take(std::time_t now, const std::atomic<bool>* stop) {
         fs::remove(partial, ec);
         return false;
     }
-    std::vector<fs::path> copies = Copies();
-    for (size_t i = 0; i + kKept < copies.size(); ++i) {
-        fs::remove(copies[i], ec);
-    }
+    Prune(copy);
     return true;
 }
 
 std::optional<fs::path> CDailyBackup::NewestGood() {
-    const std::vector<fs::path> copies = Copies();
-    for (auto it = copies.rbegin(); it != copies.rend(); ++it) {
-        if (Sound(it->string())) {
-            return *it;
+    for (const Content& c : CopiesByContent()) {
+        if (c.readable && Sound(c.path.string())) {
+            return c.path;
         }
     }
     return std::nullopt;

@@ -39,7 +39,8 @@ CReminders::~CReminders() {
 }
 
 void CReminders::Start() {
-    m_schedule = std::make_unique<CReminderSchedule>(CReminderStore::LoadMark());
+    m_schedule = std::make_unique<CReminderSchedule>(CReminderStore::LoadMark(),
+                                                     CReminderStore::LoadShown());
     Run(Reason::Time);
 }
 
@@ -58,14 +59,16 @@ void CReminders::Run(Reason reason) {
     int millisecond = 0;
     const int64_t now = NowMinute(second, millisecond);
     const std::optional<int64_t> before = m_schedule->Mark();
+    const std::vector<ShownReminder> shownBefore = m_schedule->Shown();
     // Without a mark nothing is announced and the mark becomes now, so only later ones matter.
-    const std::vector<ReminderEntry> entries = CReminderStore::LoadReminders(before.value_or(now));
+    const std::vector<ReminderEntry> entries =
+        CReminderStore::LoadReminders(m_schedule->From(now).value_or(now));
     const std::vector<ReminderEntry> due = reason == Reason::Change
                                                ? m_schedule->Changed(entries, now)
                                                : m_schedule->Check(entries, now);
     // The mark is stored before the announcement, so a crash can lose none twice over.
-    if (m_schedule->Mark() != before) {
-        CReminderStore::SaveMark(*m_schedule->Mark());
+    if (m_schedule->Mark() != before || m_schedule->Shown() != shownBefore) {
+        CReminderStore::SaveMark(*m_schedule->Mark(), m_schedule->Shown());
     }
     if (!due.empty()) {
         m_notifier.Announce(MakeReminderNotice(due, now));

@@ -70,14 +70,26 @@ std::string MinuteText(int64_t minute) {
     return text;
 }
 
+std::optional<int64_t> CReminderSchedule::From(int64_t now) const {
+    if (m_mark && *m_mark > now + kClockSlackMinutes) {
+        return now;
+    }
+    return m_mark;
+}
+
+bool CReminderSchedule::WasShown(const ReminderEntry& e, int64_t minute) const {
+    return std::find(m_shown.begin(), m_shown.end(), ShownReminder{e.id, minute}) != m_shown.end();
+}
+
 std::vector<ReminderEntry> CReminderSchedule::Due(const std::vector<ReminderEntry>& entries,
                                                   int64_t now,
                                                   const std::vector<ReminderEntry>* waiting) {
     std::vector<std::pair<int64_t, const ReminderEntry*>> due;
+    m_mark = From(now);
     if (m_mark) {
         for (const ReminderEntry& e : entries) {
             const std::optional<int64_t> at = MinuteOf(e.time);
-            if (!at || *at <= *m_mark || *at > now) {
+            if (!at || *at <= *m_mark || *at > now || WasShown(e, *at)) {
                 continue;
             }
             const bool wasWaiting =
@@ -95,9 +107,13 @@ std::vector<ReminderEntry> CReminderSchedule::Due(const std::vector<ReminderEntr
     std::vector<ReminderEntry> result;
     for (const auto& [at, e] : due) {
         result.push_back(*e);
+        m_shown.push_back({e->id, at});
     }
-    // The mark never goes back, so a clock set back cannot announce anything a second time.
+    // Within the slack the mark never goes back, so a clock set back a little announces nothing
+    // a second time.
     m_mark = std::max(m_mark.value_or(now), now);
+    const int64_t forgotten = *m_mark - kRecallMinutes;
+    std::erase_if(m_shown, [&](const ShownReminder& s) { return s.minute <= forgotten; });
     m_seen = entries;
     return result;
 }
@@ -117,7 +133,7 @@ std::optional<int64_t> CReminderSchedule::NextDue(const std::vector<ReminderEntr
     std::optional<int64_t> next;
     for (const ReminderEntry& e : entries) {
         const std::optional<int64_t> at = MinuteOf(e.time);
-        if (at && (!m_mark || *at > *m_mark) && (!next || *at < *next)) {
+        if (at && (!m_mark || *at > *m_mark) && !WasShown(e, *at) && (!next || *at < *next)) {
             next = at;
         }
     }

@@ -66,10 +66,10 @@ TEST(ReminderSchedule, AJumpForwardAnnouncesWhatItSkippedOnceAndAJumpBackNothing
     // A suspend or a clock set forward past two reminders: both, oldest first, once.
     EXPECT_EQ(Ids(schedule.Check(entries, At("2012-05-03 11:30"))), (std::vector<int32_t>{2, 1}));
     EXPECT_TRUE(schedule.Check(entries, At("2012-05-03 11:30")).empty());
-    // The clock set back before them: nothing again, and the mark stays.
+    // The clock set back before them: nothing again, and the mark follows the clock.
     EXPECT_TRUE(schedule.Check(entries, At("2012-05-03 09:00")).empty());
     EXPECT_TRUE(schedule.Check(entries, At("2012-05-03 11:00")).empty());
-    EXPECT_EQ(MinuteText(*schedule.Mark()), "2012-05-03 11:30");
+    EXPECT_EQ(MinuteText(*schedule.Mark()), "2012-05-03 11:00");
     EXPECT_EQ(Ids(schedule.Check(entries, At("2012-05-03 12:00"))), (std::vector<int32_t>{3}));
 }
 
@@ -105,6 +105,66 @@ TEST(ReminderSchedule, AReminderWrittenForThePastIsNotAnnouncedButOneWaitingIs) 
     entries[0].time = "2012-05-03 10:45";
     EXPECT_TRUE(schedule.Changed(entries, At("2012-05-03 11:01")).empty());
     EXPECT_FALSE(schedule.NextDue(entries));
+}
+
+
+TEST(ReminderSchedule, AMarkLeftByAFastClockSilencesNothingAndRepeatsNothingShown) {
+    // The clock is set right at 10:00 on 3 May after a run that thought it was 4 May.
+    const std::vector<ReminderEntry> entries = {
+        {1, "2012-05-03 10:30", "shown a day early"}, {2, "2012-05-03 11:00", "added since"},
+        {3, "2012-05-04 09:00", "tomorrow, shown early"}, {4, "2012-05-03 09:59", "before now"},
+        {5, "2012-05-03 10:02", "between now and a near mark"}};
+    const int64_t now = At("2012-05-03 10:00");
+    struct Step {
+        const char* now;
+        std::vector<int32_t> due;
+    };
+    struct Case {
+        const char* what;
+        const char* mark;
+        std::vector<ShownReminder> shown;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a day ahead, what it announced remembered", "2012-05-04 09:30",
+         {{1, At("2012-05-03 10:30")}, {3, At("2012-05-04 09:00")}},
+         {{"2012-05-03 10:00", {}}, {"2012-05-03 11:00", {5, 2}}, {"2012-05-04 09:30", {}}}},
+        {"a day ahead, left by a version that remembered nothing", "2012-05-04 09:30", {},
+         {{"2012-05-03 10:00", {}}, {"2012-05-03 11:00", {5, 1, 2}}, {"2012-05-04 09:30", {3}}}},
+        {"shown early at another time, then moved: it comes at its new time", "2012-05-04 09:30",
+         {{1, At("2012-05-03 10:20")}, {3, At("2012-05-04 09:00")}},
+         {{"2012-05-03 10:00", {}}, {"2012-05-03 11:00", {5, 1, 2}}, {"2012-05-04 09:30", {}}}},
+        {"ahead within the slack: what lies before the mark counts as announced",
+         "2012-05-03 10:05", {}, {{"2012-05-03 10:00", {}}, {"2012-05-03 11:00", {1, 2}}}},
+        {"at the edge of the slack", "2012-05-03 10:05", {}, {{"2012-05-03 10:00", {}},
+                                                              {"2012-05-03 10:05", {}}}},
+        {"just past the slack", "2012-05-03 10:06", {}, {{"2012-05-03 10:00", {}},
+                                                          {"2012-05-03 10:05", {5}}}},
+    };
+    for (const Case& c : cases) {
+        CReminderSchedule schedule(At(c.mark), c.shown);
+        for (const Step& step : c.steps) {
+            EXPECT_EQ(Ids(schedule.Check(entries, At(step.now))), step.due)
+                << c.what << " at " << step.now;
+        }
+    }
+    // The mark a day ahead is now once the clock is set right; the timer aims at the first
+    // reminder not yet shown.
+    CReminderSchedule schedule(At("2012-05-04 09:30"), {{5, At("2012-05-03 10:02")}});
+    EXPECT_TRUE(schedule.Check(entries, now).empty());
+    EXPECT_EQ(schedule.Mark(), now);
+    EXPECT_EQ(MinuteText(*schedule.NextDue(entries)), "2012-05-03 10:30");
+}
+
+TEST(ReminderSchedule, ShownRemindersAreRememberedForAWhileBeforeTheMark) {
+    const std::vector<ReminderEntry> entries = {{1, "2012-05-03 10:30", "a"},
+                                                {2, "2012-05-03 10:40", "b"}};
+    const int64_t longAgo = At("2012-05-03 10:00") - CReminderSchedule::kRecallMinutes;
+    CReminderSchedule schedule(At("2012-05-03 10:00"), {{7, longAgo + 35}, {8, longAgo + 36}});
+    EXPECT_EQ(Ids(schedule.Check(entries, At("2012-05-03 10:35"))), (std::vector<int32_t>{1}));
+    // The mark moved to 10:35: the one a whole recall time before it is forgotten.
+    EXPECT_EQ(schedule.Shown(),
+              (std::vector<ShownReminder>{{8, longAgo + 36}, {1, At("2012-05-03 10:30")}}));
+    EXPECT_TRUE(CReminderSchedule(std::nullopt).Check(entries, At("2012-05-03 11:00")).empty());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "app/reminders/ReminderStore.h"
 
+#include <nlohmann/json.hpp>
+
 #include "storage/Database.h"
 #include "storage/DbTable.h"
 #include "storage/Records.h"
@@ -23,23 +25,59 @@ std::vector<ReminderEntry> CReminderStore::LoadReminders(std::optional<int64_t> 
     return entries;
 }
 
-std::optional<int64_t> CReminderStore::LoadMark() {
+namespace {
+
+std::optional<CParameterRecord> MarkRow() {
     DbConnection db = OpenDatabase();
     const auto records = CDbTable<CParameterRecord>(db.get(), "parameter")
-                             .Select(std::string(" name='") + kMarkName + "'");
+                             .Select(std::string(" name='") + CReminderStore::kMarkName + "'");
     CloseDatabase(db);
     if (records.empty()) {
         return std::nullopt;
     }
-    return MinuteOf(records.front().m_strParameter1);
+    return records.front();
 }
 
-bool CReminderStore::SaveMark(int64_t minute) {
+}  // namespace
+
+std::optional<int64_t> CReminderStore::LoadMark() {
+    const std::optional<CParameterRecord> row = MarkRow();
+    return row ? MinuteOf(row->m_strParameter1) : std::nullopt;
+}
+
+std::vector<ShownReminder> CReminderStore::LoadShown() {
+    const std::optional<CParameterRecord> row = MarkRow();
+    std::vector<ShownReminder> shown;
+    if (!row) {
+        return shown;
+    }
+    // Written as [[id,minute],...]; anything else, as from an earlier version, reads as none.
+    const nlohmann::json pairs = nlohmann::json::parse(row->m_strParameter2, nullptr, false);
+    if (!pairs.is_array()) {
+        return shown;
+    }
+    for (const nlohmann::json& pair : pairs) {
+        if (pair.is_array() && pair.size() == 2 && pair[0].is_number_integer() &&
+            pair[1].is_number_integer()) {
+            shown.push_back({pair[0].get<int32_t>(), pair[1].get<int64_t>()});
+        }
+    }
+    return shown;
+}
+
+bool CReminderStore::SaveMark(int64_t minute, const std::vector<ShownReminder>& shown) {
+    nlohmann::json pairs = nlohmann::json::array();
+    for (const ShownReminder& s : shown) {
+        pairs.push_back({s.id, s.minute});
+    }
     DbConnection db = OpenDatabase();
-    // The mark's text is digits and separators only, so it needs no quoting.
+    // The mark's text and the list are digits, separators and brackets only, so they need no
+    // quoting.
     const bool ok = ExecuteSql(db.get(), std::string("insert or replace into parameter "
                                                      "(name,parameter1,parameter2) values ('") +
-                                             kMarkName + "','" + MinuteText(minute) + "','')");
+                                             kMarkName + "','" + MinuteText(minute) + "','" +
+                                             (shown.empty() ? std::string() : pairs.dump()) +
+                                             "')");
     CloseDatabase(db);
     return ok;
 }

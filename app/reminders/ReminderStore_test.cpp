@@ -57,5 +57,29 @@ TEST_F(ReminderStoreTest, TheMarkOutlivesARestartSoNothingIsAnnouncedTwice) {
     EXPECT_EQ(later[0].text, "b");
 }
 
+TEST_F(ReminderStoreTest, TheRemindersShownLatelyAreKeptWithTheMark) {
+    const int64_t mark = *MinuteOf("2012-05-04 09:30");
+    const std::vector<ShownReminder> shown = {{3, *MinuteOf("2012-05-03 10:30")},
+                                              {12, *MinuteOf("2012-05-04 09:00")}};
+    ASSERT_TRUE(CReminderStore::SaveMark(mark, shown));
+    EXPECT_EQ(CReminderStore::LoadMark(), mark);
+    EXPECT_EQ(CReminderStore::LoadShown(), shown);
+    // What an earlier version or another hand left there reads as nothing remembered, or as the
+    // pairs that are whole.
+    struct Case {
+        const char* stored;
+        std::vector<ShownReminder> read;
+    } cases[] = {{"", {}},
+                 {"garbage", {}},
+                 {"{\"3\":1}", {}},
+                 {"[[3,100],[4],[\"x\",1],[5,200.5],[6,300]]", {{3, 100}, {6, 300}}}};
+    for (const Case& c : cases) {
+        test::Exec(std::string("update parameter set parameter2='") + c.stored +
+                   "' where name='txmark'");
+        EXPECT_EQ(CReminderStore::LoadShown(), c.read) << c.stored;
+        EXPECT_EQ(CReminderStore::LoadMark(), mark) << c.stored;
+    }
+}
+
 }  // namespace
 }  // namespace tavelo

@@ -444,6 +444,62 @@ check_inner() {
     messages | head -1 | grep -q "找回了 $(rows_of "$db") 条记录" || fail "$fault: $(messages | head -1)"
 }
 
+# ---------------------------------------------------------------- backups chosen by what they hold
+
+# Half of the file is cut off. Yesterday's backup holds the newest content; an older copy, made by
+# a run with the clock 30 days fast, is named 30 days ahead; a link to a fuller database elsewhere,
+# a FIFO and a link to /dev/zero wear the names of copies of later days still.
+elsewhere="$work/elsewhere.db"
+copy_named() { echo "$backups/taveloDB-$(date -d "$1" +%Y-%m-%d).db"; }
+spoil_backups_by_content() {
+    make_database "$db"
+    mkdir -p "$backups"
+    cp "$db" "$(copy_named '+30 days')"
+    sql "$db" "insert into shzl(time,type,cont,remark) values('$today 10:00','sb',0,'newest note')"
+    cp "$db" "$(copy_named yesterday)"
+    restored_content=$(content_of "$db")
+    rm -f "$elsewhere"
+    make_database "$elsewhere"
+    sql "$elsewhere" "insert into shzl(time,type,cont,remark) select time,type,cont,remark from shzl"
+    elsewhere_sum=$(sum_of "$elsewhere")
+    ln -s "$elsewhere" "$(copy_named '+40 days')"
+    mkfifo "$(copy_named '+50 days')"
+    ln -s /dev/zero "$(copy_named '+60 days')"
+    truncate -s $(($(stat -c %s "$db") / 2)) "$db"
+}
+# No one ever opened the FIFO: a writer finds no reader at its other end.
+unopened_fifo() {
+    python3 -c '
+import errno, os, sys
+try:
+    os.open(sys.argv[1], os.O_WRONLY | os.O_NONBLOCK)
+except OSError as e:
+    sys.exit(0 if e.errno == errno.ENXIO else 1)
+sys.exit(1)' "$1"
+}
+check_backups_by_content() {
+    local peak
+    messages | head -1 | grep -qF "已从备份恢复：|$(copy_named yesterday)" ||
+        fail "$fault: not restored from yesterday's copy: $(messages | head -1)"
+    [ "$(sql "$db" "pragma integrity_check")" = ok ] || fail "$fault: the restored file is not sound"
+    [ "$(sql "$db" "select count(*) from shzl")" = 303 ] || fail "$fault: the newest rows are not all back"
+    [ "$(content_of "$db")" = "$restored_content" ] || fail "$fault: the restored content differs"
+    [ "$(sum_of "$(ls "$data"/taveloDB.db.damaged-*)")" = "$spoiled" ] || fail "$fault: the damaged file was altered"
+    [ "$(sum_of "$elsewhere")" = "$elsewhere_sum" ] || fail "$fault: the link's target changed"
+    unopened_fifo "$(copy_named '+50 days')" || fail "$fault: the FIFO was opened"
+    python3 "$root/tests/e2e/window_ping.py" "$main" 1 || fail "$fault: the window did not answer within a second"
+    peak=$(awk '/^VmHWM/ {print $2}' "/proc/$program/status")
+    [ "$peak" -lt 1048576 ] || fail "$fault: the program grew to $peak kB"
+    echo "# $fault: the day's copy is taken, and nothing but the copies is touched"
+    wait_for 20 test -s "$backups/taveloDB-$today.db" || fail "$fault: no backup was taken"
+    [ -f "$(copy_named yesterday)" ] && [ -f "$(copy_named '+30 days')" ] || fail "$fault: a copy was pruned"
+    [ -L "$(copy_named '+40 days')" ] && [ -p "$(copy_named '+50 days')" ] && [ -L "$(copy_named '+60 days')" ] ||
+        fail "$fault: the planted files were touched: $(ls -l "$backups")"
+    [ "$(sum_of "$elsewhere")" = "$elsewhere_sum" ] || fail "$fault: the link's target changed"
+    unopened_fifo "$(copy_named '+50 days')" || fail "$fault: the FIFO was opened"
+    [ "$(content_of "$backups/taveloDB-$today.db")" = "$restored_content" ] || fail "$fault: today's copy differs"
+}
+
 # case | message boxes | what the first message says
 open_faults=(
     "unreadable|0|"
@@ -456,6 +512,7 @@ open_faults=(
     "table_page|1|数据库文件已损坏，已原样移到：|$data/taveloDB.db.damaged-"
     "restore_failed|1|数据库文件已损坏，已原样移到：|$data/taveloDB.db.damaged-"
     "stray_journal|1|数据库旁有一个不属于它的日志文件"
+    "backups_by_content|1|数据库文件已损坏，已原样移到：|$data/taveloDB.db.damaged-"
 )
 
 run_open_fault() {  # run_open_fault <case> <messages> <first message's start>

@@ -90,13 +90,31 @@ wait_for 10 count_notices 3 || fail "the reminder missed while away was not anno
     fail "earlier reminders came again: $(notice 3 summary) / $(notice 3 body)"
 stop_program
 
+echo "# after a run with the clock a day fast, reminders still come; one shown early does not again"
+wait_for 61 seconds_left || fail "the clock did not reach the start of a minute"
+now=$(now_minute)
+# The schedule counts minutes of the wall clock's own date and time.
+wall_minute() { echo $(($(date -u -d "$(minute "$1")" +%s) / 60)); }
+add_reminder $((now + 1)) "shown a day early"
+early=$(sqlite3 "$db" "select max(id) from shzl")
+add_reminder $((now + 1)) "after the clock was set right"
+sqlite3 "$db" "update parameter set parameter1='$(minute $((now + 1440)))',
+    parameter2='[[$early,$(wall_minute $((now + 1)))]]' where name='txmark'"
+start_program
+wait_for 75 count_notices 4 || fail "the reminder after a fast clock's mark did not fire"
+[ "$(notice 4 summary)" = "提醒 $(minute $((now + 1)))" ] && [ "$(notice 4 body)" = "after the clock was set right" ] ||
+    fail "after a fast clock: $(notice 4 summary) / $(notice 4 body)"
+[ "$(sqlite3 "$db" "select parameter1 from parameter where name='txmark'")" \< "$(minute $((now + 3)))" ] ||
+    fail "the mark stayed ahead: $(sqlite3 "$db" "select * from parameter where name='txmark'")"
+stop_program
+
 echo "# without a notification service the reminder shows in a box over the window"
 kill "$recorder"
 unowned() { ! owned; }
 wait_for 10 unowned || fail "the recorder did not give up the name"
-sqlite3 "$db" "update parameter set parameter1='$(minute $((due - 30)))' where name='txmark'"
+sqlite3 "$db" "update parameter set parameter1='$(minute $((due - 30)))', parameter2='' where name='txmark'"
 start_program 2
 box=$(one_window --name '^Tavelo 提醒$') || fail "no reminder box in the window"
 kill -0 "$app" || fail "the program ended"
-count_notices 3 || fail "a notification was sent with no service"
+count_notices 4 || fail "a notification was sent with no service"
 echo "reminders: all checks passed"
