@@ -201,6 +201,12 @@ bool TpxFitWindow(const std::string& address, double initWidth, double initHeigh
 std::string TpxListPictures() {
     CListBuilder list;
     const fs::path folder = PictureFolder();
+    try {
+        // A folder linked elsewhere is not looked into: none of it could be shown or deleted.
+        CSafeFile::CheckFolder(folder);
+    } catch (const CSafeFile::Error&) {
+        return list.Finish();
+    }
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();

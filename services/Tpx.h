@@ -56,7 +56,8 @@ bool TpxFitWindow(const std::string& address, double initWidth, double initHeigh
 
 // Every entry of the picture folder as a list of file URLs, in directory order; "]" when there
 // is none. Every byte of a name outside letters, digits and "-._~" is percent-escaped, so a name
-// that is no UTF-8 text reaches the page, and comes back from it, exactly as it is.
+// that is no UTF-8 text reaches the page, and comes back from it, exactly as it is. A picture
+// folder that is a link lists nothing.
 std::string TpxListPictures();
 
 // The bytes of a picture in the picture folder, for the show. Throws ServiceError, saying why,

@@ -298,7 +298,7 @@ TEST(Tpx, PlantedEntriesAreRefusedWithAReason) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
 }
 
-// A picture folder that is a link to elsewhere is neither written, read nor deleted in.
+// A picture folder that is a link to elsewhere is neither listed, written, read nor deleted in.
 TEST(Tpx, APictureFolderThatIsALinkIsRefused) {
     test::ScopedWorkDir dir;
     fs::create_directory("elsewhere");
@@ -319,6 +319,7 @@ TEST(Tpx, APictureFolderThatIsALinkIsRefused) {
             EXPECT_EQ(e.what(), reason);
         }
     }
+    EXPECT_EQ(TpxListPictures(), "]");
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator("elsewhere"), {}).size(), 1u);
 }
 
