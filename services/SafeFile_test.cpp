@@ -46,40 +46,41 @@ std::optional<Fault> WriteFault(const fs::path& path, const std::string& bytes) 
 // are: only the plain file of bounded size is read, and nothing blocks or grows without end.
 TEST(SafeFile, ReadsOnlyARegularFileOfBoundedSizeReachedWithoutALink) {
     test::ScopedWorkDir dir;
-    fs::create_directory("icons");
     Put("secret", "not for the page");
-    Put("icons/plain.png", "png");
-    Put("icons/big.png", std::string(1001, 'x'));
-    fs::create_symlink(dir.Path() / "secret", "icons/link.png");
-    fs::create_symlink("/dev/zero", "icons/zero.png");
-    fs::create_symlink(dir.Path() / "gone", "icons/dangling.png");
-    ASSERT_EQ(mkfifo("icons/fifo.png", 0600), 0);
-    fs::create_directory("icons/folder.png");
     fs::create_directory("elsewhere");
     Put("elsewhere/plain.png", "elsewhere");
     fs::create_directory_symlink(dir.Path() / "elsewhere", "linked");
-
     const struct {
-        const char* path;
+        const char* name;
         std::optional<Fault> fault;
     } cases[] = {
-        {"icons/plain.png", std::nullopt},
-        {"icons/big.png", Fault::TooBig},
-        {"icons/link.png", Fault::Link},
-        {"icons/zero.png", Fault::Link},
-        {"icons/dangling.png", Fault::Link},
-        {"icons/fifo.png", Fault::NotRegular},
-        {"icons/folder.png", Fault::NotRegular},
-        {"icons/none.png", Fault::Missing},
-        {"icons/", Fault::Missing},
-        {"linked/plain.png", Fault::FolderLink},
-        {"secret/x.png", Fault::FolderLink},
+        {"plain.png", std::nullopt},
+        {"big.png", Fault::TooBig},
+        {"link.png", Fault::Link},
+        {"zero.png", Fault::Link},
+        {"dangling.png", Fault::Link},
+        {"fifo.png", Fault::NotRegular},
+        {"folder.png", Fault::NotRegular},
+        {"none.png", Fault::Missing},
+        {"", Fault::Missing},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ReadFault(c.path, 1000), c.fault) << c.path;
+    for (const fs::path folder : {"icons", "tpx", "backups"}) {
+        fs::create_directory(folder);
+        Put(folder / "plain.png", "png");
+        Put(folder / "big.png", std::string(1001, 'x'));
+        fs::create_symlink(dir.Path() / "secret", folder / "link.png");
+        fs::create_symlink("/dev/zero", folder / "zero.png");
+        fs::create_symlink(dir.Path() / "gone", folder / "dangling.png");
+        ASSERT_EQ(mkfifo((folder / "fifo.png").c_str(), 0600), 0);
+        fs::create_directory(folder / "folder.png");
+        for (const auto& c : cases) {
+            EXPECT_EQ(ReadFault(folder / c.name, 1000), c.fault) << folder / c.name;
+        }
     }
+    EXPECT_EQ(ReadFault("linked/plain.png", 1000), Fault::FolderLink);
+    EXPECT_EQ(ReadFault("secret/x.png", 1000), Fault::FolderLink);
     EXPECT_EQ(CSafeFile::Read("icons/plain.png", 3), "png");
-    EXPECT_EQ(CSafeFile::Read(dir.Path() / "icons/plain.png", 3), "png");
+    EXPECT_EQ(CSafeFile::Read(dir.Path() / "tpx/plain.png", 3), "png");
 }
 
 // A file the user chose may be a link, but never a pipe, a device or a file beyond the bound.
@@ -101,31 +102,35 @@ TEST(SafeFile, AChosenFileMayBeALinkButNotAPipeOrDevice) {
 // keeps its content and no file appears where a dangling link pointed.
 TEST(SafeFile, WritingReplacesWhatStandsAtTheNameAndNeverWritesThroughIt) {
     test::ScopedWorkDir dir;
-    fs::create_directory("tpx");
     Put("target", "kept");
-    fs::create_symlink(dir.Path() / "target", "tpx/link.png");
-    fs::create_symlink(dir.Path() / "made-by-link", "tpx/dangling.png");
-    ASSERT_EQ(mkfifo("tpx/fifo.png", 0600), 0);
-    Put("tpx/old.png", "old");
-    for (const char* name : {"link.png", "dangling.png", "fifo.png", "old.png", "new.png"}) {
-        const fs::path path = fs::path("tpx") / name;
-        EXPECT_EQ(WriteFault(path, "written"), std::nullopt) << name;
-        EXPECT_FALSE(fs::is_symlink(path)) << name;
-        EXPECT_EQ(Content(path), "written") << name;
-    }
-    EXPECT_EQ(Content("target"), "kept");
-    EXPECT_FALSE(fs::exists("made-by-link"));
+    for (const fs::path folder : {"icons", "tpx"}) {
+        fs::create_directory(folder);
+        fs::create_symlink(dir.Path() / "target", folder / "link.png");
+        fs::create_symlink(dir.Path() / "made-by-link", folder / "dangling.png");
+        fs::create_symlink("/dev/zero", folder / "zero.png");
+        ASSERT_EQ(mkfifo((folder / "fifo.png").c_str(), 0600), 0);
+        Put(folder / "old.png", "old");
+        for (const char* name : {"link.png", "dangling.png", "zero.png", "fifo.png", "old.png",
+                                 "new.png"}) {
+            const fs::path path = folder / name;
+            EXPECT_EQ(WriteFault(path, "written"), std::nullopt) << path;
+            EXPECT_FALSE(fs::is_symlink(path)) << path;
+            EXPECT_EQ(Content(path), "written") << path;
+        }
+        EXPECT_EQ(Content("target"), "kept");
+        EXPECT_FALSE(fs::exists("made-by-link"));
 
-    fs::create_directory("tpx/folder.png");
-    EXPECT_EQ(WriteFault("tpx/folder.png", "written"), Fault::NotRegular);
-    // Nothing of the program's own is left behind by a write that failed.
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator("tpx")) {
-        left.push_back(entry.path().filename().string());
+        fs::create_directory(folder / "folder.png");
+        EXPECT_EQ(WriteFault(folder / "folder.png", "written"), Fault::NotRegular);
+        // Nothing of the program's own is left behind by a write that failed.
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            left.push_back(entry.path().filename().string());
+        }
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"dangling.png", "fifo.png", "folder.png", "link.png",
+                                                  "new.png", "old.png", "zero.png"}));
     }
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"dangling.png", "fifo.png", "folder.png", "link.png",
-                                              "new.png", "old.png"}));
 }
 
 // A folder of the program's that is a link, or a file, is refused for writing, reading and
