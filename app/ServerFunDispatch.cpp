@@ -173,8 +173,11 @@ void CServerFunDispatch::Rjbqh(const std::string& action, const std::string& a1,
         try {
             // Checked before the target is stored, so a refusal leaves the board as it was.
             CSafeFile::CheckFolder(icons);
-        } catch (const CSafeFile::Error&) {
-            throw ServiceError("图标文件夹 icons 是链接或文件，不是真正的文件夹，为安全起见不使用它");
+        } catch (const CSafeFile::Error& e) {
+            // Any other trouble with the folder only costs the icon, which is then skipped.
+            if (e.fault() == CSafeFile::Fault::FolderLink) {
+                throw ServiceError("图标文件夹 icons 是链接或文件，不是真正的文件夹，为安全起见不使用它");
+            }
         }
         const std::optional<int32_t> id =
             RjbqhAddNode(a1, DoubleBackslashes(a2), DoubleBackslashes(target));
