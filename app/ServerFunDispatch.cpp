@@ -6,6 +6,7 @@
 #include "services/Payload.h"
 #include "services/RiliAbout.h"
 #include "services/Rjbqh.h"
+#include "services/SafeFile.h"
 #include "services/Shzl.h"
 #include "storage/DbRecord.h"
 
@@ -167,12 +168,21 @@ void CServerFunDispatch::Rjbqh(const std::string& action, const std::string& a1,
     } else if (action == "addNewNode") {
         // The stored form has its backslashes doubled; the icon is drawn for the path as chosen.
         const std::string target = m_platform.chosen.Resolve(a3);
+        std::error_code ec;
+        const std::filesystem::path icons = std::filesystem::current_path(ec) / "icons";
+        try {
+            // Checked before the target is stored, so a refusal leaves the board as it was.
+            CSafeFile::CheckFolder(icons);
+        } catch (const CSafeFile::Error& e) {
+            // Any other trouble with the folder only costs the icon, which is then skipped.
+            if (e.fault() == CSafeFile::Fault::FolderLink) {
+                throw ServiceError("图标文件夹 icons 是链接或文件，不是真正的文件夹，为安全起见不使用它");
+            }
+        }
         const std::optional<int32_t> id =
             RjbqhAddNode(a1, DoubleBackslashes(a2), DoubleBackslashes(target));
         if (id) {
-            std::error_code ec;
-            const std::filesystem::path png = std::filesystem::current_path(ec) / "icons" /
-                                              ("icon" + std::to_string(*id) + ".png");
+            const std::filesystem::path png = icons / ("icon" + std::to_string(*id) + ".png");
             const bool folder = a4 == kFolderNode && !target.ends_with('/');
             m_platform.icons.SaveFileIconAsPng(folder ? target + "/" : target, png.string());
         }

@@ -172,6 +172,29 @@ TEST_F(DispatchTest, QuickLaunchAnswersInParts) {
                       "call GetNodeList(1|^%*!|[['1','x','C:\\\\Tools\\\\x.exe']])"}));
 }
 
+// An icons folder that is a link to elsewhere, or a file, refuses the target before it is stored.
+TEST_F(DispatchTest, AnIconsFolderThatIsALinkRefusesTheTargetAndStoresNothing) {
+    Send("rjbqh", "addNewItem", "Tools");
+    std::filesystem::create_directory("elsewhere");
+    for (const bool link : {true, false}) {
+        if (link) {
+            std::filesystem::create_directory_symlink(m_dir.Path() / "elsewhere", "icons");
+        } else {
+            std::ofstream("icons") << "a file";
+        }
+        try {
+            Send("rjbqh", "addNewNode", "1", "x", "/bin/ls");
+            ADD_FAILURE() << "the target was added";
+        } catch (const ServiceError& e) {
+            EXPECT_STREQ(e.what(),
+                         "图标文件夹 icons 是链接或文件，不是真正的文件夹，为安全起见不使用它");
+        }
+        EXPECT_EQ(Rows("select count(*) from rjbqhNode"), std::vector<std::string>{"0"});
+        EXPECT_EQ(m_platform.Take(), Events{});
+        std::filesystem::remove("icons");
+    }
+}
+
 TEST_F(DispatchTest, AFailedNodeInsertWritesNoIcon) {
     test::Exec("create trigger refuse before insert on rjbqhNode begin select raise(abort,'x'); end");
     EXPECT_THROW(Send("rjbqh", "addNewNode", "1", "x", "/bin/ls"), StorageError);
@@ -244,7 +267,7 @@ TEST_F(DispatchTest, PictureRequestsReachTheFolderAndTheWindow) {
     Send("tpx", "getImg");
     EXPECT_EQ(m_platform.Take(),
               (Events{"resize 400x324",
-                      "call execImg(['" + (m_dir.Path() / "tpx/a.jpg").string() + "'])"}));
+                      "call execImg(['file://" + (m_dir.Path() / "tpx/a.jpg").string() + "'])"}));
     Send("tpx", "delImg", "file://" + (m_dir.Path() / "tpx/a.jpg").string());
     EXPECT_FALSE(std::filesystem::exists("tpx/a.jpg"));
     EXPECT_THROW(Send("tpx", "delImg", "file:///etc/hostname"), ServiceError);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -36,8 +37,12 @@ public:
     virtual void ResizeWindow(int width, int height) = 0;
 };
 
-// The picture folder: tpx in the working directory. Addresses from the page may be file paths or
-// file URLs.
+// The picture folder: tpx in the working directory. Addresses from the page may be file paths,
+// file URLs or the show's own addresses tavelo://app/TPX/<name>, the name's bytes percent-escaped.
+
+// The largest picture the show keeps, reads or serves.
+inline constexpr std::size_t kMaxPictureBytes = 32u << 20;
+inline constexpr const char* kPictureAddressPrefix = "tavelo://app/TPX/";
 
 // The size the window takes to show a picture of the given size inside the window's initial
 // size: the picture area is the window less the frame's share.
@@ -49,12 +54,18 @@ std::optional<PixelSize> FitPicture(PixelSize picture, double initWidth, double 
 bool TpxFitWindow(const std::string& address, double initWidth, double initHeight,
                   IPictureProbe& probe, IWindowSizer& sizer);
 
-// Every entry of the picture folder as a list of full paths, in directory order; "]" when there
-// is none. The page doubles the answer's backslashes before it evaluates it.
+// Every entry of the picture folder as a list of file URLs, in directory order; "]" when there
+// is none. Every byte of a name outside letters, digits and "-._~" is percent-escaped, so a name
+// that is no UTF-8 text reaches the page, and comes back from it, exactly as it is. A picture
+// folder that is a link lists nothing.
 std::string TpxListPictures();
 
-// Copies a file into the picture folder under its own name, replacing one of that name, and
-// creates the folder when it is missing. An empty path adds nothing. Throws ServiceError, saying
+// The bytes of a picture in the picture folder, for the show. Throws ServiceError, saying why,
+// for anything but a regular file of at most kMaxPictureBytes reached without a link.
+std::string TpxReadPicture(const std::string& address);
+
+// Copies a file of at most kMaxPictureBytes into the picture folder under its own name, replacing
+// one of that name, and creates the folder when it is missing; a linked folder is refused. An empty path adds nothing. Throws ServiceError, saying
 // why, when nothing was added; a picture of that name is then kept as it was.
 void TpxAddPicture(const std::string& path);
 
@@ -62,8 +73,8 @@ void TpxAddPicture(const std::string& path);
 // inside the picture folder or the file cannot be deleted.
 void TpxDeletePicture(const std::string& address);
 
-// Turns a file URL (file:///a/b%20c.jpg) into a path; any other text is taken as a path already.
-// Nothing when the URL is malformed.
+// Turns a file URL (file:///a/b%20c.jpg) or a show address into a path; any other text is taken
+// as a path already. Nothing when the URL is malformed.
 std::optional<std::string> PathFromAddress(const std::string& address);
 
 }  // namespace tavelo

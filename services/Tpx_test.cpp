@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 
 #include "tests/support/TempDir.h"
 
@@ -85,6 +88,32 @@ TEST(Tpx, DecodesFileUrls) {
         {"file:///a/%zz.jpg", std::nullopt},
         {"file:///a/%2", std::nullopt},
         {"file:///a/%00.jpg", std::nullopt},
+        {"file:///a/bad%FF.png", "/a/bad\xff.png"},
+        {"file:///a/a%5Cb.png", "/a/a\\b.png"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PathFromAddress(c.address), c.path) << c.address;
+    }
+}
+
+// The show's own addresses name an entry of the picture folder by its escaped bytes.
+TEST(Tpx, DecodesShowAddressesIntoThePictureFolder) {
+    test::ScopedWorkDir dir;
+    const std::string tpx = (dir.Path() / "tpx").string() + "/";
+    struct Case {
+        std::string address;
+        std::optional<std::string> path;
+    };
+    const Case cases[] = {
+        {"tavelo://app/TPX/x.jpg", tpx + "x.jpg"},
+        {"tavelo://app/TPX/bad%FF.png", tpx + "bad\xff.png"},
+        {"tavelo://app/TPX/bad%EF%BF%BD.png", tpx + "bad\xef\xbf\xbd.png"},
+        {"tavelo://app/TPX/%2541.png", tpx + "%41.png"},
+        {"tavelo://app/TPX/a%5Cb.png", tpx + "a\\b.png"},
+        {"tavelo://app/TPX/a%2Fb.png", std::nullopt},
+        {"tavelo://app/TPX/a/b.png", std::nullopt},
+        {"tavelo://app/TPX/", std::nullopt},
+        {"tavelo://app/TPX/%FG.png", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PathFromAddress(c.address), c.path) << c.address;
@@ -100,8 +129,8 @@ TEST(Tpx, ListsEveryEntryOfThePictureFolder) {
     fs::create_directory("tpx/old");
     const std::string list = TpxListPictures();
     const std::string folder = (dir.Path() / "tpx").string();
-    EXPECT_NE(list.find("'" + folder + "/it'+\"'\"+'s.jpg'"), std::string::npos) << list;
-    EXPECT_NE(list.find("'" + folder + "/old'"), std::string::npos) << list;
+    EXPECT_NE(list.find("'file://" + folder + "/it%27s.jpg'"), std::string::npos) << list;
+    EXPECT_NE(list.find("'file://" + folder + "/old'"), std::string::npos) << list;
     EXPECT_EQ(list.front(), '[');
     EXPECT_EQ(list.back(), ']');
 }
@@ -145,7 +174,7 @@ TEST(Tpx, AFailedAddSaysWhyAndKeepsThePictureOfThatName) {
     }
     std::ifstream in("tpx/x.jpg");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
-    EXPECT_EQ(TpxListPictures(), "['" + (dir.Path() / "tpx/x.jpg").string() + "']");
+    EXPECT_EQ(TpxListPictures(), "['file://" + (dir.Path() / "tpx/x.jpg").string() + "']");
 }
 
 TEST(Tpx, AddCreatesAMissingPictureFolder) {
@@ -177,6 +206,121 @@ TEST(Tpx, DeletesOnlyFilesInsideThePictureFolder) {
         EXPECT_THROW(TpxDeletePicture(address), ServiceError) << address;
     }
     EXPECT_TRUE(fs::exists("keep.db"));
+}
+
+// Each name goes to the page as its bytes escaped and comes back as the same bytes: the file
+// listed is the file shown and the file deleted, never the one its replacement name would give.
+TEST(Tpx, AListedNameComesBackAsTheSameFile) {
+    test::ScopedWorkDir dir;
+    fs::create_directory("tpx");
+    const std::string names[] = {"bad\xff.png", "bad\xef\xbf\xbd.png", "a\\b.png", "%41.png",
+                                 "it's \"new\".png", "#1?.png"};
+    for (const std::string& name : names) {
+        Touch(fs::path("tpx") / name, name);
+    }
+    const std::string list = TpxListPictures();
+    // The answer is plain text: no byte the page's evaluation could take apart.
+    EXPECT_EQ(list.find_first_of("\\\"\x80\xbd\xff#?"), std::string::npos) << list;
+    std::vector<std::string> urls;
+    for (size_t at = 0; (at = list.find("file://", at)) != std::string::npos;) {
+        const size_t end = list.find('\'', at);
+        urls.push_back(list.substr(at, end - at));
+        at = end;
+    }
+    ASSERT_EQ(urls.size(), std::size(names)) << list;
+    size_t left = std::size(names);
+    for (const std::string& url : urls) {
+        const std::string shown = "tavelo://app/TPX/" + url.substr(url.rfind('/') + 1);
+        // Each file holds its own name.
+        const std::string name = TpxReadPicture(shown);
+        EXPECT_EQ(fs::path(*PathFromAddress(url)).filename().string(), name);
+        TpxDeletePicture(shown);
+        EXPECT_FALSE(fs::exists(fs::path("tpx") / name)) << name;
+        EXPECT_EQ(std::distance(fs::directory_iterator("tpx"), {}), --left) << name;
+    }
+}
+
+// What another program plants in the picture folder is neither shown nor followed by an add or a
+// delete; each refusal says why.
+TEST(Tpx, PlantedEntriesAreRefusedWithAReason) {
+    test::ScopedWorkDir dir;
+    fs::create_directory("tpx");
+    Touch("secret.db", "kept");
+    fs::create_symlink(dir.Path() / "secret.db", "tpx/link.png");
+    fs::create_symlink("/dev/zero", "tpx/zero.png");
+    fs::create_symlink(dir.Path() / "gone", "tpx/dangling.png");
+    ASSERT_EQ(mkfifo("tpx/fifo.png", 0600), 0);
+    fs::create_directory("tpx/folder.png");
+    Touch("tpx/huge.png", "");
+    fs::resize_file("tpx/huge.png", kMaxPictureBytes + 1);
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"link.png", "这是一个指向别处的链接，不是图片文件"},
+        {"zero.png", "这是一个指向别处的链接，不是图片文件"},
+        {"dangling.png", "这是一个指向别处的链接，不是图片文件"},
+        {"fifo.png", "这不是图片文件"},
+        {"folder.png", "这不是图片文件"},
+        {"huge.png", "图片大于 32 MB"},
+        {"none.png", "图片已不在文件夹里"},
+    };
+    for (const auto& c : cases) {
+        try {
+            TpxReadPicture(std::string("tavelo://app/TPX/") + c.name);
+            ADD_FAILURE() << c.name << " was read";
+        } catch (const ServiceError& e) {
+            EXPECT_STREQ(e.what(), c.reason) << c.name;
+        }
+    }
+    // A picture chosen to be added that is a pipe, a device or too big is not read at all.
+    for (const char* name : {"fifo.png", "zero.png"}) {
+        try {
+            TpxAddPicture((dir.Path() / "tpx" / name).string());
+            ADD_FAILURE() << name << " was added";
+        } catch (const ServiceError& e) {
+            EXPECT_STREQ(e.what(), "图片文件无法读取") << name;
+        }
+    }
+    try {
+        TpxAddPicture((dir.Path() / "tpx/huge.png").string());
+        ADD_FAILURE() << "huge.png was added";
+    } catch (const ServiceError& e) {
+        EXPECT_STREQ(e.what(), "图片大于 32 MB，不能添加");
+    }
+    // Adding a picture of a planted link's name replaces the link; deleting one removes the link.
+    Touch("link.png", "picture");
+    TpxAddPicture((dir.Path() / "link.png").string());
+    EXPECT_EQ(TpxReadPicture("tavelo://app/TPX/link.png"), "picture");
+    TpxDeletePicture("tavelo://app/TPX/dangling.png");
+    EXPECT_FALSE(fs::is_symlink("tpx/dangling.png"));
+    std::ifstream in("secret.db");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+}
+
+// A picture folder that is a link to elsewhere is neither listed, written, read nor deleted in.
+TEST(Tpx, APictureFolderThatIsALinkIsRefused) {
+    test::ScopedWorkDir dir;
+    fs::create_directory("elsewhere");
+    Touch("elsewhere/a.png", "theirs");
+    fs::create_directory_symlink(dir.Path() / "elsewhere", "tpx");
+    Touch("b.png", "mine");
+    const std::string reason = "图片文件夹 tpx 是链接或文件，不是真正的文件夹，为安全起见不使用它";
+    const std::function<void()> calls[] = {
+        [&] { TpxAddPicture((dir.Path() / "b.png").string()); },
+        [&] { TpxReadPicture("tavelo://app/TPX/a.png"); },
+        [&] { TpxDeletePicture("tavelo://app/TPX/a.png"); },
+    };
+    for (const auto& call : calls) {
+        try {
+            call();
+            ADD_FAILURE() << "went through the linked folder";
+        } catch (const ServiceError& e) {
+            EXPECT_EQ(e.what(), reason);
+        }
+    }
+    EXPECT_EQ(TpxListPictures(), "]");
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator("elsewhere"), {}).size(), 1u);
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 #include "app/gtk/IconWriter.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "app/gtk/TargetOpener.h"
+#include "services/SafeFile.h"
 
 namespace tavelo {
 
@@ -37,11 +36,6 @@ CIconWriter::CIconWriter(GtkIconTheme* theme)
     : m_theme(GTK_ICON_THEME(g_object_ref(theme != nullptr ? theme : gtk_icon_theme_get_default()))) {}
 
 void CIconWriter::SaveFileIconAsPng(const std::string& target, const std::string& pngPath) {
-    std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::path(pngPath).parent_path();
-    if (!folder.empty()) {
-        std::filesystem::create_directories(folder, ec);
-    }
     GObjectPtr<GIcon> icon = IconFor(target);
     GObjectPtr<GtkIconInfo> info(gtk_icon_theme_lookup_by_gicon(m_theme.get(), icon.get(),
                                                                 kIconSize,
@@ -58,7 +52,18 @@ void CIconWriter::SaveFileIconAsPng(const std::string& target, const std::string
         gdk_pixbuf_composite(picture.get(), canvas.get(), 0, 0, w, h, 0, 0, 1, 1,
                              GDK_INTERP_BILINEAR, 255);
     }
-    gdk_pixbuf_save(canvas.get(), pngPath.c_str(), "png", nullptr, nullptr);
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    if (!gdk_pixbuf_save_to_buffer(canvas.get(), &buffer, &size, "png", nullptr, nullptr)) {
+        return;
+    }
+    g_autofree gchar* png = buffer;
+    try {
+        // Whatever stands at the icon's name, a link included, is replaced, never written through.
+        CSafeFile::Write(pngPath, std::string_view(png, size));
+    } catch (const CSafeFile::Error&) {
+        // The quick-launch board shows a missing icon as an empty square.
+    }
 }
 
 }  // namespace tavelo

@@ -19,7 +19,9 @@ public:
 
     // A target ending in "/" is a folder; one that names a web address gets the web browser's
     // icon; a file gets the icon of the type its name suggests. No icon gives a white square.
-    // The picture's folder is created when missing; a picture that cannot be written is skipped.
+    // The picture's folder is created when missing; a picture that cannot be written, or whose
+    // folder is a link, is skipped. The picture is written under a temporary name and renamed
+    // into place, so a link standing at its name is replaced, never written through.
     void SaveFileIconAsPng(const std::string& target, const std::string& pngPath) override;
 
 private:

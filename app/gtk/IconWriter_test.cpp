@@ -105,5 +105,35 @@ TEST_F(IconWriterTest, NoIconGivesAWhiteSquareAndAnUnwritablePictureIsSkipped) {
     EXPECT_FALSE(fs::exists(m_dir.Path() / "taken" / "icon4.png"));
 }
 
+// Whatever another program planted at the icon's name is replaced by the icon, never written
+// through: a link's target keeps its content, a dangling link makes no file where it points,
+// and a pipe never blocks the write. A folder at the name, or an icons folder that is a link,
+// is left alone and no icon is written.
+TEST_F(IconWriterTest, APlantedLinkOrPipeIsReplacedAndALinkedFolderIsNotWrittenThrough) {
+    fs::create_directories(m_dir.Path() / "icons");
+    std::ofstream(m_dir.Path() / "secret") << "kept";
+    fs::create_symlink(m_dir.Path() / "secret", m_dir.Path() / "icons/icon1.png");
+    fs::create_symlink(m_dir.Path() / "made", m_dir.Path() / "icons/icon2.png");
+    fs::create_symlink("/dev/zero", m_dir.Path() / "icons/icon3.png");
+    ASSERT_EQ(mkfifo((m_dir.Path() / "icons/icon4.png").c_str(), 0600), 0);
+    const std::string pdf = Write("report.pdf", "icon9.png");
+    for (const char* name : {"icon1.png", "icon2.png", "icon3.png", "icon4.png"}) {
+        EXPECT_EQ(Write("report.pdf", name), pdf) << name;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(m_dir.Path() / "icons" / name))) << name;
+    }
+    std::ifstream secret(m_dir.Path() / "secret");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(secret), {}), "kept");
+    EXPECT_FALSE(fs::exists(m_dir.Path() / "made"));
+
+    fs::create_directory(m_dir.Path() / "icons/icon5.png");
+    m_writer.SaveFileIconAsPng("report.pdf", (m_dir.Path() / "icons/icon5.png").string());
+    EXPECT_TRUE(fs::is_empty(m_dir.Path() / "icons/icon5.png"));
+
+    fs::create_directory(m_dir.Path() / "elsewhere");
+    fs::create_directory_symlink(m_dir.Path() / "elsewhere", m_dir.Path() / "linked");
+    m_writer.SaveFileIconAsPng("report.pdf", (m_dir.Path() / "linked/icon6.png").string());
+    EXPECT_TRUE(fs::is_empty(m_dir.Path() / "elsewhere"));
+}
+
 }  // namespace
 }  // namespace tavelo

@@ -2,16 +2,46 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
+
+#include "app/gtk/GHandles.h"
+#include "services/SafeFile.h"
+
 namespace tavelo {
+namespace {
+
+void OnSizePrepared(GdkPixbufLoader*, gint width, gint height, gpointer out) {
+    *static_cast<PixelSize*>(out) = PixelSize{width, height};
+}
+
+}  // namespace
 
 std::optional<PixelSize> CPictureProbe::PictureSize(const std::string& path) {
-    gint width = 0;
-    gint height = 0;
-    if (gdk_pixbuf_get_file_info(path.c_str(), &width, &height) == nullptr || width <= 0 ||
-        height <= 0) {
+    std::string bytes;
+    try {
+        // Never through a link, and never from a pipe or device, which could block the window or
+        // feed it without end.
+        bytes = CSafeFile::Read(path, kMaxPictureBytes);
+    } catch (const CSafeFile::Error&) {
         return std::nullopt;
     }
-    return PixelSize{width, height};
+    GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
+    PixelSize size;
+    g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(OnSizePrepared), &size);
+    // The header gives the size: the picture is fed only until the loader has read it.
+    constexpr size_t kChunk = 64 << 10;
+    for (size_t at = 0; at < bytes.size() && size.width <= 0; at += kChunk) {
+        const size_t length = std::min(kChunk, bytes.size() - at);
+        if (!gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(bytes.data() + at),
+                                     length, nullptr)) {
+            break;
+        }
+    }
+    gdk_pixbuf_loader_close(loader.get(), nullptr);
+    if (size.width <= 0 || size.height <= 0) {
+        return std::nullopt;
+    }
+    return PixelSize{size.width, size.height};
 }
 
 }  // namespace tavelo

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "app/gtk/GHandles.h"
+#include "services/SafeFile.h"
+#include "services/Tpx.h"
 
 namespace tavelo {
 
@@ -71,6 +73,10 @@ void CResourceScheme::Serve(WebKitURISchemeRequest* request) {
         ServeIcon(request, rest);
         return;
     }
+    if (type == kPictureType) {
+        ServePicture(request, rest);
+        return;
+    }
     if (type == "TEST") {
         if (m_test) {
             m_test(request, rest);
@@ -96,15 +102,33 @@ void CResourceScheme::ServeIcon(WebKitURISchemeRequest* request, const std::stri
         FinishText(request, 404, "text/plain", "not found");
         return;
     }
-    const std::string path = "icons/icon" + id + ".png";
-    gchar* contents = nullptr;
-    gsize size = 0;
-    if (!g_file_get_contents(path.c_str(), &contents, &size, nullptr)) {
+    std::string bytes;
+    try {
+        // Read on the window's thread, so a pipe or an endless device in the icon's place must
+        // answer at once: both are refused before a byte is read.
+        bytes = CSafeFile::Read("icons/icon" + id + ".png", kMaxIconBytes);
+    } catch (const CSafeFile::Error&) {
         FinishText(request, 404, "text/plain", "not found");
         return;
     }
-    GBytesPtr data(g_bytes_new_take(contents, size));
+    GBytesPtr data(g_bytes_new(bytes.data(), bytes.size()));
     Finish(request, 200, "image/png", data.get());
+}
+
+void CResourceScheme::ServePicture(WebKitURISchemeRequest* request, const std::string& name) {
+    std::string bytes;
+    try {
+        bytes = TpxReadPicture(kPictureAddressPrefix + name);
+    } catch (const ServiceError&) {
+        // The show passes over an entry it cannot load.
+        FinishText(request, 404, "text/plain", "not found");
+        return;
+    }
+    auto* held = new std::string(std::move(bytes));
+    GBytesPtr data(g_bytes_new_with_free_func(held->data(), held->size(),
+                                              [](gpointer p) { delete static_cast<std::string*>(p); },
+                                              held));
+    Finish(request, 200, ContentTypeFor(kPictureType, data.get()), data.get());
 }
 
 void CResourceScheme::ServeBridge(WebKitURISchemeRequest* request, const std::string& method) {

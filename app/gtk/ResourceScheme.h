@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -30,6 +31,10 @@ public:
     static constexpr const char* kAppOrigin = "tavelo://app";
     // The type under which the quick-launch icons are served.
     static constexpr const char* kIconType = "ICON";
+    // An icon is a 32x32 PNG: anything much larger in its place is not one.
+    static constexpr std::size_t kMaxIconBytes = 256u << 10;
+    // The type under which the picture show's pictures are served, by percent-escaped name.
+    static constexpr const char* kPictureType = "TPX";
     // Pages may run inline and evaluated script (the answers are script literals) and show local
     // pictures, but nothing may reach past the program's own resources.
     static constexpr const char* kContentPolicy =
@@ -63,6 +68,9 @@ private:
     // tavelo://app/ICON/<nodeID>: the quick-launch icon icons/icon<nodeID>.png of the working
     // directory.
     void ServeIcon(WebKitURISchemeRequest* request, const std::string& id);
+    // tavelo://app/TPX/<name>: a picture of the picture folder; anything but a regular file of
+    // bounded size, reached without a link, is not found.
+    void ServePicture(WebKitURISchemeRequest* request, const std::string& name);
 
     BridgeHandler m_bridge;
     TestHandler m_test;

@@ -580,6 +580,165 @@ run_open_fault() {  # run_open_fault <case> <messages> <first message's start>
     rm -rf "$data"
 }
 
+# ---------------------------------------------------------------- links and special files
+
+# Planted in the program's folders by another program of the same user: links to a file the
+# user may write, a pipe and a link to /dev/zero. The file a link points to must never change,
+# the window must keep answering and its memory stay small.
+victim="$work/home/victim"
+plant_victim() {
+    printf 'the user\x27s own file\n' > "$victim"
+    chown "$user:" "$victim"
+    victim_sum=$(sum_of "$victim")
+}
+victim_kept() {
+    [ "$(sum_of "$victim")" = "$victim_sum" ] || fail "$fault: the linked file was written through"
+}
+# Everything but the quick-launch targets, which the cases add to, as one checksum.
+kept_of() { sqlite3 "$1" "select * from shzl order by id; select * from rjbqhItem" | sha256sum | cut -d' ' -f1; }
+db_kept() {
+    [ "$(sql "$db" "pragma integrity_check")" = ok ] || fail "$fault: the database is damaged"
+    [ "$(kept_of "$db")" = "$kept_before" ] || fail "$fault: stored rows changed"
+    [ "$(sql "$db" "select count(*) from shzl")" = 302 ] || fail "$fault: entries were lost"
+}
+spoiled_database() {  # spoiled_database <quick-launch targets>
+    make_database "$db"
+    for i in $(seq "$1"); do
+        sql "$db" "insert into rjbqhNode(itemID,nodeName,nodePath) values(1,'target $i','/bin/ls')"
+    done
+    kept_before=$(kept_of "$db")
+    mkdir -p "$data/icons" "$data/tpx"
+    plant_victim
+}
+menu_shown() { xdotool search --onlyvisible --classname '^tavelo$' 2>/dev/null | wc -l | grep -qv '^1$'; }
+# Chooses a page from the system menu, which must open within a second: the window answers.
+from_menu() {  # from_menu <key> <page>
+    local shown
+    shown=$(pages_shown "$2")
+    xdotool mousemove --window "$main" 17 12 click 1
+    wait_for 1 menu_shown || fail "$fault: the window did not answer within a second"
+    xdotool key "$1"
+    wait_for 10 more_pages "$2" "$shown" || fail "$fault: the menu did not lead to page $2"
+}
+# The largest the program's memory has been, in MB.
+peak_mb() { echo $(($(awk '/^VmHWM/ {print $2}' "/proc/$program/status") / 1024)); }
+
+# A pipe and a link to /dev/zero stand as the icons of the two quick-launch targets.
+spoil_icon_fifo() {
+    spoiled_database 2
+    mkfifo "$data/icons/icon1.png"
+    ln -s /dev/zero "$data/icons/icon2.png"
+}
+check_icon_fifo() {
+    echo "# $fault: the board with both icons is shown and the window still answers"
+    from_menu q 200
+    xdotool mousemove --window "$main" 180 300
+    from_menu l 187
+    [ "$(peak_mb)" -lt 300 ] || fail "$fault: the program grew to $(peak_mb) MB"
+    [ -p "$data/icons/icon1.png" ] && [ -L "$data/icons/icon2.png" ] || fail "$fault: the planted icons were touched"
+    echo "# $fault: SIGTERM ends the program"
+    kill "$program"
+    wait_for 5 gone "$program" || fail "$fault: the program ignored SIGTERM"
+    db_kept
+}
+
+# Opens the board's dialog for a web site and types one in, ready for 添加 at 155,140.
+type_site() {
+    at 177 40                        # the add cell
+    at 218 97                        # 网站
+    at 190 85
+    xdotool type --delay 20 "www.example.org"
+    at 190 109
+    xdotool type --delay 20 "site"
+}
+
+# A link stands where the next target's icon goes; adding a web site replaces the link with the
+# icon and leaves the file it pointed to as it was.
+spoil_icon_link() {
+    spoiled_database 0
+    ln -s "$victim" "$data/icons/icon1.png"
+}
+check_icon_link() {
+    echo "# $fault: a web site is added on the quick-launch board"
+    from_menu q 200
+    local shown
+    shown=$(pages_shown 200)
+    type_site
+    at 155 140                       # 添加
+    wait_for 10 more_pages 200 "$shown" || fail "$fault: the board was not shown again"
+    [ "$(sql "$db" "select nodeName from rjbqhNode")" = site ] || fail "$fault: the site was not stored"
+    victim_kept
+    [ -f "$data/icons/icon1.png" ] && [ ! -L "$data/icons/icon1.png" ] || fail "$fault: no icon in the link's place"
+    [ "$(head -c 4 "$data/icons/icon1.png" | od -An -c | tr -d ' ')" = '211PNG' ] || fail "$fault: the icon is no PNG"
+    db_kept
+}
+
+# The icons folder itself is a link elsewhere: the board refuses to add, and says why.
+spoil_icons_linked() {
+    spoiled_database 0
+    rmdir "$data/icons"
+    mkdir -p "$work/home/elsewhere"
+    chown "$user:" "$work/home/elsewhere"
+    ln -s "$work/home/elsewhere" "$data/icons"
+}
+check_icons_linked() {
+    local red_before
+    from_menu q 200
+    type_site
+    red_before=$(red_in_page)
+    at 155 140
+    wait_for 5 more_red $((red_before + 30)) || fail "$fault: the dialog says nothing"
+    [ "$(sql "$db" "select count(*) from rjbqhNode")" = 0 ] || fail "$fault: the site was stored"
+    [ -z "$(ls -A "$work/home/elsewhere")" ] || fail "$fault: written through the linked folder"
+    db_kept
+}
+
+# In the picture folder: links where the added picture and its old temporary copy go, a pipe and
+# a link to /dev/zero. The show passes over them; adding the picture replaces its link.
+spoil_tpx_link() {
+    spoiled_database 0
+    cp "$root/tests/pages/fixtures/pictures/800x600.png" "$work/home/pic.png"
+    chown "$user:" "$work/home/pic.png"
+    ln -s "$victim" "$data/tpx/pic.png"
+    ln -s "$victim" "$data/tpx/.pic.png.part"
+    mkfifo "$data/tpx/fifo.png"
+    ln -s /dev/zero "$data/tpx/zero.png"
+}
+check_tpx_link() {
+    local shown
+    echo "# $fault: the picture show over the planted entries answers"
+    from_menu p 103
+    shown=$(pages_shown 103)
+    echo "# $fault: a picture of the link's name is added through the file dialog"
+    xdotool mousemove --window "$main" 180 200
+    at 128 14                        # 添加 on the toolbar
+    at 269 71                        # 浏览
+    at 269 71                        # the file field laid over it
+    wait_for 5 count_is 2 || fail "$fault: no file dialog"
+    xdotool key ctrl+l
+    xdotool type --delay 20 "$work/home/pic.png"
+    for _ in 1 2 3; do
+        count_is 1 || xdotool key Return
+        wait_for 1 count_is 1 || true
+    done
+    wait_for 5 count_is 1 || fail "$fault: the file dialog stayed open"
+    at 157 105                       # 添加 in the dialog
+    wait_for 10 more_pages 103 "$shown" || fail "$fault: the show did not start again"
+    [ -f "$data/tpx/pic.png" ] && [ ! -L "$data/tpx/pic.png" ] || fail "$fault: the link is still in the picture's place"
+    [ "$(sum_of "$data/tpx/pic.png")" = "$(sum_of "$work/home/pic.png")" ] || fail "$fault: the picture was not copied whole"
+    victim_kept
+    from_menu l 187
+    [ "$(peak_mb)" -lt 300 ] || fail "$fault: the program grew to $(peak_mb) MB"
+    db_kept
+}
+
+open_faults+=(
+    "icon_fifo|0|"
+    "icon_link|0|"
+    "icons_linked|0|"
+    "tpx_link|0|"
+)
+
 # FAULTS="a b" runs only the cases named.
 chosen() { [ -z "${FAULTS:-}" ] || [[ " $FAULTS " == *" $1 "* ]]; }
 mkdir -p "$data"

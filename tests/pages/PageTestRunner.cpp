@@ -7,7 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -366,9 +368,23 @@ std::string CPageTestRunner::PlaceFiles(const nlohmann::json& files) {
     for (const auto& entry : files) {
         std::error_code ec;
         try {
-            const std::string name = entry.at(0).get<std::string>();
+            std::string name = entry.at(0).get<std::string>();
+            // [name, fixture, {bytes, link, fifo}]: a name whose %XX escapes are its bytes; a
+            // symbolic link to the fixture text; a named pipe.
+            const nlohmann::json kind = entry.size() > 2 ? entry.at(2) : nlohmann::json::object();
+            if (kind.value("bytes", false)) {
+                g_autofree gchar* bytes = g_uri_unescape_string(name.c_str(), nullptr);
+                name = bytes != nullptr ? bytes : name;
+            }
             const fs::path target = m_workDir / name;
-            if (entry.size() < 2) {
+            if (kind.value("link", false) || kind.value("fifo", false)) {
+                fs::create_directories(target.parent_path(), ec);
+                if (kind.value("fifo", false)) {
+                    ec.assign(mkfifo(target.c_str(), 0600) == 0 ? 0 : errno, std::generic_category());
+                } else {
+                    fs::create_symlink(entry.at(1).get<std::string>(), target, ec);
+                }
+            } else if (entry.size() < 2) {
                 fs::create_directories(target, ec);
             } else {
                 fs::create_directories(target.parent_path(), ec);
