@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -21,11 +22,46 @@ thread_local RefusedObject t_refused;
 // Whether the statement being prepared on this thread was asked for as a read.
 thread_local bool t_preparingRead = false;
 
+// The triggers and views the file of one connection holds, read just before a statement on it is
+// prepared on this thread.
+struct PlantedNames {
+    sqlite3* db = nullptr;
+    std::vector<std::string> names;
+};
+thread_local PlantedNames t_planted;
+
+void ReadPlantedNames(sqlite3* db) {
+    t_planted.db = nullptr;
+    t_planted.names.clear();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "select name from sqlite_master where type in ('trigger','view')",
+                           -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return;
+    }
+    const Statement statement(raw);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+        t_planted.names.emplace_back(name == nullptr ? "" : name);
+    }
+    if (rc == SQLITE_DONE) {
+        t_planted.db = db;
+    }
+}
+
 // The program makes neither triggers nor views, so whatever runs inside one was planted in the
 // file: the engine names the innermost one as the last argument, and the statement is refused.
-int RefuseSchemaCode(void*, int, const char*, const char*, const char*,
+// The statement's own common table expressions are named there too; they are let through when
+// the file's names were read for this statement and hold no such name.
+int RefuseSchemaCode(void* connection, int, const char*, const char*, const char*,
                      const char* inner) noexcept {
     if (inner == nullptr) {
+        return SQLITE_OK;
+    }
+    if (t_planted.db == connection &&
+        std::find(t_planted.names.begin(), t_planted.names.end(), inner) ==
+            t_planted.names.end()) {
         return SQLITE_OK;
     }
     try {
@@ -43,6 +79,7 @@ Statement Prepare(sqlite3* db, const std::string& sql, const SqlValues& values, 
     if (db == nullptr) {
         return nullptr;
     }
+    ReadPlantedNames(db);
     t_refused = {};
     t_preparingRead = reading;
     sqlite3_stmt* raw = nullptr;
@@ -90,7 +127,7 @@ DbConnection OpenDatabase() {
         // Functions named in the file's schema run with no more rights than the program's own
         // statements, and nothing planted in the file runs at all.
         sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-        sqlite3_set_authorizer(db.get(), RefuseSchemaCode, nullptr);
+        sqlite3_set_authorizer(db.get(), RefuseSchemaCode, db.get());
     }
     return db;
 }
@@ -101,6 +138,7 @@ bool ExecuteSql(sqlite3* db, const std::string& sql) {
     if (db == nullptr) {
         return false;
     }
+    ReadPlantedNames(db);
     t_refused = {};
     t_preparingRead = false;
     return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;

@@ -166,6 +166,13 @@ TEST_F(DbTableTest, TriggersAndViewsPlantedInTheFileAreRefused) {
     ASSERT_TRUE(ReadRows(db.get(), "pragma trusted_schema",
                          [&](const CRowView& row) { trusted = row.Text(0); }));
     EXPECT_EQ(trusted, "0");
+
+    // A statement's own common table expression is named like a view, yet is no object of the
+    // file, and runs.
+    EXPECT_TRUE(ExecuteSql(db.get(), "insert into shzl(time,type,cont,remark) with recursive "
+                                     "n(i) as (select 1 union all select i+1 from n where i<3) "
+                                     "select 't','sb',0,i from n"));
+    EXPECT_EQ(Rows("select count(*) from shzl"), std::vector<std::string>{"4"});
 }
 
 TEST(DbTableFaults, ACorruptFileReadsAsEmptyAndIsNotChangedByWrites) {
