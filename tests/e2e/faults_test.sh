@@ -220,11 +220,7 @@ run_write_fault() {  # run_write_fault <case> <reason>
 
     echo "# $fault: an added note stays in its dialog, which says why"
     "mend_$fault"
-    at 230 12                        # 记事
-    wait_for 5 text_area_shown || fail "$fault: the note dialog did not open"
-    typed="kept through $fault"
-    at 178 218
-    xdotool type --delay 20 "$typed"
+    start_note
     red_before=$(red_in_page)
     "break_$fault"
     at 178 218
@@ -406,6 +402,14 @@ plant_big_ids() {
 plant_huge_note() {
     sql "$db" "insert into shzl(time,type,cont,remark) values('$today 23:00','sb',0,'huge '||hex(zeroblob(5242880)))"
 }
+# Opens the note dialog from the list's toolbar and types a text to keep ($typed).
+start_note() {
+    at 230 12                        # 记事
+    wait_for 5 text_area_shown || fail "$fault: the note dialog did not open"
+    typed="kept through $fault"
+    at 178 218
+    xdotool type --delay 20 "$typed"
+}
 rows_are() { [ "$(sql "$db" "select count(*) from shzl")" = "$1" ]; }
 # The first row of the list and the 删除 link at its right end.
 delete_first_row() {
@@ -434,11 +438,7 @@ run_planted_fault() {  # run_planted_fault <case> <reason>
         dismiss_message
         [ "$(messages | tail -1)" = "未能删除：$reason" ] || fail "$fault: the delete said: $(messages | tail -1)"
         echo "# $fault: five adds each stay in their dialog with the red line, storing nothing"
-        at 230 12                            # 记事
-        wait_for 5 text_area_shown || fail "$fault: the note dialog did not open"
-        typed="kept through $fault"
-        at 178 218
-        xdotool type --delay 20 "$typed"
+        start_note
         red_before=$(red_in_page)
         for attempt in 1 2 3 4 5; do
             at 178 218
