@@ -10,7 +10,7 @@ namespace tavelo {
 
 // A reminder as stored: its id, its local wall-clock time "YYYY-MM-DD HH:MM" and its text.
 struct ReminderEntry {
-    int32_t id = 0;
+    int64_t id = 0;
     std::string time;
     std::string text;
 
