@@ -124,12 +124,16 @@ DbConnection OpenDatabase() {
     if (db) {
         // A short wait lets a write survive another process holding the file for a moment.
         sqlite3_busy_timeout(db.get(), 250);
-        // Functions named in the file's schema run with no more rights than the program's own
-        // statements, and nothing planted in the file runs at all.
-        sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-        sqlite3_set_authorizer(db.get(), RefuseSchemaCode, db.get());
+        DistrustSchema(db.get());
     }
     return db;
+}
+
+void DistrustSchema(sqlite3* db) {
+    // Functions named in the file's schema run with no more rights than the program's own
+    // statements, and nothing planted in the file runs at all.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_set_authorizer(db, RefuseSchemaCode, db);
 }
 
 void CloseDatabase(DbConnection& db) { db.reset(); }

@@ -34,6 +34,11 @@ using SqlValues = std::vector<SqlValue>;
 // is refused when it is prepared (see RefusedSchemaObject).
 DbConnection OpenDatabase();
 
+// Sets an open connection up as OpenDatabase does: nothing in the file's schema is trusted, and
+// statements that would run a trigger or read through a view the file holds are refused. For
+// connections opened another way (read-only checks, backup copies).
+void DistrustSchema(sqlite3* db);
+
 // The trigger or view the last statement refused on this thread came from, and whether that
 // statement only read; empty when none was refused.
 struct RefusedObject {
