@@ -10,10 +10,10 @@ namespace tavelo {
 std::vector<ReminderEntry> CReminderStore::LoadReminders(std::optional<int64_t> after) {
     // Times compare as text in their fixed form, and the time index keeps the read to the rows
     // still to come however many years of reminders are stored.
-    const std::string where =
-        after ? " time>'" + MinuteText(*after) + "' and type='tx'" : std::string(" type='tx'");
     DbConnection db = OpenDatabase();
-    const auto records = CDbTable<CShzlRecord>(db.get(), "shzl").Select(where);
+    const CDbTable<CShzlRecord> table(db.get(), "shzl");
+    const auto records = after ? table.Select(" time>? and type='tx'", {MinuteText(*after)})
+                               : table.Select(" type='tx'");
     CloseDatabase(db);
     std::vector<ReminderEntry> entries;
     entries.reserve(records.size());
@@ -26,7 +26,7 @@ std::vector<ReminderEntry> CReminderStore::LoadReminders(std::optional<int64_t> 
 std::optional<int64_t> CReminderStore::LoadMark() {
     DbConnection db = OpenDatabase();
     const auto records = CDbTable<CParameterRecord>(db.get(), "parameter")
-                             .Select(std::string(" name='") + kMarkName + "'");
+                             .Select(" name=?", {std::string(kMarkName)});
     CloseDatabase(db);
     if (records.empty()) {
         return std::nullopt;
@@ -36,10 +36,10 @@ std::optional<int64_t> CReminderStore::LoadMark() {
 
 bool CReminderStore::SaveMark(int64_t minute) {
     DbConnection db = OpenDatabase();
-    // The mark's text is digits and separators only, so it needs no quoting.
-    const bool ok = ExecuteSql(db.get(), std::string("insert or replace into parameter "
-                                                     "(name,parameter1,parameter2) values ('") +
-                                             kMarkName + "','" + MinuteText(minute) + "','')");
+    const bool ok = ExecuteSql(db.get(),
+                               "insert or replace into parameter (name,parameter1,parameter2) "
+                               "values (?,?,'')",
+                               {std::string(kMarkName), MinuteText(minute)});
     CloseDatabase(db);
     return ok;
 }
