@@ -67,7 +67,8 @@ std::string StorageError::Reason(sqlite3* db) {
     if (message.starts_with("no such table")) {
         return "数据库文件已损坏（缺少数据表）";
     }
-    return "数据库出错（" + message + "）";
+    // The engine's own message may quote the statement; its code's general name never does.
+    return std::string("数据库出错（") + sqlite3_errstr(code) + "）";
 }
 
 void StorageError::Raise(sqlite3* db) { throw StorageError(Reason(db)); }

@@ -73,6 +73,10 @@ TEST(StorageError, NamesWhyAWriteStoredNothing) {
              return db;
          },
          insert, "数据库文件里有本程序不会建立的触发器或视图（route），为保护数据，已拒绝写入。"},
+        {"a statement the engine cannot read",
+         [] { return OpenDatabase(); },
+         "insert into shzl(time,type,cont,remark) values('t','sb',0,'it''s \x01 \"x')) 'tail'",
+         "数据库出错（SQL logic error）"},
         {"not a database",
          [] {
              std::ofstream("taveloDB.db", std::ios::trunc) << std::string(4096, 'g');
