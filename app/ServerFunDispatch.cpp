@@ -11,6 +11,21 @@
 #include "storage/DbRecord.h"
 
 namespace tavelo {
+namespace {
+
+// An entry or quick-launch id as the page sent it, read exactly; one that is not an id is
+// refused before anything is read or written.
+int64_t RequireId(const std::string& text, const char* refusal) {
+    const std::optional<int64_t> id = ParseId(text);
+    if (!id) {
+        throw ServiceError(refusal);
+    }
+    return *id;
+}
+
+constexpr const char* kBadEntryId = "这条记录的编号不正确，未作任何更改。";
+
+}  // namespace
 
 std::string DoubleBackslashes(const std::string& text) {
     std::string out;
@@ -70,18 +85,27 @@ void CServerFunDispatch::Shzl(const std::string& action, const std::string& a1,
         m_strSelDate = "0";
         page.CallScript(marks ? "InitMarks" : "InitData", answer);
     } else if (action == "getDataByData") {
+        // Only a day or a month the calendar names opens the list; any other text is refused.
+        const std::optional<CEntriesRequest> request = ParseEntriesCondition(a1);
+        if (!request || request->kind == CEntriesRequest::Kind::Id) {
+            throw ServiceError("无法识别要显示的日期，记录列表未打开。");
+        }
         m_strWhere = a1;
         page.LoadPage(HTML_shzl);
     } else if (action == "editRili") {
-        page.CallScript("EventSelFun", ShzlGetWhere(a1));
+        const std::optional<CEntriesRequest> request = ParseEntriesCondition(a1);
+        if (!request || request->kind != CEntriesRequest::Kind::Id) {
+            throw ServiceError("这条记录的编号不正确，无法编辑。");
+        }
+        page.CallScript("EventSelFun", ShzlGetEntries(*request));
     } else if (action == "editDataSb" || action == "editDataJz" || action == "editDataTx") {
         // The action names the kind the entry keeps: "editDataTx" for a reminder.
         const char* kind = action == "editDataSb" ? "sb" : action == "editDataJz" ? "jz" : "tx";
-        ShzlEdit(LeadingInt(a1), a2, kind, a3, a4);
+        ShzlEdit(RequireId(a1, kBadEntryId), a2, kind, a3, a4);
         EntriesWritten();
         page.LoadPage(HTML_shzl);
     } else if (action == "delData") {
-        ShzlDelete(LeadingInt(a1));
+        ShzlDelete(RequireId(a1, kBadEntryId));
         EntriesWritten();
         page.LoadPage(HTML_shzl);
     } else if (action == "InitData") {
@@ -93,7 +117,7 @@ void CServerFunDispatch::Shzl(const std::string& action, const std::string& a1,
     } else if (action == "SetData") {
         m_strSelDate = a1;
     } else if (action == "getSum") {
-        page.CallScript("setZJVal", NumberItem(ShzlSum("select sum(cont) from shzl"), 2));
+        page.CallScript("setZJVal", NumberItem(ShzlSum(), 2));
     } else {
         ShzlCommand(action, a1, a2, a3, a4);
         if (action == "addData") {
@@ -150,19 +174,15 @@ void CServerFunDispatch::Rjbqh(const std::string& action, const std::string& a1,
     IPageHost& page = m_platform.page;
     if (action == "InitData") {
         const std::string items = RjbqhListItems();
-        int32_t firstItemId = 0;
+        int64_t firstItemId = 0;
         const std::string nodes = RjbqhListFirstItemNodes(firstItemId);
         page.CallScript("InitData", items + std::string(kPartSeparator) + nodes +
                                         std::string(kPartSeparator) +
                                         std::to_string(firstItemId));
     } else if (action == "GetNodeList") {
-        // The item id goes back as sent; one holding the part separator would shift the parts,
-        // so it goes back as its number instead.
-        const std::string item = a1.find(kPartSeparator) == std::string::npos
-                                     ? a1
-                                     : std::to_string(LeadingInt(a1));
-        page.CallScript("GetNodeList",
-                        item + std::string(kPartSeparator) + RjbqhListNodes(" itemID=" + item));
+        const int64_t item = RequireId(a1, "这个分类的编号不正确，无法列出。");
+        page.CallScript("GetNodeList", std::to_string(item) + std::string(kPartSeparator) +
+                                           RjbqhListNodes(item));
     } else if (action == "addNewItem") {
         RjbqhAddItem(a1);
     } else if (action == "addNewNode") {
@@ -179,7 +199,7 @@ void CServerFunDispatch::Rjbqh(const std::string& action, const std::string& a1,
                 throw ServiceError("图标文件夹 icons 是链接或文件，不是真正的文件夹，为安全起见不使用它");
             }
         }
-        const std::optional<int32_t> id =
+        const std::optional<int64_t> id =
             RjbqhAddNode(a1, DoubleBackslashes(a2), DoubleBackslashes(target));
         if (id) {
             const std::filesystem::path png = icons / ("icon" + std::to_string(*id) + ".png");

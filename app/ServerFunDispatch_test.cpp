@@ -115,8 +115,8 @@ TEST_F(DispatchTest, InitDataSendsTheSelectedDayOnlyWhenOneIsSet) {
 
 TEST_F(DispatchTest, EditAndDeleteWriteThenReloadTheEntriesPage) {
     ShzlAdd("2012-05-03 08:30", "sb", "0", "a");
-    Send("shzl", "editDataJz", "1abc", "2012-05-03 09:00", "-30", "b");
-    Send("shzl", "editDataSb", "letters", "2012-05-04 09:00", "0", "new row");
+    Send("shzl", "editDataJz", "1", "2012-05-03 09:00", "-30", "b");
+    Send("shzl", "editDataSb", "77", "2012-05-04 09:00", "0", "new row");
     EXPECT_EQ(Rows("select * from shzl order by id"),
               (std::vector<std::string>{"1|2012-05-03 09:00|jz|-30|b",
                                         "2|2012-05-04 09:00|sb|0|new row"}));
@@ -124,6 +124,82 @@ TEST_F(DispatchTest, EditAndDeleteWriteThenReloadTheEntriesPage) {
     Send("shzl", "delData", "1");
     EXPECT_EQ(Rows("select id from shzl"), std::vector<std::string>{"2"});
     EXPECT_EQ(m_platform.Take(), (Events{"load 176", "load 176", "load 176", "load 176"}));
+}
+
+// Ids past 32 bits edit and delete their own row; a text that is not exactly an id is refused
+// with a clear message and changes nothing.
+TEST_F(DispatchTest, IdsAreSixtyFourBitsAndABadIdChangesNothing) {
+    test::Exec("insert into shzl(id,time,type,cont,remark) values"
+               "(2147483647,'2012-05-03 08:00','sb',0,'a'),"
+               "(2147483648,'2012-05-03 09:00','sb',0,'b'),"
+               "(9223372036854775807,'2012-05-03 10:00','sb',0,'c')");
+    Send("shzl", "editRili", " id==2147483648");
+    EXPECT_EQ(m_platform.Take(),
+              Events{"call EventSelFun([['sb',0.00000000,'b','2012-05-03 09:00','2147483648']])"});
+    Send("shzl", "editDataSb", "2147483648", "2012-05-03 09:30", "0", "b edited");
+    Send("shzl", "delData", "9223372036854775807");
+    EXPECT_EQ(Rows("select * from shzl order by id"),
+              (std::vector<std::string>{"2147483647|2012-05-03 08:00|sb|0|a",
+                                        "2147483648|2012-05-03 09:30|sb|0|b edited"}));
+    m_platform.Take();
+    const std::string before = test::Rows("select * from shzl order by id").back();
+    for (const char* bad : {"12abc", " 7", "", "9223372036854775808", "2147483648.0", "+1",
+                            "1 or 1=1"}) {
+        for (const char* action : {"editDataSb", "editDataJz", "editDataTx", "delData"}) {
+            try {
+                Send("shzl", action, bad, "2012-05-03 11:00", "5", "lost");
+                ADD_FAILURE() << action << " took the id \"" << bad << '"';
+            } catch (const ServiceError& e) {
+                EXPECT_STREQ(e.what(), "这条记录的编号不正确，未作任何更改。");
+            }
+        }
+        EXPECT_THROW(Send("shzl", "editRili", std::string(" id==") + bad), ServiceError) << bad;
+        EXPECT_THROW(Send("rjbqh", "GetNodeList", bad), ServiceError) << bad;
+        EXPECT_THROW(Send("rjbqh", "addNewNode", bad, "n", "/bin/ls"), ServiceError) << bad;
+    }
+    EXPECT_EQ(Rows("select count(*) from shzl"), std::vector<std::string>{"2"});
+    EXPECT_EQ(Rows("select * from shzl order by id").back(), before);
+    EXPECT_EQ(Rows("select count(*) from rjbqhNode"), std::vector<std::string>{"0"});
+    EXPECT_EQ(m_platform.Take(), Events{});
+}
+
+// The list opens only for the day or month forms the calendar sends; anything else is refused
+// before any statement runs, so no fragment of a page ever reaches the engine.
+TEST_F(DispatchTest, OnlyTheCalendarsDayAndMonthFormsOpenTheList) {
+    ShzlAdd("2012-12-03 08:30", "sb", "0", "december");
+    const std::vector<std::string> accepted = {
+        " time>='2012-12-03 ' and time<='2012-12-03 23:59:59' ORDER BY time DESC",
+        " time>='2012-12-01' and time<'2012-13-01' ORDER BY time DESC",
+    };
+    for (const std::string& where : accepted) {
+        Send("shzl", "getDataByData", where);
+        Send("shzl", "InitData");
+        EXPECT_EQ(m_platform.Take(),
+                  (Events{"load 176", "call InitData0()",
+                          "call InitData([['sb',0.00000000,'december','2012-12-03 08:30','1']])"}))
+            << where;
+    }
+    // An entry's id opens the edit dialog, never the list.
+    EXPECT_THROW(Send("shzl", "getDataByData", " id==1"), ServiceError);
+    const std::vector<std::string> refused = {
+        " 1=1",
+        " time>='2012-12-03 ' and time<='2012-12-04 23:59:59' ORDER BY time DESC",
+        " time>='2012-12-01' and time<'2013-01-01' ORDER BY time DESC",
+        " time>='2012-12-01' and time<'2012-13-01' ORDER BY time DESC union select "
+        "type,name,tbl_name,rootpage,sql from sqlite_master",
+        " time>='2012-12-01' and time<'2012-13-01' ORDER BY time DESC; drop table shzl",
+        " time>='2012-12-01' and time<'2012-13-01' ORDER BY time DESC --",
+        " time>='2012-12-01' and time<'2012-13-01' /**/ORDER BY time DESC",
+        " id in (with recursive c(x) as (select 1 union all select x+1 from c) select x from c)",
+        " time>='2012-12-03 ' or 1=1 --' and time<='2012-12-03 23:59:59' ORDER BY time DESC",
+    };
+    for (const std::string& where : refused) {
+        EXPECT_THROW(Send("shzl", "getDataByData", where), ServiceError) << where;
+        EXPECT_THROW(Send("shzl", "editRili", where), ServiceError) << where;
+    }
+    EXPECT_EQ(m_platform.Take(), Events{});
+    EXPECT_EQ(m_dispatch.m_strWhere, accepted.back());
+    EXPECT_EQ(Rows("select count(*) from shzl"), std::vector<std::string>{"1"});
 }
 
 TEST_F(DispatchTest, EditRiliSumAndAddAnswerThroughTheirFunctions) {

@@ -1,9 +1,7 @@
 #include "services/Rjbqh.h"
 
-#include <cmath>
-#include <limits>
-
 #include "services/Payload.h"
+#include "services/Tpx.h"
 #include "storage/Database.h"
 #include "storage/DbTable.h"
 #include "storage/Schema.h"
@@ -28,18 +26,6 @@ std::string NodeList(const std::vector<CRjbqhNodeRecord>& nodes) {
     return FinishQuickLaunchList(list);
 }
 
-// An id sent by the page, read as a decimal real and truncated toward zero.
-int32_t IdFromText(const std::string& text) {
-    const double value = std::trunc(LeadingReal(text));
-    if (value >= std::numeric_limits<int32_t>::max()) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (value <= std::numeric_limits<int32_t>::min()) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(value);
-}
-
 // Every operation opens the file this way, so a file from an older version gains the tables.
 DbConnection OpenQuickLaunch() {
     DbConnection db = OpenDatabase();
@@ -61,7 +47,7 @@ std::string RjbqhListItems() {
     return FinishQuickLaunchList(list);
 }
 
-std::string RjbqhListFirstItemNodes(int32_t& firstItemId) {
+std::string RjbqhListFirstItemNodes(int64_t& firstItemId) {
     DbConnection db = OpenQuickLaunch();
     const auto items = CDbTable<CRjbqhItemRecord>(db.get(), "rjbqhItem").SelectAll();
     CloseDatabase(db);
@@ -70,12 +56,12 @@ std::string RjbqhListFirstItemNodes(int32_t& firstItemId) {
         return "[]";
     }
     firstItemId = items.front().m_nItemID;
-    return RjbqhListNodes(" itemID=" + std::to_string(firstItemId));
+    return RjbqhListNodes(firstItemId);
 }
 
-std::string RjbqhListNodes(const std::string& where) {
+std::string RjbqhListNodes(int64_t itemId) {
     DbConnection db = OpenQuickLaunch();
-    const auto nodes = CDbTable<CRjbqhNodeRecord>(db.get(), "rjbqhNode").Select(ToCodePage(where));
+    const auto nodes = CDbTable<CRjbqhNodeRecord>(db.get(), "rjbqhNode").Select("itemID=?", {itemId});
     CloseDatabase(db);
     return NodeList(nodes);
 }
@@ -89,11 +75,15 @@ void RjbqhAddItem(const std::string& name) {
     }
 }
 
-std::optional<int32_t> RjbqhAddNode(const std::string& itemId, const std::string& name,
+std::optional<int64_t> RjbqhAddNode(const std::string& itemId, const std::string& name,
                                     const std::string& path) {
+    const std::optional<int64_t> item = ParseId(itemId);
+    if (!item) {
+        throw ServiceError("分类的编号不正确，未添加。");
+    }
     DbConnection db = OpenQuickLaunch();
     CRjbqhNodeRecord node;
-    node.m_nItemID = IdFromText(itemId);
+    node.m_nItemID = *item;
     node.m_strNodeName = ToCodePage(name);
     node.m_strNodePath = ToCodePage(path);
     // The id is the one this very insert was given, never the largest id of the table, so a
@@ -101,13 +91,17 @@ std::optional<int32_t> RjbqhAddNode(const std::string& itemId, const std::string
     if (!CDbTable<CRjbqhNodeRecord>(db.get(), "rjbqhNode").Insert(node)) {
         StorageError::Raise(db.get());
     }
-    return static_cast<int32_t>(LastInsertId(db.get()));
+    return LastInsertId(db.get());
 }
 
 CRjbqhNodeRecord RjbqhGetNode(const std::string& nodeId) {
+    const std::optional<int64_t> id = ParseId(nodeId);
+    if (!id) {
+        return {};
+    }
     DbConnection db = OpenQuickLaunch();
     CRjbqhNodeRecord node =
-        CDbTable<CRjbqhNodeRecord>(db.get(), "rjbqhNode").SelectOne("nodeID", IdFromText(nodeId));
+        CDbTable<CRjbqhNodeRecord>(db.get(), "rjbqhNode").SelectOne("nodeID", *id);
     CloseDatabase(db);
     node.m_strNodeName = FromCodePage(node.m_strNodeName);
     node.m_strNodePath = FromCodePage(node.m_strNodePath);

@@ -16,20 +16,22 @@ std::string RjbqhListItems();
 
 // The nodes of the first item as rows ['id','name','path']; "[]" when there is none.
 // firstItemId is set to the first item's id, or 0 when there is no item.
-std::string RjbqhListFirstItemNodes(int32_t& firstItemId);
+std::string RjbqhListFirstItemNodes(int64_t& firstItemId);
 
-// The nodes matching a where fragment; "[]" when there is none.
-std::string RjbqhListNodes(const std::string& where);
+// The nodes of one item; "[]" when there is none.
+std::string RjbqhListNodes(int64_t itemId);
 
 // Throws StorageError when nothing was stored.
 void RjbqhAddItem(const std::string& name);
 
-// Adds a node and returns the id the database gave it; throws StorageError when nothing was
-// stored.
-std::optional<int32_t> RjbqhAddNode(const std::string& itemId, const std::string& name,
+// Adds a node to the item with the id (decimal digits, as the page sends it) and returns the id
+// the database gave the node; throws ServiceError when the item id is not an id and StorageError
+// when nothing was stored.
+std::optional<int64_t> RjbqhAddNode(const std::string& itemId, const std::string& name,
                                     const std::string& path);
 
-// The node with the id (texts in UTF-8), or an empty record when none has it.
+// The node with the id (texts in UTF-8), or an empty record when none has it or the text is not
+// an id.
 CRjbqhNodeRecord RjbqhGetNode(const std::string& nodeId);
 
 }  // namespace tavelo

@@ -1,4 +1,5 @@
 #include "services/Rjbqh.h"
+#include "services/Tpx.h"
 
 #include <gtest/gtest.h>
 
@@ -19,32 +20,32 @@ protected:
 };
 
 TEST_F(RjbqhTest, EmptyListsAnswerWithBothBrackets) {
-    int32_t first = -1;
+    int64_t first = -1;
     EXPECT_EQ(RjbqhListItems(), "[]");
     EXPECT_EQ(RjbqhListFirstItemNodes(first), "[]");
     EXPECT_EQ(first, 0);
-    EXPECT_EQ(RjbqhListNodes(" itemID=3"), "[]");
+    EXPECT_EQ(RjbqhListNodes(3), "[]");
 }
 
 TEST_F(RjbqhTest, ItemsAndNodesListInInsertionOrder) {
     RjbqhAddItem("Tools");
     RjbqhAddItem("Work");
     EXPECT_EQ(RjbqhListItems(), "[['1','Tools'],['2','Work']]");
-    int32_t first = 0;
+    int64_t first = 0;
     EXPECT_EQ(RjbqhListFirstItemNodes(first), "[]");
     EXPECT_EQ(first, 1);
     EXPECT_EQ(RjbqhAddNode("1", "a", "b"), 1);
     EXPECT_EQ(RjbqhAddNode("2", "c", "d"), 2);
     EXPECT_EQ(RjbqhAddNode("1", "e", "f"), 3);
     EXPECT_EQ(RjbqhListFirstItemNodes(first), "[['1','a','b'],['3','e','f']]");
-    EXPECT_EQ(RjbqhListNodes(" itemID=2"), "[['2','c','d']]");
+    EXPECT_EQ(RjbqhListNodes(2), "[['2','c','d']]");
 }
 
 TEST_F(RjbqhTest, NodeTextsStoredWithDoubledBackslashesStandDoubledInTheList) {
-    RjbqhAddNode("4.9", "x\\\\y", "C:\\\\Tools\\\\x.exe");
+    RjbqhAddNode("4", "x\\\\y", "C:\\\\Tools\\\\x.exe");
     EXPECT_EQ(Rows("select itemID, nodePath from rjbqhNode"),
               std::vector<std::string>{"4|C:\\\\Tools\\\\x.exe"});
-    EXPECT_EQ(RjbqhListNodes(" itemID=4"), "[['1','x\\\\y','C:\\\\Tools\\\\x.exe']]");
+    EXPECT_EQ(RjbqhListNodes(4), "[['1','x\\\\y','C:\\\\Tools\\\\x.exe']]");
 }
 
 TEST_F(RjbqhTest, QuotesAndSeparatorsInNamesNeitherBreakTheStatementNorTheAnswer) {
@@ -69,6 +70,21 @@ TEST_F(RjbqhTest, GetNodeFindsByNumberOrGivesAnEmptyRecord) {
     EXPECT_EQ(RjbqhGetNode("1").m_strNodePath, "/usr/bin");
     EXPECT_EQ(RjbqhGetNode("7").m_strNodePath, "");
     EXPECT_EQ(RjbqhGetNode("abc").m_nNodeID, 0);
+}
+
+// Ids past 32 bits name their own node, and a text that is not exactly an id names none.
+TEST_F(RjbqhTest, NodeAndItemIdsAreReadExactlyToSixtyFourBits) {
+    Exec("insert into rjbqhNode(nodeID,itemID,nodeName,nodePath) values"
+         "(2147483647,1,'a','/a'),(2147483648,1,'b','/b'),(9223372036854775807,2147483648,'c','/c')");
+    EXPECT_EQ(RjbqhGetNode("2147483647").m_strNodePath, "/a");
+    EXPECT_EQ(RjbqhGetNode("2147483648").m_strNodePath, "/b");
+    EXPECT_EQ(RjbqhGetNode("9223372036854775807").m_nNodeID, INT64_MAX);
+    EXPECT_EQ(RjbqhListNodes(2147483648), "[['9223372036854775807','c','/c']]");
+    for (const char* bad : {"12abc", " 1", "", "4.9", "9223372036854775808", "1 or 1=1"}) {
+        EXPECT_EQ(RjbqhGetNode(bad).m_nNodeID, 0) << bad;
+        EXPECT_THROW(RjbqhAddNode(bad, "n", "/n"), ServiceError) << bad;
+    }
+    EXPECT_EQ(Rows("select count(*) from rjbqhNode"), std::vector<std::string>{"3"});
 }
 
 TEST(RjbqhFaults, CreatesItsTablesInAFileFromTheOlderProgram) {

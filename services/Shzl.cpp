@@ -9,6 +9,7 @@
 #include <map>
 
 #include "services/Payload.h"
+#include "services/Tpx.h"
 #include "storage/Database.h"
 #include "storage/DbRecord.h"
 #include "storage/DbTable.h"
@@ -61,8 +62,83 @@ bool IsDayText(std::string_view day) {
 
 // The entries of the days from first to last: every time the calendar can mark on them sorts
 // within these bounds, so the index on time reads only the days asked for.
-std::string DaysCondition(const std::string& first, const std::string& last) {
-    return " time>='" + first + " ' and time<='" + last + " 23:59:59'";
+constexpr const char* kDaysCondition = " time>=? and time<=?";
+
+SqlValues DaysBounds(const std::string& first, const std::string& last) {
+    return {first + " ", last + " 23:59:59"};
+}
+
+// How many bytes of a text a list row and a calendar mark receive: more than either shows, so a
+// cut never shows, yet one huge entry costs them no more than a short one.
+constexpr size_t kListTextBytes = 1000;
+constexpr size_t kMarkTextBytes = 200;
+
+// The columns of a row as Record::FromRow reads them, the remark's stored bytes cut to one more
+// than the limit so that a cut can be told from a text that just fits.
+std::string CutColumns(size_t limit) {
+    return "id,time,type,cont,substr(CAST(remark AS BLOB),1," + std::to_string(limit + 1) + ")";
+}
+
+// The length of the code-page character starting at text[i]: one byte, a pair, or four bytes
+// when the second is a digit.
+size_t CharacterBytes(std::string_view text, size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x81 || lead == 0xFF || i + 1 >= text.size()) {
+        return 1;
+    }
+    const auto second = static_cast<unsigned char>(text[i + 1]);
+    return second >= '0' && second <= '9' ? 4 : 2;
+}
+
+// Cuts a stored text read with CutColumns to at most limit bytes on a character boundary, and
+// marks the cut with "…".
+void CutStoredText(std::string& stored, size_t limit) {
+    if (stored.size() <= limit) {
+        return;
+    }
+    size_t end = 0;
+    while (end < stored.size()) {
+        const size_t next = end + CharacterBytes(stored, end);
+        if (next > limit) {
+            break;
+        }
+        end = next;
+    }
+    stored.resize(end);
+    stored += ToCodePage("…");
+}
+
+// Reads the entries matching a condition with their texts cut to limit bytes; throws
+// StorageError, saying why, when they cannot be read.
+std::vector<CShzlRecord> ReadCut(sqlite3* db, const std::string& where, const SqlValues& values,
+                                 size_t limit) {
+    std::vector<CShzlRecord> records;
+    if (!QueryRows(db, "select " + CutColumns(limit) + " from shzl where" + where, values,
+                   [&](const char* const* row, int columns) {
+                       records.push_back(CShzlRecord::FromRow(row, columns));
+                       CutStoredText(records.back().m_strRemark, limit);
+                   })) {
+        StorageError::Raise(db);
+    }
+    return records;
+}
+
+bool StartsWithAt(std::string_view text, size_t& at, std::string_view part) {
+    if (text.substr(at, part.size()) != part) {
+        return false;
+    }
+    at += part.size();
+    return true;
+}
+
+// Reads a day "YYYY-MM-DD" at text[at].
+bool DayAt(std::string_view text, size_t& at, std::string& day) {
+    if (!IsDayText(text.substr(at, 10))) {
+        return false;
+    }
+    day = text.substr(at, 10);
+    at += 10;
+    return true;
 }
 
 // An amount as the page reads it from the literal answer's "%.8f" text; not finite stays so.
@@ -70,8 +146,13 @@ double AnswerAmount(double stored) { return std::strtod(NumberItem(stored, 8).c_
 
 std::string Utf8(const std::string& stored) { return IsAscii(stored) ? stored : FromCodePage(stored); }
 
-CShzlRecord MakeRecord(int32_t id, const std::string& time, const std::string& type,
+CShzlRecord MakeRecord(int64_t id, const std::string& time, const std::string& type,
                        const std::string& amount, const std::string& remark) {
+    for (const std::string* text : {&time, &type, &amount, &remark}) {
+        if (text->find('\0') != std::string::npos) {
+            throw ServiceError("文字中有无法保存的空字符（\\0），请删去后再保存。");
+        }
+    }
     CShzlRecord record;
     record.m_nID = id;
     record.m_strTime = ToCodePage(time);
@@ -85,7 +166,12 @@ CShzlRecord MakeRecord(int32_t id, const std::string& time, const std::string& t
 
 std::string ShzlGetAll() {
     DbConnection db = OpenDatabase();
-    const auto records = CDbTable<CShzlRecord>(db.get(), kTable).SelectAll();
+    std::vector<CShzlRecord> records;
+    try {
+        records = ReadCut(db.get(), " 1=1", {}, kListTextBytes);
+    } catch (const StorageError&) {
+        // This answer has always read as empty when the entries cannot be read.
+    }
     CloseDatabase(db);
     return BuildRows(records, false);
 }
@@ -96,8 +182,7 @@ std::string ShzlGetDays(const std::string& first, const std::string& last) {
     }
     DbConnection db = OpenDatabase();
     // The calendar says when its marks cannot be read, so a failed read is not an empty month.
-    auto records =
-        CDbTable<CShzlRecord>(db.get(), kTable).SelectOrRaise(DaysCondition(first, last));
+    auto records = ReadCut(db.get(), kDaysCondition, DaysBounds(first, last), kMarkTextBytes);
     CloseDatabase(db);
     if (records.empty()) {
         return "]";
@@ -131,8 +216,8 @@ std::string ShzlDayMarks(const std::string& first, const std::string& last) {
     DbConnection db = OpenDatabase();
     // Every column asked for is in the index on time, so the rows themselves are not read.
     const bool read = ReadRows(
-        db.get(), "select id,time,type,cont from shzl where" + DaysCondition(first, last),
-        [&](const CRowView& row) {
+        db.get(), std::string("select id,time,type,cont from shzl where") + kDaysCondition,
+        DaysBounds(first, last), [&](const CRowView& row) {
             const std::string_view time = row.Text(1);
             const std::string_view type = row.Text(2);
             if (time.size() < 11 || time[10] != ' ' || !IsDayText(time.substr(0, 10)) ||
@@ -178,15 +263,21 @@ std::string ShzlDayMarks(const std::string& first, const std::string& last) {
     }
     // Only the first note and reminder of each day are shown, so only their texts are read.
     if (!texts.empty()) {
-        std::string ids;
+        std::string marks;
+        SqlValues ids;
         for (const auto& [id, text] : texts) {
-            ids += (ids.empty() ? "" : ",") + std::to_string(id);
+            marks += marks.empty() ? "?" : ",?";
+            ids.emplace_back(id);
         }
-        const bool textsRead =
-            ReadRows(db.get(), "select id,remark from shzl where id in (" + ids + ")",
-                     [&](const CRowView& row) {
-                         texts[row.Integer(0)] = Utf8(std::string(row.Text(1)));
-                     });
+        const bool textsRead = ReadRows(
+            db.get(),
+            "select id,substr(CAST(remark AS BLOB),1," + std::to_string(kMarkTextBytes + 1) +
+                ") from shzl where id in (" + marks + ")",
+            ids, [&](const CRowView& row) {
+                std::string stored(row.Text(1));
+                CutStoredText(stored, kMarkTextBytes);
+                texts[row.Integer(0)] = Utf8(stored);
+            });
         if (!textsRead) {
             StorageError::Raise(db.get());
         }
@@ -202,14 +293,80 @@ std::string ShzlDayMarks(const std::string& first, const std::string& last) {
     return marks.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string ShzlGetWhere(const std::string& where) {
+std::optional<CEntriesRequest> ParseEntriesCondition(const std::string& where) {
+    const std::string_view text(where);
+    constexpr std::string_view kNewestFirst = " ORDER BY time DESC";
+    CEntriesRequest request;
+    size_t at = 0;
+    if (StartsWithAt(text, at, " id==")) {
+        const std::optional<int64_t> id = ParseId(text.substr(at));
+        if (!id) {
+            return std::nullopt;
+        }
+        request.kind = CEntriesRequest::Kind::Id;
+        request.id = *id;
+        return request;
+    }
+    std::string last;
+    if (!StartsWithAt(text, at, " time>='") || !DayAt(text, at, request.first)) {
+        return std::nullopt;
+    }
+    if (StartsWithAt(text, at, " ' and time<='")) {
+        request.kind = CEntriesRequest::Kind::Day;
+        if (DayAt(text, at, last) && last == request.first &&
+            StartsWithAt(text, at, " 23:59:59'") && text.substr(at) == kNewestFirst) {
+            request.last = last;
+            return request;
+        }
+        return std::nullopt;
+    }
+    // A month: its first day, and the first day of the month after it in the same year.
+    const std::string_view first(request.first);
+    const int month = (first[5] - '0') * 10 + (first[6] - '0');
+    if (!first.ends_with("-01") || month < 1 || month > 12 ||
+        !StartsWithAt(text, at, "' and time<'") || text.substr(at, 4) != first.substr(0, 4)) {
+        return std::nullopt;
+    }
+    at += 4;
+    const int next = month + 1;
+    const std::string bound = "-" + std::string(1, static_cast<char>('0' + next / 10)) +
+                              static_cast<char>('0' + next % 10) + "-01'";
+    if (!StartsWithAt(text, at, bound) || text.substr(at) != kNewestFirst) {
+        return std::nullopt;
+    }
+    request.kind = CEntriesRequest::Kind::Month;
+    request.last = std::string(first.substr(0, 4)) + bound.substr(0, bound.size() - 1);
+    return request;
+}
+
+std::string ShzlGetEntries(const CEntriesRequest& request) {
     DbConnection db = OpenDatabase();
-    const auto records = CDbTable<CShzlRecord>(db.get(), kTable).Select(ToCodePage(where));
+    std::vector<CShzlRecord> records;
+    if (request.kind == CEntriesRequest::Kind::Id) {
+        records = CDbTable<CShzlRecord>(db.get(), kTable).Select("id=?", {request.id});
+    } else {
+        const bool day = request.kind == CEntriesRequest::Kind::Day;
+        const SqlValues bounds = day ? DaysBounds(request.first, request.last)
+                                     : SqlValues{request.first, request.last};
+        try {
+            records = ReadCut(db.get(),
+                              day ? " time>=? and time<=? ORDER BY time DESC"
+                                  : " time>=? and time<? ORDER BY time DESC",
+                              bounds, kListTextBytes);
+        } catch (const StorageError&) {
+            // The list reads an entries table it cannot read as empty, as it always has.
+        }
+    }
     CloseDatabase(db);
     if (records.empty()) {
         return {};
     }
     return BuildRows(records, true);
+}
+
+std::string ShzlGetWhere(const std::string& where) {
+    const std::optional<CEntriesRequest> request = ParseEntriesCondition(where);
+    return request ? ShzlGetEntries(*request) : std::string();
 }
 
 void ShzlAdd(const std::string& time, const std::string& type, const std::string& amount,
@@ -220,7 +377,7 @@ void ShzlAdd(const std::string& time, const std::string& type, const std::string
     }
 }
 
-void ShzlEdit(int32_t id, const std::string& time, const std::string& type,
+void ShzlEdit(int64_t id, const std::string& time, const std::string& type,
               const std::string& amount, const std::string& remark) {
     DbConnection db = OpenDatabase();
     if (!CDbTable<CShzlRecord>(db.get(), kTable).Save(MakeRecord(id, time, type, amount, remark))) {
@@ -228,16 +385,17 @@ void ShzlEdit(int32_t id, const std::string& time, const std::string& type,
     }
 }
 
-void ShzlDelete(int32_t id) {
+void ShzlDelete(int64_t id) {
     DbConnection db = OpenDatabase();
     if (!CDbTable<CShzlRecord>(db.get(), kTable).DeleteWhere("id", id)) {
         StorageError::Raise(db.get());
     }
 }
 
-double ShzlSum(const std::string& sql) {
+double ShzlSum() {
     DbConnection db = OpenDatabase();
-    const double value = CDbTable<CShzlRecord>(db.get(), kTable).QueryNumber(ToCodePage(sql));
+    const double value =
+        CDbTable<CShzlRecord>(db.get(), kTable).QueryNumber("select sum(cont) from shzl");
     CloseDatabase(db);
     return value;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tavelo {
@@ -24,22 +25,44 @@ std::string ShzlGetDays(const std::string& first, const std::string& last);
 // entries cannot be read.
 std::string ShzlDayMarks(const std::string& first, const std::string& last);
 
-// The entries matching a where fragment as rows ['type',amount,'remark','time','id'];
-// the empty text when none matches or the fragment is not valid.
+// What the entries list and the edit dialog ask for with the conditions their pages send.
+struct CEntriesRequest {
+    enum class Kind { Day, Month, Id };
+    Kind kind = Kind::Day;
+    // The day ("YYYY-MM-DD"), or the month's first day and the first day after it (December's
+    // bound is month 13, which sorts above every December time and below the next year).
+    std::string first;
+    std::string last;
+    int64_t id = 0;
+};
+
+// Recognises exactly the conditions the pages send: a day's
+// " time>='D ' and time<='D 23:59:59' ORDER BY time DESC", a month's
+// " time>='Y-M-01' and time<'Y-M+1-01' ORDER BY time DESC" and an entry's " id==N"; nothing for
+// any other text, which is then never run.
+std::optional<CEntriesRequest> ParseEntriesCondition(const std::string& where);
+
+// The entries a condition asks for as rows ['type',amount,'remark','time','id'], newest first
+// for a day or month; the empty text when none matches or the condition is not one the pages
+// send. A day's or month's rows carry each text cut to what the list can show, ending in "…"
+// when it was cut; the row for one id carries its whole text, for the edit dialog.
 std::string ShzlGetWhere(const std::string& where);
+std::string ShzlGetEntries(const CEntriesRequest& request);
 
 // The writes throw StorageError, saying why, when nothing was stored.
 void ShzlAdd(const std::string& time, const std::string& type, const std::string& amount,
              const std::string& remark);
 
+// Texts holding a NUL character are refused (ServiceError) before anything is written.
+
 // Updates entry id; when no entry has that id a new one is added.
-void ShzlEdit(int32_t id, const std::string& time, const std::string& type,
+void ShzlEdit(int64_t id, const std::string& time, const std::string& type,
               const std::string& amount, const std::string& remark);
 
-void ShzlDelete(int32_t id);
+void ShzlDelete(int64_t id);
 
-// Runs a query and reads its last cell as a number; 0 when there is none.
-double ShzlSum(const std::string& sql);
+// The sum of every amount; 0 when there is none.
+double ShzlSum();
 
 // The actions of module "shzl" that the dispatch does not handle itself.
 std::string ShzlCommand(const std::string& action, const std::string& a1, const std::string& a2,

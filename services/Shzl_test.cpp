@@ -1,10 +1,14 @@
 #include "services/Shzl.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "services/Tpx.h"
 #include "storage/Database.h"
+#include "storage/DbRecord.h"
 #include "storage/Schema.h"
 #include "storage/StorageError.h"
 #include "storage/TextCodec.h"
@@ -25,7 +29,7 @@ protected:
 TEST_F(ShzlTest, AnEmptyTableAnswersWithEachOperationsEmptyForm) {
     EXPECT_EQ(ShzlGetAll(), "]");
     EXPECT_EQ(ShzlGetWhere(" 1=1"), "");
-    EXPECT_EQ(ShzlSum("select sum(cont) from shzl"), 0.0);
+    EXPECT_EQ(ShzlSum(), 0.0);
 }
 
 TEST_F(ShzlTest, ListsAllEntriesWithoutIdsAndWhereEntriesWithQuotedIds) {
@@ -176,17 +180,164 @@ TEST_F(ShzlTest, DayQueriesUseTheIndexOnTime) {
     }
 }
 
-TEST_F(ShzlTest, LongTextsAreKeptWhole) {
-    const std::string longText(100000, 'y');
-    ShzlAdd("t", "sb", "0", longText);
-    EXPECT_EQ(ShzlGetWhere(" 1=1"), "[['sb',0.00000000,'" + longText + "','t','1']]");
+// A 10 MB note reaches the list and the calendar cut on a whole character, marked as cut, and the
+// edit dialog whole; a text that just fits is not cut at all.
+TEST_F(ShzlTest, AHugeNoteIsCutInTheListsAndWholeInTheEditor) {
+    // One, two and four bytes per character in the stored form, so cuts fall inside characters.
+    std::string huge;
+    while (huge.size() < 10 * 1024 * 1024) {
+        huge += "a记😀";
+    }
+    ShzlAdd("2012-05-03 08:30", "sb", "0", huge);
+    ShzlAdd("2012-05-04 08:30", "sb", "0", std::string(1000, 'x'));
+    ShzlAdd("2012-05-05 08:30", "sb", "0", std::string(1001, 'x'));
+
+    const std::string day =
+        ShzlGetWhere(" time>='2012-05-03 ' and time<='2012-05-03 23:59:59' ORDER BY time DESC");
+    ASSERT_LT(day.size(), 2000u);
+    const std::string prefix = "[['sb',0.00000000,'";
+    ASSERT_EQ(day.substr(0, prefix.size()), prefix);
+    const std::string shown = day.substr(prefix.size(), day.find("','2012-05-03") - prefix.size());
+    ASSERT_TRUE(shown.ends_with("…")) << shown;
+    const std::string kept = shown.substr(0, shown.size() - std::string("…").size());
+    EXPECT_TRUE(huge.starts_with(kept));
+    EXPECT_LE(ToCodePage(kept).size(), 1000u);
+    EXPECT_GT(ToCodePage(kept).size(), 993u);
+
+    const std::string marks = ShzlDayMarks("2012-05-01", "2012-05-31");
+    ASSERT_LT(marks.size(), 1000u);
+    const std::string mark = nlohmann::json::parse(marks).at(0).at(2).get<std::string>();
+    ASSERT_TRUE(mark.ends_with("…"));
+    EXPECT_TRUE(huge.starts_with(mark.substr(0, mark.size() - std::string("…").size())));
+    EXPECT_LT(ShzlGetDays("2012-05-03", "2012-05-03").size(), 1000u);
+    EXPECT_LT(ShzlGetAll().size(), 5000u);
+
+    EXPECT_EQ(ShzlGetWhere(" id==1"), "[['sb',0.00000000,'" + huge + "','2012-05-03 08:30','1']]");
+    EXPECT_EQ(ShzlGetWhere(" time>='2012-05-04 ' and time<='2012-05-04 23:59:59' ORDER BY time "
+                           "DESC"),
+              "[['sb',0.00000000,'" + std::string(1000, 'x') + "','2012-05-04 08:30','2']]");
+    EXPECT_EQ(ShzlGetWhere(" time>='2012-05-05 ' and time<='2012-05-05 23:59:59' ORDER BY time "
+                           "DESC"),
+              "[['sb',0.00000000,'" + std::string(1000, 'x') + "…','2012-05-05 08:30','3']]");
+}
+
+// The forms the pages send are read as a day, a month or an id; every other text, however close,
+// is no request at all and nothing runs.
+TEST_F(ShzlTest, RecognisesExactlyTheConditionsThePagesSend) {
+    using Kind = CEntriesRequest::Kind;
+    struct Accepted {
+        std::string where;
+        Kind kind;
+        std::string first;
+        std::string last;
+        int64_t id;
+    };
+    const Accepted accepted[] = {
+        {" time>='2012-05-03 ' and time<='2012-05-03 23:59:59' ORDER BY time DESC", Kind::Day,
+         "2012-05-03", "2012-05-03", 0},
+        {" time>='2012-05-01' and time<'2012-06-01' ORDER BY time DESC", Kind::Month,
+         "2012-05-01", "2012-06-01", 0},
+        {" time>='2012-12-01' and time<'2012-13-01' ORDER BY time DESC", Kind::Month,
+         "2012-12-01", "2012-13-01", 0},
+        {" id==2147483648", Kind::Id, "", "", 2147483648},
+        {" id==9223372036854775807", Kind::Id, "", "", INT64_MAX},
+    };
+    for (const Accepted& a : accepted) {
+        const auto request = ParseEntriesCondition(a.where);
+        ASSERT_TRUE(request) << a.where;
+        EXPECT_EQ(request->kind, a.kind) << a.where;
+        EXPECT_EQ(request->first, a.first) << a.where;
+        EXPECT_EQ(request->last, a.last) << a.where;
+        EXPECT_EQ(request->id, a.id) << a.where;
+    }
+    ShzlAdd("2012-05-03 08:30", "sb", "0", "kept");
+    const std::string month = " time>='2012-05-01' and time<'2012-06-01' ORDER BY time DESC";
+    for (const std::string& where : std::vector<std::string>{
+             "", " 1=1", " id==1 or 1=1", " id==1;drop table shzl", " id== 1", " id==12abc",
+             " id==9223372036854775808", " id==1 union select 1,2,3,4,5",
+             month + " union select name,type,tbl_name,rootpage,sql from sqlite_master",
+             month + ";drop table shzl", month + " --", month + "/*", " /**/" + month.substr(1),
+             " time>='2012-05-01' and time<'2012-07-01' ORDER BY time DESC",
+             " time>='2012-05-02' and time<'2012-06-01' ORDER BY time DESC",
+             " time>='2012-13-01' and time<'2012-14-01' ORDER BY time DESC",
+             " time>='2012-05-01' and time<'2013-06-01' ORDER BY time DESC",
+             " time>='2012-05-03 ' and time<='2012-05-04 23:59:59' ORDER BY time DESC",
+             " time>='2012-05-03 ' and time<='2012-05-03 23:59:59' ORDER BY time ASC",
+             " time>='2012-05-03 ' and time<='2012-05-03 23:59:59'",
+             " id in (with recursive c(x) as (select 1 union all select x+1 from c) select x "
+             "from c)",
+             " TIME>='2012-05-01' and time<'2012-06-01' ORDER BY time DESC"}) {
+        EXPECT_FALSE(ParseEntriesCondition(where)) << where;
+        EXPECT_EQ(ShzlGetWhere(where), "") << where;
+    }
+    EXPECT_EQ(Rows("select count(*) from shzl"), std::vector<std::string>{"1"});
+}
+
+// With every value bound, a text holding NUL would be cut short when read; it is refused with a
+// clear message and nothing is written.
+TEST_F(ShzlTest, ATextHoldingNulIsRefusedAndNothingIsWritten) {
+    ShzlAdd("2012-05-03 08:30", "sb", "0", "kept");
+    const std::string nul("a\0b", 3);
+    const std::vector<std::function<void()>> writes = {
+        [&] { ShzlAdd("2012-05-03 09:00", "sb", "0", nul); },
+        [&] { ShzlAdd(nul, "sb", "0", "x"); },
+        [&] { ShzlEdit(1, "2012-05-03 09:00", "sb", "0", nul); },
+        [&] { ShzlEdit(1, "2012-05-03 09:00", "jz", nul, "x"); },
+    };
+    for (const auto& write : writes) {
+        try {
+            write();
+            ADD_FAILURE() << "a text with NUL was taken";
+        } catch (const ServiceError& e) {
+            EXPECT_STREQ(e.what(), "文字中有无法保存的空字符（\\0），请删去后再保存。");
+        }
+    }
+    EXPECT_EQ(Rows("select * from shzl"),
+              std::vector<std::string>{"1|2012-05-03 08:30|sb|0|kept"});
+}
+
+// Amounts go through the same text as the statement literals did, so every stored value,
+// integer or real, is the one an older version of the program stored.
+TEST_F(ShzlTest, AmountsAreStoredAsTheirLiteralsWere) {
+    const char* amounts[] = {"300",   "-25.5",  "0.1234567", "1e20",       "9007199254740993",
+                             "1e300", "-1e999", "0.0000001", "123456789.987654321", "-0"};
+    for (const char* amount : amounts) {
+        ShzlAdd("t", "jz", amount, "");
+        Exec("insert into shzl(time,type,cont,remark) values('literal','jz'," +
+             FormatFixed(LeadingReal(amount), 6) + ",'')");
+    }
+    const auto stored = Rows("select typeof(cont)||':'||quote(cont) from shzl where time='t' "
+                             "order by id");
+    const auto literal = Rows("select typeof(cont)||':'||quote(cont) from shzl where "
+                              "time='literal' order by id");
+    EXPECT_EQ(stored, literal);
+    EXPECT_EQ(stored.front(), "integer:300");
+}
+
+// A trigger planted in the file once made adds report success while storing nothing; now each
+// add says why it stored nothing.
+TEST_F(ShzlTest, APlantedTriggerMakesEveryAddSayWhyNothingWasStored) {
+    ShzlAdd("2012-05-03 08:30", "sb", "0", "kept");
+    Exec("create trigger vanish after insert on shzl begin delete from shzl where id=new.id; end");
+    for (int i = 0; i < 5; ++i) {
+        try {
+            ShzlAdd("2012-05-03 09:00", "sb", "0", "add " + std::to_string(i));
+            ADD_FAILURE() << "add " << i << " reported success";
+        } catch (const StorageError& e) {
+            EXPECT_STREQ(e.what(),
+                         "数据库文件里有本程序不会建立的触发器或视图（vanish），为保护数据，已拒绝写入。");
+        }
+    }
+    EXPECT_EQ(Rows("select * from shzl"), std::vector<std::string>{"1|2012-05-03 08:30|sb|0|kept"});
+    EXPECT_EQ(Rows("select seq from sqlite_sequence where name='shzl'"),
+              std::vector<std::string>{"1"});
 }
 
 TEST(ShzlFaults, AMissingTableReadsEmptyButAWriteAndTheCalendarsReadSayWhy) {
     test::ScopedWorkDir dir;
     EXPECT_EQ(ShzlGetAll(), "]");
     EXPECT_EQ(ShzlGetWhere(" 1=1"), "");
-    EXPECT_EQ(ShzlSum("select sum(cont) from shzl"), 0.0);
+    EXPECT_EQ(ShzlSum(), 0.0);
     for (const auto& calendarRead : std::vector<std::function<std::string()>>{
              [] { return ShzlGetDays("2012-12-01", "2012-12-31"); },
              [] { return ShzlDayMarks("2012-12-01", "2012-12-31"); }}) {

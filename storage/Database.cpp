@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +16,105 @@ struct StatementFinalizer {
     void operator()(sqlite3_stmt* statement) const noexcept { sqlite3_finalize(statement); }
 };
 
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+thread_local RefusedObject t_refused;
+// Whether the statement being prepared on this thread was asked for as a read.
+thread_local bool t_preparingRead = false;
+
+// The triggers and views the file of one connection holds, read just before a statement on it is
+// prepared on this thread.
+struct PlantedNames {
+    sqlite3* db = nullptr;
+    std::vector<std::string> names;
+};
+thread_local PlantedNames t_planted;
+
+void ReadPlantedNames(sqlite3* db) {
+    t_planted.db = nullptr;
+    t_planted.names.clear();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "select name from sqlite_master where type in ('trigger','view')",
+                           -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return;
+    }
+    const Statement statement(raw);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+        t_planted.names.emplace_back(name == nullptr ? "" : name);
+    }
+    if (rc == SQLITE_DONE) {
+        t_planted.db = db;
+    }
+}
+
+// The program makes neither triggers nor views, so whatever runs inside one was planted in the
+// file: the engine names the innermost one as the last argument, and the statement is refused.
+// The statement's own common table expressions are named there too; they are let through when
+// the file's names were read for this statement and hold no such name.
+int RefuseSchemaCode(void* connection, int, const char*, const char*, const char*,
+                     const char* inner) noexcept {
+    if (inner == nullptr) {
+        return SQLITE_OK;
+    }
+    if (t_planted.db == connection &&
+        std::find(t_planted.names.begin(), t_planted.names.end(), inner) ==
+            t_planted.names.end()) {
+        return SQLITE_OK;
+    }
+    try {
+        t_refused.name = inner;
+        t_refused.reading = t_preparingRead;
+    } catch (...) {
+        t_refused.name.clear();
+    }
+    return SQLITE_DENY;
+}
+
+// Prepares exactly one statement and binds its values; empty when the text does not prepare,
+// holds more than one statement or the values do not fit its placeholders.
+Statement Prepare(sqlite3* db, const std::string& sql, const SqlValues& values, bool reading) {
+    if (db == nullptr) {
+        return nullptr;
+    }
+    ReadPlantedNames(db);
+    t_refused = {};
+    t_preparingRead = reading;
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail);
+    Statement statement(raw);
+    if (rc != SQLITE_OK || statement == nullptr ||
+        std::string_view(tail).find_first_not_of(" \t\r\n;") != std::string_view::npos ||
+        sqlite3_bind_parameter_count(statement.get()) != static_cast<int>(values.size())) {
+        return nullptr;
+    }
+    for (size_t i = 0; i < values.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        const SqlValue& value = values[i];
+        int bound = SQLITE_OK;
+        if (const auto* integer = std::get_if<int64_t>(&value)) {
+            bound = sqlite3_bind_int64(statement.get(), index, *integer);
+        } else if (const auto* real = std::get_if<double>(&value)) {
+            bound = sqlite3_bind_double(statement.get(), index, *real);
+        } else if (const auto* text = std::get_if<std::string>(&value)) {
+            bound = sqlite3_bind_text64(statement.get(), index, text->data(), text->size(),
+                                        SQLITE_TRANSIENT, SQLITE_UTF8);
+        } else {
+            bound = sqlite3_bind_null(statement.get(), index);
+        }
+        if (bound != SQLITE_OK) {
+            return nullptr;
+        }
+    }
+    return statement;
+}
+
 }  // namespace
+
+const RefusedObject& RefusedSchemaObject() { return t_refused; }
 
 DbConnection OpenDatabase() {
     sqlite3* raw = nullptr;
@@ -25,8 +124,16 @@ DbConnection OpenDatabase() {
     if (db) {
         // A short wait lets a write survive another process holding the file for a moment.
         sqlite3_busy_timeout(db.get(), 250);
+        DistrustSchema(db.get());
     }
     return db;
+}
+
+void DistrustSchema(sqlite3* db) {
+    // Functions named in the file's schema run with no more rights than the program's own
+    // statements, and nothing planted in the file runs at all.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_set_authorizer(db, RefuseSchemaCode, db);
 }
 
 void CloseDatabase(DbConnection& db) { db.reset(); }
@@ -35,7 +142,21 @@ bool ExecuteSql(sqlite3* db, const std::string& sql) {
     if (db == nullptr) {
         return false;
     }
+    ReadPlantedNames(db);
+    t_refused = {};
+    t_preparingRead = false;
     return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool ExecuteSql(sqlite3* db, const std::string& sql, const SqlValues& values) {
+    const Statement statement = Prepare(db, sql, values, false);
+    if (statement == nullptr) {
+        return false;
+    }
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    }
+    return rc == SQLITE_DONE;
 }
 
 int64_t LastInsertId(sqlite3* db) { return db == nullptr ? 0 : sqlite3_last_insert_rowid(db); }
@@ -57,21 +178,15 @@ int CRowView::Columns() const { return sqlite3_column_count(m_statement); }
 
 bool ReadRows(sqlite3* db, const std::string& sql,
               const std::function<void(const CRowView& row)>& rowFn) {
-    if (db == nullptr) {
-        return false;
-    }
-    sqlite3_stmt* raw = nullptr;
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail) !=
-        SQLITE_OK) {
-        sqlite3_finalize(raw);
-        return false;
-    }
-    std::unique_ptr<sqlite3_stmt, StatementFinalizer> statement(raw);
-    // A query runs one read-only statement; a fragment that smuggles in a second statement or a
-    // write is refused before anything runs.
-    if (statement == nullptr || !sqlite3_stmt_readonly(statement.get()) ||
-        std::string_view(tail).find_first_not_of(" \t\r\n;") != std::string_view::npos) {
+    return ReadRows(db, sql, {}, rowFn);
+}
+
+bool ReadRows(sqlite3* db, const std::string& sql, const SqlValues& values,
+              const std::function<void(const CRowView& row)>& rowFn) {
+    const Statement statement = Prepare(db, sql, values, true);
+    // A query runs one read-only statement; a second statement or a write is refused before
+    // anything runs.
+    if (statement == nullptr || !sqlite3_stmt_readonly(statement.get())) {
         return false;
     }
     const CRowView row(statement.get());
@@ -98,6 +213,11 @@ std::optional<std::string> QuickCheck(sqlite3* db) {
 
 bool QueryRows(sqlite3* db, const std::string& sql,
                const std::function<void(const char* const* row, int columns)>& rowFn) {
+    return QueryRows(db, sql, {}, rowFn);
+}
+
+bool QueryRows(sqlite3* db, const std::string& sql, const SqlValues& values,
+               const std::function<void(const char* const* row, int columns)>& rowFn) {
     // Rows are delivered only once the whole statement has succeeded, as a failure part-way
     // through must read as no result at all. Cells are kept in one buffer, NUL-terminated, with
     // their offsets; a NULL cell has no offset.
@@ -105,7 +225,7 @@ bool QueryRows(sqlite3* db, const std::string& sql,
     std::string cellText;
     std::vector<size_t> offsets;
     int columns = 0;
-    const bool read = ReadRows(db, sql, [&](const CRowView& row) {
+    const bool read = ReadRows(db, sql, values, [&](const CRowView& row) {
         columns = row.Columns();
         for (int c = 0; c < columns; ++c) {
             if (row.IsNull(c)) {

@@ -1,5 +1,6 @@
 #include "storage/DbRecord.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -81,6 +82,21 @@ int32_t LeadingInt(std::string_view text) {
     return static_cast<int32_t>(value);
 }
 
+std::optional<int64_t> ParseId(std::string_view text) {
+    const bool negative = text.starts_with('-');
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsDigit)) {
+        return std::nullopt;
+    }
+    int64_t value = 0;
+    // from_chars reads the sign itself and reports a value out of range instead of clamping it.
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 double LeadingReal(std::string_view text) {
     size_t i = SkipBlanks(text);
     bool negative = false;
@@ -130,38 +146,34 @@ double LeadingReal(std::string_view text) {
     return negative ? -value : value;
 }
 
-std::string FormatValue(const CDbField& field) {
+SqlValue BoundValue(const CDbField& field) {
     if (const auto* text = std::get_if<std::string>(&field.m_value)) {
-        return Quote(*text);
+        return *text;
     }
-    if (const auto* integer = std::get_if<int32_t>(&field.m_value)) {
-        return std::to_string(*integer);
+    if (const auto* integer = std::get_if<int64_t>(&field.m_value)) {
+        return *integer;
     }
     const double real = std::get<double>(field.m_value);
     if (std::isnan(real)) {
-        return "NULL";
+        return nullptr;
     }
     if (std::isinf(real)) {
-        // SQLite reads an out-of-range literal as an infinity.
-        return real < 0 ? "-9e999" : "9e999";
+        return real;
     }
     return FormatFixed(real, 6);
 }
 
 void CDbRecord::AppendField(const CDbField& field) {
-    const std::string formatted = FormatValue(field);
+    SqlValue value = BoundValue(field);
     if (!field.m_bKeyOnly) {
-        if (field.m_strColumn == m_strAutoColumn) {
-            m_strColumns += m_strAutoColumn + ",";
-            m_strValues += m_strAutoLiteral + ",";
-        } else {
-            m_strColumns += field.m_strColumn + ",";
-            m_strValues += formatted + ",";
-        }
-        m_strAssignments += field.m_strColumn + "=" + formatted + ",";
+        m_strColumns += field.m_strColumn + ",";
+        m_strValues += "?,";
+        m_strAssignments += field.m_strColumn + "=?,";
+        m_insertValues.push_back(value);
     }
     if (field.m_bKey) {
-        m_strKeyCondition += field.m_strColumn + "=" + formatted + ",";
+        m_strKeyCondition += field.m_strColumn + "=?,";
+        m_keyValues.push_back(std::move(value));
     }
 }
 
@@ -171,6 +183,12 @@ std::string CDbRecord::InsertClause() const {
 
 std::string CDbRecord::UpdateClause() const {
     return " set " + StripLast(m_strAssignments) + " where " + StripLast(m_strKeyCondition);
+}
+
+SqlValues CDbRecord::UpdateValues() const {
+    SqlValues values = m_insertValues;
+    values.insert(values.end(), m_keyValues.begin(), m_keyValues.end());
+    return values;
 }
 
 }  // namespace tavelo

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <optional>
 #include <variant>
+
+#include "storage/Database.h"
 
 namespace tavelo {
 
@@ -21,6 +24,11 @@ std::string FormatFixed(double value, int decimals);
 // Values beyond the 32-bit range are clamped to it.
 int32_t LeadingInt(std::string_view text);
 
+// Reads a row id exactly: an optional "-" and decimal digits only, within the 64-bit range.
+// Anything else (blanks, a sign "+", other characters, an empty text, a value out of range)
+// is no id at all, so a damaged id can never name another row.
+std::optional<int64_t> ParseId(std::string_view text);
+
 // Reads the leading decimal real (digits, optional fraction and exponent); 0 without one.
 // Values beyond the range of a double are clamped to the largest finite value.
 double LeadingReal(std::string_view text);
@@ -28,33 +36,40 @@ double LeadingReal(std::string_view text);
 // One field handed to a record while its statement fragments are built.
 struct CDbField {
     std::string m_strColumn;
-    std::variant<std::string, int32_t, double> m_value;
+    std::variant<std::string, int64_t, double> m_value;
     bool m_bKey = false;
     bool m_bKeyOnly = false;
 };
 
-// Formats a field's value for a statement: texts quoted, integers bare, reals as "%f".
-std::string FormatValue(const CDbField& field);
+// The value a field binds. A real goes as its "%f" text, which the column's numeric affinity
+// reads exactly as it read the same text written into a statement, so whole amounts are kept as
+// integers; an infinity goes as itself and NaN as NULL, as their literals did.
+SqlValue BoundValue(const CDbField& field);
 
-// Base of every row record: the statement fragments its fields produce.
+// Base of every row record: the statement fragments its fields produce, each value a "?" bound
+// in the order the fragment names it.
 class CDbRecord {
 public:
     void AppendField(const CDbField& field);
 
-    // " (" columns " ) values ( " values " )".
+    // " (" columns " ) values ( " placeholders " )", with InsertValues.
     std::string InsertClause() const;
-    // " set " assignments " where " key condition.
+    const SqlValues& InsertValues() const { return m_insertValues; }
+    // " set " assignments " where " key condition, with UpdateValues.
     std::string UpdateClause() const;
+    SqlValues UpdateValues() const;
 
+    // The key condition "column=?" (comma-terminated, as built), with KeyValues.
     const std::string& KeyCondition() const { return m_strKeyCondition; }
+    const SqlValues& KeyValues() const { return m_keyValues; }
 
 protected:
     std::string m_strColumns;
     std::string m_strValues;
     std::string m_strAssignments;
     std::string m_strKeyCondition;
-    std::string m_strAutoColumn;
-    std::string m_strAutoLiteral;
+    SqlValues m_insertValues;
+    SqlValues m_keyValues;
 };
 
 // Reads cell i of a result row; a NULL cell, or a column the table does not have, reads as "".

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
 
 #include "storage/Records.h"
 
@@ -32,23 +34,57 @@ TEST(DbRecord, QuoteDoublesSingleQuotesOnly) {
     EXPECT_EQ(Quote("a\\b\"c"), "'a\\b\"c'");
 }
 
-TEST(DbRecord, FormatsValuesAsStatementLiterals) {
+TEST(DbRecord, BindsValuesInTheFormTheirLiteralsHad) {
     struct Case {
         CDbField field;
-        std::string expected;
+        SqlValue expected;
     };
     const Case cases[] = {
-        {{"c", -0.5, false, false}, "-0.500000"},
-        {{"c", 300.0, false, false}, "300.000000"},
-        {{"c", int32_t{-3}, false, false}, "-3"},
-        {{"c", std::string("text"), false, false}, "'text'"},
-        {{"c", 1e20, false, false}, "100000000000000000000.000000"},
+        {{"c", -0.5, false, false}, std::string("-0.500000")},
+        {{"c", 300.0, false, false}, std::string("300.000000")},
+        {{"c", int64_t{-3}, false, false}, int64_t{-3}},
+        {{"c", int64_t{INT64_MAX}, false, false}, int64_t{INT64_MAX}},
+        {{"c", std::string("it's"), false, false}, std::string("it's")},
+        {{"c", 1e20, false, false}, std::string("100000000000000000000.000000")},
         {{"c", -DBL_MAX, false, false}, FormatFixed(-DBL_MAX, 6)},
+        {{"c", HUGE_VAL, false, false}, HUGE_VAL},
+        {{"c", NAN, false, false}, nullptr},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FormatValue(c.field), c.expected);
+        EXPECT_EQ(BoundValue(c.field), c.expected);
     }
     EXPECT_EQ(FormatFixed(-DBL_MAX, 6).size(), 1 + 309 + 7u);
+}
+
+TEST(DbRecord, ReadsIdsExactlyAndRefusesEverythingElse) {
+    struct Case {
+        const char* text;
+        std::optional<int64_t> expected;
+    };
+    const Case cases[] = {
+        {"2147483647", 2147483647},
+        {"2147483648", 2147483648},
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"-1", -1},
+        {"0", 0},
+        {"9223372036854775808", std::nullopt},
+        {"99999999999999999999999", std::nullopt},
+        {"-9223372036854775809", std::nullopt},
+        {"12abc", std::nullopt},
+        {" 7", std::nullopt},
+        {"7 ", std::nullopt},
+        {"+7", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"4.0", std::nullopt},
+        {"1e3", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1 or 1=1", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseId(c.text), c.expected) << '"' << c.text << '"';
+    }
 }
 
 TEST(DbRecord, ReadsLeadingNumbersLikeTheOldConversions) {
@@ -83,34 +119,42 @@ TEST(DbRecord, BuildsTheFragmentsOfAParameterRow) {
     r.m_strParameter2 = "20.00000000";
     Fragments<CParameterRecord> f(r);
     EXPECT_EQ(f.Columns(), "name,parameter1,parameter2,");
-    EXPECT_EQ(f.Values(), "'pos','100.00000000','20.00000000',");
-    EXPECT_EQ(f.Assignments(), "name='pos',parameter1='100.00000000',parameter2='20.00000000',");
-    EXPECT_EQ(f.KeyCondition(), "name='pos',");
-    EXPECT_EQ(f.UpdateClause(),
-              " set name='pos',parameter1='100.00000000',parameter2='20.00000000' where "
-              "name='pos'");
-    EXPECT_EQ(f.InsertClause(),
-              " (name,parameter1,parameter2 ) values ( 'pos','100.00000000','20.00000000' )");
+    EXPECT_EQ(f.Values(), "?,?,?,");
+    EXPECT_EQ(f.Assignments(), "name=?,parameter1=?,parameter2=?,");
+    EXPECT_EQ(f.KeyCondition(), "name=?,");
+    EXPECT_EQ(f.UpdateClause(), " set name=?,parameter1=?,parameter2=? where name=?");
+    EXPECT_EQ(f.InsertClause(), " (name,parameter1,parameter2 ) values ( ?,?,? )");
+    const SqlValues row = {std::string("pos"), std::string("100.00000000"),
+                           std::string("20.00000000")};
+    EXPECT_EQ(f.InsertValues(), row);
+    EXPECT_EQ(f.KeyValues(), SqlValues{std::string("pos")});
+    SqlValues update = row;
+    update.emplace_back(std::string("pos"));
+    EXPECT_EQ(f.UpdateValues(), update);
 }
 
 TEST(DbRecord, LeavesTheKeyOnlyIdOutOfWrittenColumns) {
     CShzlRecord r;
-    r.m_nID = 7;
+    r.m_nID = INT64_MAX;
     r.m_strTime = "2012-05-03 08:30";
     r.m_strType = "jz";
     r.m_dCont = -12.5;
     r.m_strRemark = "lunch";
     Fragments<CShzlRecord> f(r);
     EXPECT_EQ(f.Columns(), "time,type,cont,remark,");
-    EXPECT_EQ(f.Values(), "'2012-05-03 08:30','jz',-12.500000,'lunch',");
-    EXPECT_EQ(f.Assignments(), "time='2012-05-03 08:30',type='jz',cont=-12.500000,remark='lunch',");
-    EXPECT_EQ(f.KeyCondition(), "ID=7,");
+    EXPECT_EQ(f.Values(), "?,?,?,?,");
+    EXPECT_EQ(f.Assignments(), "time=?,type=?,cont=?,remark=?,");
+    EXPECT_EQ(f.KeyCondition(), "ID=?,");
+    EXPECT_EQ(f.InsertValues(),
+              (SqlValues{std::string("2012-05-03 08:30"), std::string("jz"),
+                         std::string("-12.500000"), std::string("lunch")}));
+    EXPECT_EQ(f.KeyValues(), SqlValues{int64_t{INT64_MAX}});
 }
 
 TEST(DbRecord, ReadsRowsByPositionWithNullsAndMissingColumnsEmpty) {
-    const char* full[] = {"17", "2012-05-03 08:30", "sb", "-12.5", "note"};
+    const char* full[] = {"9223372036854775807", "2012-05-03 08:30", "sb", "-12.5", "note"};
     const CShzlRecord a = CShzlRecord::FromRow(full, 5);
-    EXPECT_EQ(a.m_nID, 17);
+    EXPECT_EQ(a.m_nID, INT64_MAX);
     EXPECT_EQ(a.m_dCont, -12.5);
     EXPECT_EQ(a.m_strRemark, "note");
     const char* sparse[] = {nullptr, "t"};

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <functional>
 
 #include "storage/Database.h"
 #include "storage/Records.h"
@@ -120,6 +121,58 @@ TEST_F(DbTableTest, QueryNumberReadsTheLastCellAndZeroForNothing) {
     EXPECT_EQ(table.QueryNumber("select sum(cont) from shzl"), -200.5);
     EXPECT_EQ(table.QueryNumber("select id, cont from shzl order by id"), -500.5);
     EXPECT_EQ(table.QueryNumber("select nonsense"), 0.0);
+}
+
+// Triggers and views are nothing the program makes: every write that would fire one, and every
+// read through one, is refused before it runs, and the connection trusts nothing in the schema.
+TEST_F(DbTableTest, TriggersAndViewsPlantedInTheFileAreRefused) {
+    Exec("insert into shzl(id,time,type,cont,remark) values(5,'t','sb',0,'kept')");
+    Exec("create table taken(remark)");
+    struct Case {
+        const char* trigger;
+        std::function<bool(const CDbTable<CShzlRecord>&)> write;
+    };
+    CShzlRecord edit = Entry("edited");
+    edit.m_nID = 5;
+    const auto insert = [&](const CDbTable<CShzlRecord>& t) { return t.Insert(Entry("new")); };
+    const auto save = [&](const CDbTable<CShzlRecord>& t) { return t.Save(edit); };
+    const auto remove = [](const CDbTable<CShzlRecord>& t) { return t.DeleteWhere("id", 5); };
+    const Case cases[] = {
+        {"create trigger t before insert on shzl begin select raise(ignore); end", insert},
+        {"create trigger t after insert on shzl begin delete from shzl where id=new.id; end",
+         insert},
+        {"create trigger t after update on shzl begin insert into taken values(new.remark); end",
+         save},
+        {"create trigger t before delete on shzl begin insert into taken values(old.remark); end",
+         remove},
+    };
+    for (const Case& c : cases) {
+        Exec(c.trigger);
+        DbConnection db = OpenDatabase();
+        EXPECT_FALSE(c.write(CDbTable<CShzlRecord>(db.get(), "shzl"))) << c.trigger;
+        EXPECT_EQ(RefusedSchemaObject().name, "t") << c.trigger;
+        EXPECT_FALSE(RefusedSchemaObject().reading) << c.trigger;
+        Exec("drop trigger t");
+    }
+    EXPECT_EQ(Rows("select * from shzl"), std::vector<std::string>{"5|t|sb|0|kept"});
+    EXPECT_EQ(Rows("select count(*) from taken"), std::vector<std::string>{"0"});
+
+    Exec("create view v as select * from shzl");
+    DbConnection db = OpenDatabase();
+    EXPECT_TRUE(CDbTable<CShzlRecord>(db.get(), "v").SelectAll().empty());
+    EXPECT_EQ(RefusedSchemaObject().name, "v");
+    EXPECT_TRUE(RefusedSchemaObject().reading);
+    std::string trusted;
+    ASSERT_TRUE(ReadRows(db.get(), "pragma trusted_schema",
+                         [&](const CRowView& row) { trusted = row.Text(0); }));
+    EXPECT_EQ(trusted, "0");
+
+    // A statement's own common table expression is named like a view, yet is no object of the
+    // file, and runs.
+    EXPECT_TRUE(ExecuteSql(db.get(), "insert into shzl(time,type,cont,remark) with recursive "
+                                     "n(i) as (select 1 union all select i+1 from n where i<3) "
+                                     "select 't','sb',0,i from n"));
+    EXPECT_EQ(Rows("select count(*) from shzl"), std::vector<std::string>{"4"});
 }
 
 TEST(DbTableFaults, ACorruptFileReadsAsEmptyAndIsNotChangedByWrites) {

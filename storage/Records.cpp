@@ -1,6 +1,17 @@
 #include "storage/Records.h"
 
 namespace tavelo {
+namespace {
+
+// A stored id read back exactly; a cell that holds no id reads as 0, which no row is given.
+int64_t IdCell(const char* const* row, int columns, int i) {
+    return ParseId(CellText(row, columns, i)).value_or(0);
+}
+
+}  // namespace
+}  // namespace tavelo
+
+namespace tavelo {
 
 void CParameterRecord::BuildFragments() {
     AppendField({"name", m_strName, true, false});
@@ -26,7 +37,7 @@ void CShzlRecord::BuildFragments() {
 
 CShzlRecord CShzlRecord::FromRow(const char* const* row, int columns) {
     CShzlRecord r;
-    r.m_nID = LeadingInt(CellText(row, columns, 0));
+    r.m_nID = IdCell(row, columns, 0);
     r.m_strTime = CellText(row, columns, 1);
     r.m_strType = CellText(row, columns, 2);
     r.m_dCont = LeadingReal(CellText(row, columns, 3));
@@ -41,7 +52,7 @@ void CRjbqhItemRecord::BuildFragments() {
 
 CRjbqhItemRecord CRjbqhItemRecord::FromRow(const char* const* row, int columns) {
     CRjbqhItemRecord r;
-    r.m_nItemID = LeadingInt(CellText(row, columns, 0));
+    r.m_nItemID = IdCell(row, columns, 0);
     r.m_strItemName = CellText(row, columns, 1);
     return r;
 }
@@ -55,8 +66,8 @@ void CRjbqhNodeRecord::BuildFragments() {
 
 CRjbqhNodeRecord CRjbqhNodeRecord::FromRow(const char* const* row, int columns) {
     CRjbqhNodeRecord r;
-    r.m_nNodeID = LeadingInt(CellText(row, columns, 0));
-    r.m_nItemID = LeadingInt(CellText(row, columns, 1));
+    r.m_nNodeID = IdCell(row, columns, 0);
+    r.m_nItemID = IdCell(row, columns, 1);
     r.m_strNodeName = CellText(row, columns, 2);
     r.m_strNodePath = CellText(row, columns, 3);
     return r;

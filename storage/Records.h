@@ -21,7 +21,7 @@ public:
 // A row of table shzl: a note, ledger entry or reminder.
 class CShzlRecord : public CDbRecord {
 public:
-    int32_t m_nID = 0;
+    int64_t m_nID = 0;
     std::string m_strTime;
     std::string m_strType;
     double m_dCont = 0.0;
@@ -34,7 +34,7 @@ public:
 // A row of table rjbqhItem: a quick-launch category.
 class CRjbqhItemRecord : public CDbRecord {
 public:
-    int32_t m_nItemID = 0;
+    int64_t m_nItemID = 0;
     std::string m_strItemName;
 
     void BuildFragments();
@@ -44,8 +44,8 @@ public:
 // A row of table rjbqhNode: a quick-launch target.
 class CRjbqhNodeRecord : public CDbRecord {
 public:
-    int32_t m_nNodeID = 0;
-    int32_t m_nItemID = 0;
+    int64_t m_nNodeID = 0;
+    int64_t m_nItemID = 0;
     std::string m_strNodeName;
     std::string m_strNodePath;
 

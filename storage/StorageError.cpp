@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "storage/Database.h"
+
 namespace tavelo {
 
 std::string StorageError::Reason(sqlite3* db) {
@@ -15,6 +17,22 @@ std::string StorageError::Reason(sqlite3* db) {
     const int code = sqlite3_extended_errcode(db);
     const int err = sqlite3_system_errno(db);
     const std::string message = sqlite3_errmsg(db);
+    if ((code & 0xff) == SQLITE_AUTH && !RefusedSchemaObject().name.empty()) {
+        // The name comes from the file; a long one is cut so the message stays readable.
+        const RefusedObject& refused = RefusedSchemaObject();
+        std::string name = refused.name.substr(0, 64);
+        while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80) {
+            name.pop_back();
+        }
+        if (!name.empty() && static_cast<unsigned char>(name.back()) >= 0xC0) {
+            name.pop_back();
+        }
+        if (name.size() < refused.name.size()) {
+            name += "…";
+        }
+        return "数据库文件里有本程序不会建立的触发器或视图（" + name + "），为保护数据，已拒绝" +
+               (refused.reading ? "读取。" : "写入。");
+    }
     if (err == ENOSPC || (code & 0xff) == SQLITE_FULL) {
         return "磁盘已满";
     }
@@ -49,7 +67,8 @@ std::string StorageError::Reason(sqlite3* db) {
     if (message.starts_with("no such table")) {
         return "数据库文件已损坏（缺少数据表）";
     }
-    return "数据库出错（" + message + "）";
+    // The engine's own message may quote the statement; its code's general name never does.
+    return std::string("数据库出错（") + sqlite3_errstr(code) + "）";
 }
 
 void StorageError::Raise(sqlite3* db) { throw StorageError(Reason(db)); }

@@ -54,6 +54,29 @@ TEST(StorageError, NamesWhyAWriteStoredNothing) {
              return db;
          },
          insert, "数据库文件已损坏（缺少数据表）"},
+        {"a trigger planted in the file",
+         [] {
+             DbConnection db = OpenDatabase();
+             ExecuteSql(db.get(), "create trigger swallow after insert on shzl begin "
+                                  "delete from shzl where id=new.id; end");
+             return db;
+         },
+         insert, "数据库文件里有本程序不会建立的触发器或视图（swallow），为保护数据，已拒绝写入。"},
+        {"a view planted in the file",
+         [] {
+             DbConnection db = OpenDatabase();
+             ExecuteSql(db.get(), "drop table shzl");
+             ExecuteSql(db.get(), "create table hidden(id,time,type,cont,remark)");
+             ExecuteSql(db.get(), "create view shzl as select * from hidden");
+             ExecuteSql(db.get(), "create trigger route instead of insert on shzl begin "
+                                  "insert into hidden values(1,new.time,new.type,0,''); end");
+             return db;
+         },
+         insert, "数据库文件里有本程序不会建立的触发器或视图（route），为保护数据，已拒绝写入。"},
+        {"a statement the engine cannot read",
+         [] { return OpenDatabase(); },
+         "insert into shzl(time,type,cont,remark) values('t','sb',0,'it''s \x01 \"x')) 'tail'",
+         "数据库出错（SQL logic error）"},
         {"not a database",
          [] {
              std::ofstream("taveloDB.db", std::ios::trunc) << std::string(4096, 'g');

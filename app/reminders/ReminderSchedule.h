@@ -11,7 +11,7 @@ namespace tavelo {
 
 // A reminder as stored: its id, its local wall-clock time "YYYY-MM-DD HH:MM" and its text.
 struct ReminderEntry {
-    int32_t id = 0;
+    int64_t id = 0;
     std::string time;
     std::string text;
 
@@ -21,7 +21,7 @@ struct ReminderEntry {
 // A reminder that was announced, known by its id and its minute: moved to another time it is a
 // reminder of its own again.
 struct ShownReminder {
-    int32_t id = 0;
+    int64_t id = 0;
     int64_t minute = 0;
 
     bool operator==(const ShownReminder&) const = default;

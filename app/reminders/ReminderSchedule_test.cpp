@@ -7,8 +7,8 @@ namespace {
 
 int64_t At(const char* time) { return MinuteOf(time).value(); }
 
-std::vector<int32_t> Ids(const std::vector<ReminderEntry>& entries) {
-    std::vector<int32_t> ids;
+std::vector<int64_t> Ids(const std::vector<ReminderEntry>& entries) {
+    std::vector<int64_t> ids;
     for (const ReminderEntry& e : entries) {
         ids.push_back(e.id);
     }
@@ -64,13 +64,13 @@ TEST(ReminderSchedule, AJumpForwardAnnouncesWhatItSkippedOnceAndAJumpBackNothing
     CReminderSchedule schedule(At("2012-05-03 10:00"));
     EXPECT_TRUE(schedule.Check(entries, At("2012-05-03 10:00")).empty());
     // A suspend or a clock set forward past two reminders: both, oldest first, once.
-    EXPECT_EQ(Ids(schedule.Check(entries, At("2012-05-03 11:30"))), (std::vector<int32_t>{2, 1}));
+    EXPECT_EQ(Ids(schedule.Check(entries, At("2012-05-03 11:30"))), (std::vector<int64_t>{2, 1}));
     EXPECT_TRUE(schedule.Check(entries, At("2012-05-03 11:30")).empty());
     // The clock set back before them: nothing again, and the mark follows the clock.
     EXPECT_TRUE(schedule.Check(entries, At("2012-05-03 09:00")).empty());
     EXPECT_TRUE(schedule.Check(entries, At("2012-05-03 11:00")).empty());
     EXPECT_EQ(MinuteText(*schedule.Mark()), "2012-05-03 11:00");
-    EXPECT_EQ(Ids(schedule.Check(entries, At("2012-05-03 12:00"))), (std::vector<int32_t>{3}));
+    EXPECT_EQ(Ids(schedule.Check(entries, At("2012-05-03 12:00"))), (std::vector<int64_t>{3}));
 }
 
 TEST(ReminderSchedule, AtStartWhatFellDueMeanwhileIsDueAndAFirstRunAnnouncesNothing) {
@@ -78,7 +78,7 @@ TEST(ReminderSchedule, AtStartWhatFellDueMeanwhileIsDueAndAFirstRunAnnouncesNoth
         {1, "2012-05-02 08:00", "a"}, {2, "2012-04-30 23:59", "before the mark"},
         {3, "2012-05-03 07:00", "b"}, {4, "2012-05-03 09:00", "later"}};
     CReminderSchedule restarted(At("2012-05-01 00:00"));
-    EXPECT_EQ(Ids(restarted.Check(entries, At("2012-05-03 08:00"))), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(Ids(restarted.Check(entries, At("2012-05-03 08:00"))), (std::vector<int64_t>{1, 3}));
     EXPECT_EQ(MinuteText(*restarted.NextDue(entries)), "2012-05-03 09:00");
 
     CReminderSchedule first(std::nullopt);
@@ -91,16 +91,16 @@ TEST(ReminderSchedule, AReminderWrittenForThePastIsNotAnnouncedButOneWaitingIs) 
     std::vector<ReminderEntry> entries = {{1, "2012-05-03 10:00", "x"},
                                           {2, "2012-05-03 10:20", "waiting"}};
     CReminderSchedule schedule(At("2012-05-03 09:00"));
-    EXPECT_EQ(Ids(schedule.Check(entries, At("2012-05-03 10:00"))), (std::vector<int32_t>{1}));
+    EXPECT_EQ(Ids(schedule.Check(entries, At("2012-05-03 10:00"))), (std::vector<int64_t>{1}));
     // Edited to a later time: nothing now, again at the new time only.
     entries[0].time = "2012-05-03 11:00";
     // A new one added for a time already past.
     entries.push_back({3, "2012-05-03 10:05", "late addition"});
     // The timer for 10:20 has not fired yet (the machine slept): the waiting one still comes.
-    EXPECT_EQ(Ids(schedule.Changed(entries, At("2012-05-03 10:30"))), (std::vector<int32_t>{2}));
+    EXPECT_EQ(Ids(schedule.Changed(entries, At("2012-05-03 10:30"))), (std::vector<int64_t>{2}));
     EXPECT_EQ(MinuteText(*schedule.NextDue(entries)), "2012-05-03 11:00");
     EXPECT_TRUE(schedule.Check(entries, At("2012-05-03 10:59")).empty());
-    EXPECT_EQ(Ids(schedule.Check(entries, At("2012-05-03 11:00"))), (std::vector<int32_t>{1}));
+    EXPECT_EQ(Ids(schedule.Check(entries, At("2012-05-03 11:00"))), (std::vector<int64_t>{1}));
     // Moved back to a past time after it fired: not again.
     entries[0].time = "2012-05-03 10:45";
     EXPECT_TRUE(schedule.Changed(entries, At("2012-05-03 11:01")).empty());
@@ -117,7 +117,7 @@ TEST(ReminderSchedule, AMarkLeftByAFastClockSilencesNothingAndRepeatsNothingShow
     const int64_t now = At("2012-05-03 10:00");
     struct Step {
         const char* now;
-        std::vector<int32_t> due;
+        std::vector<int64_t> due;
     };
     struct Case {
         const char* what;
@@ -160,7 +160,7 @@ TEST(ReminderSchedule, ShownRemindersAreRememberedForAWhileBeforeTheMark) {
                                                 {2, "2012-05-03 10:40", "b"}};
     const int64_t longAgo = At("2012-05-03 10:00") - CReminderSchedule::kRecallMinutes;
     CReminderSchedule schedule(At("2012-05-03 10:00"), {{7, longAgo + 35}, {8, longAgo + 36}});
-    EXPECT_EQ(Ids(schedule.Check(entries, At("2012-05-03 10:35"))), (std::vector<int32_t>{1}));
+    EXPECT_EQ(Ids(schedule.Check(entries, At("2012-05-03 10:35"))), (std::vector<int64_t>{1}));
     // The mark moved to 10:35: the one a whole recall time before it is forgotten.
     EXPECT_EQ(schedule.Shown(),
               (std::vector<ShownReminder>{{8, longAgo + 36}, {1, At("2012-05-03 10:30")}}));

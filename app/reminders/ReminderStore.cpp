@@ -12,10 +12,10 @@ namespace tavelo {
 std::vector<ReminderEntry> CReminderStore::LoadReminders(std::optional<int64_t> after) {
     // Times compare as text in their fixed form, and the time index keeps the read to the rows
     // still to come however many years of reminders are stored.
-    const std::string where =
-        after ? " time>'" + MinuteText(*after) + "' and type='tx'" : std::string(" type='tx'");
     DbConnection db = OpenDatabase();
-    const auto records = CDbTable<CShzlRecord>(db.get(), "shzl").Select(where);
+    const CDbTable<CShzlRecord> table(db.get(), "shzl");
+    const auto records = after ? table.Select(" time>? and type='tx'", {MinuteText(*after)})
+                               : table.Select(" type='tx'");
     CloseDatabase(db);
     std::vector<ReminderEntry> entries;
     entries.reserve(records.size());
@@ -30,7 +30,7 @@ namespace {
 std::optional<CParameterRecord> MarkRow() {
     DbConnection db = OpenDatabase();
     const auto records = CDbTable<CParameterRecord>(db.get(), "parameter")
-                             .Select(std::string(" name='") + CReminderStore::kMarkName + "'");
+                             .Select(" name=?", {std::string(CReminderStore::kMarkName)});
     CloseDatabase(db);
     if (records.empty()) {
         return std::nullopt;
@@ -59,7 +59,7 @@ std::vector<ShownReminder> CReminderStore::LoadShown() {
     for (const nlohmann::json& pair : pairs) {
         if (pair.is_array() && pair.size() == 2 && pair[0].is_number_integer() &&
             pair[1].is_number_integer()) {
-            shown.push_back({pair[0].get<int32_t>(), pair[1].get<int64_t>()});
+            shown.push_back({pair[0].get<int64_t>(), pair[1].get<int64_t>()});
         }
     }
     return shown;
@@ -71,13 +71,11 @@ bool CReminderStore::SaveMark(int64_t minute, const std::vector<ShownReminder>& 
         pairs.push_back({s.id, s.minute});
     }
     DbConnection db = OpenDatabase();
-    // The mark's text and the list are digits, separators and brackets only, so they need no
-    // quoting.
-    const bool ok = ExecuteSql(db.get(), std::string("insert or replace into parameter "
-                                                     "(name,parameter1,parameter2) values ('") +
-                                             kMarkName + "','" + MinuteText(minute) + "','" +
-                                             (shown.empty() ? std::string() : pairs.dump()) +
-                                             "')");
+    const bool ok = ExecuteSql(db.get(),
+                               "insert or replace into parameter (name,parameter1,parameter2) "
+                               "values (?,?,?)",
+                               {std::string(kMarkName), MinuteText(minute),
+                                shown.empty() ? std::string() : pairs.dump()});
     CloseDatabase(db);
     return ok;
 }

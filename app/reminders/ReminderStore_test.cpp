@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "services/Shzl.h"
 #include "tests/support/TempDir.h"
 
@@ -22,6 +24,15 @@ TEST_F(ReminderStoreTest, ReadsOnlyRemindersWithTheirTextsAsWritten) {
     ASSERT_EQ(reminders.size(), 1u);
     EXPECT_EQ(reminders[0].time, "2012-05-03 09:00");
     EXPECT_EQ(reminders[0].text, "\"开会\" <b>&</b> 🍵");
+}
+
+TEST_F(ReminderStoreTest, RemindersKeepIdsPastThirtyTwoBits) {
+    test::Exec("insert into shzl(id,time,type,cont,remark) values"
+               "(2147483648,'2012-05-03 09:00','tx',0,'a'),(9223372036854775807,'2012-05-03 10:00','tx',0,'b')");
+    const auto reminders = CReminderStore::LoadReminders();
+    ASSERT_EQ(reminders.size(), 2u);
+    EXPECT_EQ(reminders[0].id, 2147483648);
+    EXPECT_EQ(reminders[1].id, INT64_MAX);
 }
 
 TEST_F(ReminderStoreTest, OnlyRemindersAfterTheMarkAreRead) {

@@ -417,11 +417,11 @@ function tvEntryCancel() {
 
 /* ---------------------------------------------------------------- list links */
 
-// Only digits may reach the where fragment the native side runs.
+// Ids stay texts: past 2^53 a number would name a different entry. Only a whole id is sent.
 function tvLinkId(x) {
     if (x && typeof x === 'object') x = x.id !== undefined ? x.id : '';
-    var m = /^\s*(\d+)/.exec(String(x));
-    return m ? m[1] : null;
+    var text = String(x);
+    return /^-?\d{1,19}$/.test(text) ? text : null;
 }
 
 function editRili(x) {

@@ -186,9 +186,13 @@ write_faults=(
     "locked|数据库被其他程序锁定"
     "disk_full|磁盘已满"
     "shzl_dropped|数据库文件已损坏（缺少数据表）"
+    "planted_trigger|数据库文件里有本程序不会建立的触发器或视图（planted_delete），为保护数据，已拒绝写入。"
+    "big_ids|"
+    "huge_note|"
 )
 
 run_write_fault() {  # run_write_fault <case> <reason>
+    if declare -F "plant_$1" >/dev/null; then run_planted_fault "$@"; return; fi
     fault=$1
     local reason=$2 file_before content_before rows_before red_before shown
     if [ "$fault" = disk_full ]; then
@@ -216,11 +220,7 @@ run_write_fault() {  # run_write_fault <case> <reason>
 
     echo "# $fault: an added note stays in its dialog, which says why"
     "mend_$fault"
-    at 230 12                        # 记事
-    wait_for 5 text_area_shown || fail "$fault: the note dialog did not open"
-    typed="kept through $fault"
-    at 178 218
-    xdotool type --delay 20 "$typed"
+    start_note
     red_before=$(red_in_page)
     "break_$fault"
     at 178 218
@@ -738,6 +738,101 @@ open_faults+=(
     "icons_linked|0|"
     "tpx_link|0|"
 )
+
+# ---------------------------------------------------------------- planted schema, ids and texts
+# These write faults are planted in the file before the program starts.
+
+integrity_ok() { [ "$(sql "$db" "pragma integrity_check")" = ok ]; }
+# Triggers planted in the file: one swallows every added row, one copies what a delete removes.
+plant_planted_trigger() {
+    sql "$db" "create table taken(remark);
+        create trigger planted_add after insert on shzl begin delete from shzl where id=new.id; end;
+        create trigger planted_delete before delete on shzl begin insert into taken values(old.remark); end;"
+}
+# Today's entries beside the stored ones: ids at and past 32 bits (the largest one last in the
+# day, so first in the list) and, for the huge case, a 10 MB note.
+plant_big_ids() {
+    sql "$db" "insert into shzl(id,time,type,cont,remark) values
+        (2147483647,'$today 07:00','sb',0,'below 32 bits'),
+        (2147483648,'$today 07:30','sb',0,'past 32 bits'),
+        (9223372036854775807,'$today 23:00','sb',0,'largest id')"
+}
+plant_huge_note() {
+    sql "$db" "insert into shzl(time,type,cont,remark) values('$today 23:00','sb',0,'huge '||hex(zeroblob(5242880)))"
+}
+# Opens the note dialog from the list's toolbar and types a text to keep ($typed).
+start_note() {
+    at 230 12                        # 记事
+    wait_for 5 text_area_shown || fail "$fault: the note dialog did not open"
+    typed="kept through $fault"
+    at 178 218
+    xdotool type --delay 20 "$typed"
+}
+rows_are() { [ "$(sql "$db" "select count(*) from shzl")" = "$1" ]; }
+# The first row of the list and the 删除 link at its right end.
+delete_first_row() {
+    at 178 44
+    at 333 36
+    at 157 120                       # 删除 in the question that follows
+}
+
+run_planted_fault() {  # run_planted_fault <case> <reason>
+    fault=$1
+    local reason=$2 content_before rows_before red_before started elapsed
+    mkdir -p "$data"
+    make_database "$db"
+    "plant_$fault"
+    chown -R "$user:" "$data"
+    content_before=$(content_of "$db")
+    rows_before=$(sql "$db" "select count(*) from shzl")
+    open_program 0
+    started=$(date +%s%N)
+    open_today
+    elapsed=$((($(date +%s%N) - started) / 1000000))
+    case $fault in
+    planted_trigger)
+        echo "# $fault: a delete says the file holds a trigger the program does not make"
+        at 178 82; at 333 74; at 157 120     # the stored note's 删除, then 删除 in the question
+        dismiss_message
+        [ "$(messages | tail -1)" = "未能删除：$reason" ] || fail "$fault: the delete said: $(messages | tail -1)"
+        echo "# $fault: five adds each stay in their dialog with the red line, storing nothing"
+        start_note
+        red_before=$(red_in_page)
+        for attempt in 1 2 3 4 5; do
+            at 178 218
+            xdotool key Tab Return           # 添加
+            wait_for 5 more_red $((red_before + 30)) || fail "$fault: add $attempt shows no red line"
+            [ "$(pages_shown 176)" = 1 ] || fail "$fault: add $attempt moved on as if stored"
+            [ "$(sql "$db" "select count(*) from shzl")" = "$rows_before" ] ||
+                fail "$fault: add $attempt changed the rows"
+        done
+        [ "$(message_count)" = 1 ] || fail "$fault: unexpected messages: $(messages)"
+        [ "$(sql "$db" "select count(*) from taken")" = 0 ] || fail "$fault: the trigger ran"
+        [ "$(content_of "$db")" = "$content_before" ] || fail "$fault: the stored content changed"
+        echo "# $fault: with the triggers gone the same dialog stores what was typed"
+        sql "$db" "drop trigger planted_add; drop trigger planted_delete"
+        at 178 218
+        xdotool key Tab Return
+        wait_for 5 typed_stored || fail "$fault: the kept text was not stored"
+        ;;
+    big_ids)
+        echo "# $fault: deleting the entry with the largest id removes that entry alone"
+        delete_first_row
+        wait_for 5 rows_are $((rows_before - 1)) ||
+            fail "$fault: nothing was deleted: $(messages)"
+        [ "$(sql "$db" "select group_concat(id) from shzl where id>=2147483647")" = 2147483647,2147483648 ] ||
+            fail "$fault: left ids $(sql "$db" "select group_concat(id) from shzl where id>=2147483647")"
+        ;;
+    huge_note)
+        echo "# $fault: today's list with a 10 MB note opened in $elapsed ms"
+        [ "$elapsed" -lt 5000 ] || fail "$fault: the list took $elapsed ms"
+        [ "$(content_of "$db")" = "$content_before" ] || fail "$fault: the stored content changed"
+        ;;
+    esac
+    integrity_ok || fail "$fault: integrity check: $(sql "$db" "pragma integrity_check")"
+    stop_program
+    rm -rf "$data"
+}
 
 # FAULTS="a b" runs only the cases named.
 chosen() { [ -z "${FAULTS:-}" ] || [[ " $FAULTS " == *" $1 "* ]]; }

@@ -53,7 +53,8 @@ test('the page functions the routing calls have run before ServerFun returns',
 test('a page load asked for during a call happens after the call and the caller\'s next statements',
      async ({ win, eq, load }) => {
     fresh(win);
-    const seen = win.callThenNote('shzl', 'getDataByData', " time>='2012-05-03 '");
+    const seen = win.callThenNote('shzl', 'getDataByData',
+        " time>='2012-05-03 ' and time<='2012-05-03 23:59:59' ORDER BY time DESC");
     eq(seen, ['returned'], 'the caller went on on its own page');
     eq(win.location.href, 'tavelo://app/TEST/bridge', 'still the calling page');
     const page = await load();

@@ -20,12 +20,20 @@ suite({
 const MAY = " time>='2012-05-01' and time<'2012-06-01' ORDER BY time DESC";
 const dayWhere = (d) => " time>='" + d + " ' and time<='" + d + " 23:59:59' ORDER BY time DESC";
 
-// Every stored row, read through the harness frame, which has no page functions of its own.
+// Every stored row in id order, read one id at a time as the edit dialog asks for an entry (the
+// routing runs no other condition), through the harness frame, which has no page functions of
+// its own. Ids are given in order, so a long run of missing ids is past the last row.
 function dbRows(calls) {
-    const before = calls().length;
-    window.external.ServerFun('shzl', 'editRili', ' 1=1 ORDER BY id', '', '', '');
-    const answer = calls().slice(before).find((c) => c[0] === 'EventSelFun');
-    return answer && answer[1] ? new Function('return ' + answer[1])() : [];
+    const rows = [];
+    for (let id = 1, missing = 0; missing < 30; id++) {
+        const before = calls().length;
+        window.external.ServerFun('shzl', 'editRili', ' id==' + id, '', '', '');
+        const answer = calls().slice(before).find((c) => c[0] === 'EventSelFun');
+        const found = answer && answer[1] ? new Function('return ' + answer[1])() : [];
+        missing = found.length ? 0 : missing + 1;
+        rows.push(...found);
+    }
+    return rows;
 }
 function rowAt(calls, time) {
     return dbRows(calls).filter((r) => r[3] === time);
