@@ -21,12 +21,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view kPrefix = "taveloDB-";
 constexpr std::string_view kSuffix = ".db";
 
-DbConnection OpenFile(const std::string& file, int flags) {
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
-    return DbConnection(raw);
-}
-
 // The file's facts when it is a regular file. It is opened without following a link and without
 // waiting, so a planted link, FIFO or device is never read and can never hold the program up.
 std::optional<struct stat> RegularFile(const std::string& file) {
@@ -55,7 +49,7 @@ DbConnection OpenCopy(const std::string& file, struct stat* facts = nullptr) {
     if (facts != nullptr) {
         *facts = *regular;
     }
-    return OpenFile(file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW);
+    return OpenDatabaseFile(file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW);
 }
 
 // The folder, when it is a real folder: a link in its place could lead the copies anywhere.
@@ -186,10 +180,10 @@ std::string CDailyBackup::NameFor(std::time_t now) {
 
 bool CDailyBackup::Copy(const std::string& from, const std::string& to,
                         const std::atomic<bool>* stop, std::string* failure) {
-    DbConnection source = OpenFile(from, SQLITE_OPEN_READONLY);
+    DbConnection source = OpenDatabaseFile(from, SQLITE_OPEN_READONLY);
     // A link in the target's place is never written through.
     DbConnection target =
-        OpenFile(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW);
+        OpenDatabaseFile(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW);
     const auto failed = [&](sqlite3* db) {
         if (failure != nullptr) {
             *failure = StorageError::Reason(db);

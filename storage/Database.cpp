@@ -129,6 +129,16 @@ DbConnection OpenDatabase() {
     return db;
 }
 
+DbConnection OpenDatabaseFile(const std::string& file, int flags) {
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+    DbConnection db(raw);
+    if (db) {
+        DistrustSchema(db.get());
+    }
+    return db;
+}
+
 void DistrustSchema(sqlite3* db) {
     // Functions named in the file's schema run with no more rights than the program's own
     // statements, and nothing planted in the file runs at all.

@@ -34,6 +34,10 @@ using SqlValues = std::vector<SqlValue>;
 // is refused when it is prepared (see RefusedSchemaObject).
 DbConnection OpenDatabase();
 
+// Opens another database file (a backup, a copy being mended) with the engine's open flags and
+// the same distrust of what its schema holds; the connection may be empty.
+DbConnection OpenDatabaseFile(const std::string& file, int flags);
+
 // Sets an open connection up as OpenDatabase does: nothing in the file's schema is trusted, and
 // statements that would run a trigger or read through a view the file holds are refused. For
 // connections opened another way (read-only checks, backup copies).

@@ -43,12 +43,6 @@ std::string SystemReason(sqlite3* db) {
     return err != 0 ? std::strerror(err) : sqlite3_errmsg(db);
 }
 
-DbConnection OpenFile(const std::string& file) {
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    return DbConnection(raw);
-}
-
 // A name beside the database that nothing uses yet: `name`, else `name`-2, -3 ...
 fs::path Unused(const std::string& name) {
     std::error_code ec;
@@ -107,7 +101,7 @@ bool OnlyUnusedPages(sqlite3* db) {
 bool RebuildIndexesOf(const std::string& file) {
     std::vector<std::string> indexes;
     {
-        DbConnection db = OpenFile(file);
+        DbConnection db = OpenDatabaseFile(file, SQLITE_OPEN_READWRITE);
         if (!ReadRows(db.get(), "select sql from sqlite_master where type='index' and sql is not null",
                       [&](const CRowView& row) { indexes.emplace_back(row.Text(0)); }) ||
             indexes.empty() || !ExecuteSql(db.get(), "pragma writable_schema=on") ||
@@ -119,7 +113,7 @@ bool RebuildIndexesOf(const std::string& file) {
     }
     // A fresh connection reads the schema without the indexes; their pages, left unused, are
     // all the check may find, and the vacuum that follows leaves them out.
-    DbConnection db = OpenFile(file);
+    DbConnection db = OpenDatabaseFile(file, SQLITE_OPEN_READWRITE);
     if (!OnlyUnusedPages(db.get()) || !ExecuteSql(db.get(), "vacuum")) {
         return false;
     }

@@ -48,6 +48,9 @@ DbConnection OpenAsIs(const std::string& file) {
     sqlite3* raw = nullptr;
     sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     DbConnection db(raw);
+    if (db) {
+        DistrustSchema(db.get());
+    }
     // Lets the engine read a file shorter than its header says (cut off), up to where it ends.
     ExecuteSql(db.get(), "pragma writable_schema=on");
     return db;
