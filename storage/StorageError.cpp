@@ -9,6 +9,18 @@
 #include "storage/Database.h"
 
 namespace tavelo {
+namespace {
+
+// The engine reports a table whose ids reached the largest 64-bit value as full, though the disk
+// is not.
+bool IdsUsedUp(sqlite3* db) {
+    bool usedUp = false;
+    ReadRows(db, "select 1 from sqlite_sequence where seq=9223372036854775807",
+             [&](const CRowView&) { usedUp = true; });
+    return usedUp;
+}
+
+}  // namespace
 
 std::string StorageError::Reason(sqlite3* db) {
     if (db == nullptr) {
@@ -32,6 +44,9 @@ std::string StorageError::Reason(sqlite3* db) {
         }
         return "数据库文件里有本程序不会建立的触发器或视图（" + name + "），为保护数据，已拒绝" +
                (refused.reading ? "读取。" : "写入。");
+    }
+    if ((code & 0xff) == SQLITE_FULL && err != ENOSPC && IdsUsedUp(db)) {
+        return "记录编号已用到最大值，无法再添加新的记录";
     }
     if (err == ENOSPC || (code & 0xff) == SQLITE_FULL) {
         return "磁盘已满";

@@ -48,6 +48,14 @@ TEST(StorageError, NamesWhyAWriteStoredNothing) {
          },
          "insert into shzl(time,type,cont,remark) values('t','sb',0,hex(zeroblob(100000)))",
          "磁盘已满"},
+        {"ids used up",
+         [] {
+             DbConnection db = OpenDatabase();
+             ExecuteSql(db.get(), "insert into shzl(id,time,type,cont,remark) "
+                                  "values(9223372036854775807,'t','sb',0,'last')");
+             return db;
+         },
+         insert, "记录编号已用到最大值，无法再添加新的记录"},
         {"table dropped", [] {
              DbConnection db = OpenDatabase();
              ExecuteSql(db.get(), "drop table shzl");
