@@ -92,6 +92,12 @@ run_display_suite() {
     out=$(xvfb-run -a -s "-screen 0 1280x1024x24" "$@" 2>&1)
     rc=$?
     echo "$out" | tail -n 40
+    # A failure far up in a long output is named again here, with the lines that explain it.
+    echo "$out" | grep -E -A12 '^(not ok|FAIL)' | head -n 120 >"$root/build/$name-failures.log" || true
+    if [ -s "$root/build/$name-failures.log" ]; then
+        echo "--- failures of $name:"
+        cat "$root/build/$name-failures.log"
+    fi
     local line
     line=$(echo "$out" | grep -E '^([A-Za-z]+: )?[0-9]+ passed, [0-9]+ failed' | tail -n1)
     count "$name" "$(echo "$line" | sed -E 's/^([A-Za-z]+: )?([0-9]+) passed.*/\2/')" \
