@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -66,6 +67,18 @@ CWebPageView::CWebPageView()
     g_signal_connect(m_view, "run-file-chooser", G_CALLBACK(&CWebPageView::OnRunFileChooser),
                      this);
     g_signal_connect(m_view, "script-dialog", G_CALLBACK(&CWebPageView::OnScriptDialog), this);
+    // The engine's own menu (open image, save image as, copy link) would lead out of the
+    // program's pages; a right click does what the page makes of it, or nothing.
+    g_signal_connect(m_view, "context-menu", G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*,
+                                                            GdkEvent*, WebKitHitTestResult*,
+                                                            gpointer) { return TRUE; }),
+                     nullptr);
+    // A file or link dropped on the view would be loaded into it; the pages take no drops.
+    gtk_drag_dest_unset(GTK_WIDGET(m_view));
+    g_signal_connect(m_view, "button-press-event", G_CALLBACK(&CWebPageView::OnPressed), this);
+    g_signal_connect(m_view, "key-press-event", G_CALLBACK(&CWebPageView::OnKeyPressed), this);
+    g_signal_connect(m_view, "motion-notify-event", G_CALLBACK(&CWebPageView::OnMotion), this);
+    g_signal_connect(m_view, "query-tooltip", G_CALLBACK(&CWebPageView::OnQueryTooltip), this);
 }
 
 CWebPageView::~CWebPageView() {
@@ -136,9 +149,51 @@ gboolean CWebPageView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* deci
 
 void CWebPageView::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
     auto* view = static_cast<CWebPageView*>(self);
+    if (event == WEBKIT_LOAD_STARTED) {
+        view->QuietTooltip(nullptr);
+    }
     if (event == WEBKIT_LOAD_FINISHED && view->m_onLoaded) {
         view->m_onLoaded();
     }
+}
+
+// A tooltip belongs to what was under the resting pointer; once that was clicked or the page
+// changed, it would only stand over the dialog or page that followed.
+void CWebPageView::QuietTooltip(const GdkPoint* at) {
+    m_tooltipQuiet = true;
+    m_quietAt = at != nullptr ? std::optional<GdkPoint>(*at) : std::nullopt;
+    gtk_widget_trigger_tooltip_query(GTK_WIDGET(m_view));
+}
+
+gboolean CWebPageView::OnPressed(GtkWidget*, GdkEventButton* event, gpointer self) {
+    const GdkPoint at{static_cast<int>(event->x_root), static_cast<int>(event->y_root)};
+    static_cast<CWebPageView*>(self)->QuietTooltip(&at);
+    return FALSE;
+}
+
+gboolean CWebPageView::OnKeyPressed(GtkWidget*, GdkEventKey*, gpointer self) {
+    static_cast<CWebPageView*>(self)->QuietTooltip(nullptr);
+    return FALSE;
+}
+
+// Tooltips come back once the pointer really moves; a motion reported where it was pressed
+// does not count.
+gboolean CWebPageView::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+    auto* view = static_cast<CWebPageView*>(self);
+    const bool still = view->m_quietAt && view->m_quietAt->x == static_cast<int>(event->x_root) &&
+                       view->m_quietAt->y == static_cast<int>(event->y_root);
+    if (!still) {
+        view->m_tooltipQuiet = false;
+    }
+    return FALSE;
+}
+
+gboolean CWebPageView::OnQueryTooltip(GtkWidget* widget, gint, gint, gboolean, GtkTooltip*,
+                                      gpointer self) {
+    if (static_cast<CWebPageView*>(self)->m_tooltipQuiet) {
+        g_signal_stop_emission_by_name(widget, "query-tooltip");
+    }
+    return FALSE;
 }
 
 // A page's alert and confirm are the program's own message boxes, standing apart from the window

@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/ChosenFiles.h"
@@ -59,6 +60,14 @@ private:
                                      gpointer self);
     static gboolean OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self);
     static void OnChooserResponse(GtkNativeDialog* dialog, gint response, gpointer self);
+    static gboolean OnPressed(GtkWidget* widget, GdkEventButton* event, gpointer self);
+    static gboolean OnKeyPressed(GtkWidget* widget, GdkEventKey* event, gpointer self);
+    static gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer self);
+    static gboolean OnQueryTooltip(GtkWidget* widget, gint x, gint y, gboolean keyboard,
+                                   GtkTooltip* tooltip, gpointer self);
+    // Hides the tooltip on show and keeps it away until the pointer moves from at (any motion
+    // when null).
+    void QuietTooltip(const GdkPoint* at);
     void EndChooser();
 
     CResourceScheme m_scheme;
@@ -72,6 +81,8 @@ private:
     GObjectPtr<GtkFileChooserNative> m_chooser;
     GObjectPtr<WebKitFileChooserRequest> m_chooserRequest;
     bool m_chooserFolder = false;
+    bool m_tooltipQuiet = false;
+    std::optional<GdkPoint> m_quietAt;
 };
 
 }  // namespace tavelo

@@ -46,13 +46,7 @@ openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
 
 # A failure shows what the program said last.
-fail() {
-    echo "FAIL: $*" >&2
-    mkdir -p "$build/artifacts"
-    scrot -o "$build/artifacts/faults-failure.png" >/dev/null 2>&1 || true
-    [ ! -s "$log" ] || tail -20 "$log" | sed 's/^/# program: /' >&2
-    exit 1
-}
+fail() { fail_showing faults "$@"; }
 sql() { sqlite3 -separator '|' "$1" "$2"; }
 sum_of() { sha256sum "$1" | cut -d' ' -f1; }
 # What the entries and the quick-launch board hold, as one checksum; the settings are the

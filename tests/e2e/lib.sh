@@ -27,6 +27,17 @@ cleanup() {
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# A failure of a script that keeps the program's output in $log: it also leaves the screen as
+# build/artifacts/<name>-failure.png and shows what the program said last.
+fail_showing() {  # fail_showing <name> <message...>
+    local name=$1
+    shift
+    echo "FAIL: $*" >&2
+    mkdir -p "$build/artifacts"
+    scrot -o "$build/artifacts/$name-failure.png" >/dev/null 2>&1 || true
+    [ ! -s "${log:-}" ] || tail -20 "$log" | sed 's/^/# program: /' >&2
+    exit 1
+}
 # The program's windows by their X class.
 windows_of() { xdotool search --onlyvisible --class "$1" 2>/dev/null || true; }
 wait_for() {  # wait_for <seconds> <command...>
