@@ -1,7 +1,8 @@
-// The calendar, the list, a dialog and the picture show drawn with whatever font the system has:
-// this suite with each Chinese font alone (Noto Sans CJK SC, WenQuanYi Micro Hei, Droid Sans
-// Fallback), and each run saves its pictures under the font's name. Texts must lie inside the
-// boxes that clip them and sit on the middle of their line whatever the font's ascent and descent.
+// The calendar, the list, a dialog and the picture show drawn with whatever font the system
+// has; run.sh also runs this suite with each Chinese font alone (Noto Sans CJK SC, WenQuanYi Micro
+// Hei, Droid Sans Fallback), and each run saves its pictures under the font's name. Texts must lie
+// inside the boxes that clip them and sit on the middle of their line whatever the font's ascent
+// and descent.
 suite({
     page: 'tavelo://app/HTML/187',
     clock: '2012-05-15T10:00:00',
