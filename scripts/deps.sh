@@ -6,7 +6,7 @@ packages=(
     build-essential cmake pkg-config
     libsqlite3-dev libgtk-3-dev libwebkit2gtk-4.1-dev libfontconfig-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    librsvg2-bin fonts-droid-fallback
+    librsvg2-bin fonts-droid-fallback fonts-noto-cjk fonts-wqy-microhei
     xvfb xauth xdotool x11-utils openbox libxtst-dev sqlite3 bc scrot python3
     xfwm4 wmctrl dbus-daemon python3-gi
     clang libclang-rt-14-dev

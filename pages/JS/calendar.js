@@ -479,8 +479,11 @@ function drawIcon() {
         var cell = El('GD' + n);
         if (!cell) continue;
         var cellPos = rlPagePos(cell);
-        // The marks start under the cell's texts, which take two lines when a festival wraps.
-        var textBottom = Math.max(rlPagePos(El('SD' + n)).bottom, rlPagePos(El('LD' + n)).bottom);
+        // The marks start under the cell's texts, which take two lines when a festival wraps; the
+        // lunar label's bottom padding is room for tall glyphs, not text.
+        var ld = El('LD' + n);
+        var ldBottom = rlPagePos(ld).bottom - (parseFloat(window.getComputedStyle(ld).paddingBottom) || 0);
+        var textBottom = Math.max(rlPagePos(El('SD' + n)).bottom, ldBottom);
         var width = Math.min(50, cell.offsetWidth - 3);
         var box = Gel('div');
         box.id = 'MK' + n;

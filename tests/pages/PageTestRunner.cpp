@@ -484,7 +484,11 @@ void CPageTestRunner::Screenshot(WebKitURISchemeRequest* request, const std::str
     }
     std::error_code ec;
     std::filesystem::create_directories(m_artifacts, ec);
-    const std::string stem = m_suiteName.substr(0, m_suiteName.find('.'));
+    std::string stem = m_suiteName.substr(0, m_suiteName.find('.'));
+    // A run confined to one font (run.sh's font passes) names its pictures after that font.
+    if (const char* font = g_getenv("TAVELO_PAGE_FONT"); font && *font) {
+        stem += std::string("-") + font;
+    }
     struct Pending {
         WebKitURISchemeRequest* request;
         std::string path;

@@ -104,7 +104,11 @@ test('festival and term names stay on one line beside the day number, whole or w
             const ldEl = doc.getElementById('LD' + n);
             const ld = box(ldEl);
             const what = y + '-' + (m + 1) + '-' + d + ' ' + name;
-            ok(ld.height <= 17 && Math.abs(ld.top - sd.top) <= 3, what + ': one line beside the day number (' + JSON.stringify(ld) + ')');
+            // The label's padding is room for tall glyphs; its text is the content box.
+            const pad = win.getComputedStyle(ldEl);
+            const text = { top: ld.top + parseFloat(pad.paddingTop),
+                           height: ld.height - parseFloat(pad.paddingTop) - parseFloat(pad.paddingBottom) };
+            ok(text.height <= 17 && Math.abs(text.top - sd.top) <= 3, what + ': one line beside the day number (' + JSON.stringify(text) + ')');
             ok(ld.right <= cell.right + 0.5, what + ': inside its cell');
             const whole = ldEl.textContent === name && ldEl.scrollWidth <= ldEl.clientWidth + 0.5;
             ok(whole || ldEl.title === name, what + ': whole, or named in the tooltip');
