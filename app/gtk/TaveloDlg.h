@@ -45,7 +45,8 @@ public:
     // down, the position is stored as a close stores it, and the window goes.
     void EndNow();
 
-    static constexpr const char* kReloaded = "页面进程意外退出，已重新载入。未保存的输入需要重新填写。";
+    static constexpr const char* kReloaded =
+        "页面进程意外退出，已重新载入。未保存的输入需要重新填写。";
     static constexpr const char* kReloadStopped =
         "页面进程接连意外退出，已停止重新载入。请从菜单重新打开页面，或重新启动 Tavelo。";
 
