@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     librsvg2-bin fonts-droid-fallback fonts-noto-cjk fonts-wqy-microhei
     xvfb xauth xdotool x11-utils openbox libxtst-dev sqlite3 bc scrot python3
-    xfwm4 wmctrl dbus-daemon python3-gi
+    xfwm4 wmctrl dbus-daemon python3-gi procps
     clang libclang-rt-14-dev
 )
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then

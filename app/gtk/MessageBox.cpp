@@ -1,10 +1,17 @@
 #include "app/gtk/MessageBox.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tavelo {
 
+std::vector<GtkWidget*> CMessageBox::s_open;
+bool CMessageBox::s_ending = false;
+
 int CMessageBox::Run(GtkMessageType type, GtkButtonsType buttons, const std::string& text) {
+    if (s_ending) {
+        return GTK_RESPONSE_NONE;
+    }
     GtkWidget* dialog =
         gtk_message_dialog_new(m_parent, GTK_DIALOG_MODAL, type, buttons, "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), "Tavelo 提示");
@@ -19,13 +26,26 @@ int CMessageBox::Run(GtkMessageType type, GtkButtonsType buttons, const std::str
         std::printf("message %s\n", line.c_str());
         std::fflush(stdout);
     }
+    // Held so that the box stays a valid object when EndAll destroys it during the run.
+    g_object_ref(dialog);
+    s_open.push_back(dialog);
     const int response = gtk_dialog_run(GTK_DIALOG(dialog));
+    std::erase(s_open, dialog);
     gtk_widget_destroy(dialog);
+    g_object_unref(dialog);
     return response;
 }
 
 void CMessageBox::ShowMessage(const std::string& text) {
     Run(GTK_MESSAGE_INFO, GTK_BUTTONS_OK, text);
+}
+
+void CMessageBox::EndAll() {
+    s_ending = true;
+    // A destroyed box ends its run with no answer, which every caller reads as a dismissal.
+    for (GtkWidget* dialog : std::vector<GtkWidget*>(s_open)) {
+        gtk_widget_destroy(dialog);
+    }
 }
 
 bool CMessageBox::Confirm(const std::string& text) {

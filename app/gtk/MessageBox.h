@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <vector>
+
 #include "storage/Parameters.h"
 
 namespace tavelo {
@@ -13,11 +15,16 @@ public:
     void ShowMessage(const std::string& text) override;
     // Asks with OK and Cancel; true for OK.
     bool Confirm(const std::string& text);
+    // Takes down every message on show, as if dismissed, and shows none from then on: the
+    // program is ending and nobody is there to answer.
+    static void EndAll();
 
 private:
     int Run(GtkMessageType type, GtkButtonsType buttons, const std::string& text);
 
     GtkWindow* m_parent;
+    static std::vector<GtkWidget*> s_open;
+    static bool s_ending;
 };
 
 }  // namespace tavelo

@@ -20,7 +20,7 @@ constexpr const char* kNoDisplay =
     "or in one step: xvfb-run -a tavelo-launch\n";
 
 gboolean CloseOnSignal(gpointer dlg) {
-    static_cast<CtaveloDlg*>(dlg)->Close();
+    static_cast<CtaveloDlg*>(dlg)->EndNow();
     return G_SOURCE_CONTINUE;
 }
 
@@ -36,8 +36,8 @@ int CtaveloApp::Run(int argc, char** argv) {
         return 1;
     }
     CtaveloDlg dlg;
-    // Ending the session or the terminal closes the window the normal way, so the position is
-    // stored as on any close.
+    // Ending the session or the terminal ends the program even while a message is up, and the
+    // position is stored as on any close.
     const guint term = g_unix_signal_add(SIGTERM, &CloseOnSignal, &dlg);
     const guint hup = g_unix_signal_add(SIGHUP, &CloseOnSignal, &dlg);
     const guint intr = g_unix_signal_add(SIGINT, &CloseOnSignal, &dlg);

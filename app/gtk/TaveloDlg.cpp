@@ -68,20 +68,34 @@ CtaveloDlg::CtaveloDlg()
         }
         // The whole file is checked and copied once the first page is on show, not before.
         m_deepCheck->Start();
+        if (!m_pendingMonth.empty()) {
+            m_page.CallPageFunction(CWebPageView::kShowMonth, m_pendingMonth);
+            m_pendingMonth.clear();
+        }
+        if (!m_pendingNotice.empty()) {
+            m_page.ShowNotice(m_pendingNotice);
+            m_pendingNotice.clear();
+        }
         if (reportPages) {
             const char* uri = webkit_web_view_get_uri(m_page.View());
             std::printf("page %s\n", uri != nullptr ? uri : "");
             std::fflush(stdout);
         }
     });
+    m_page.OnTerminated(
+        [this](WebKitWebProcessTerminationReason reason) { OnPageProcessDied(reason); });
 }
 
 CtaveloDlg::~CtaveloDlg() {
     m_deepCheck.reset();
     m_reminders.reset();
     m_page.OnLoaded(nullptr);
+    m_page.OnTerminated(nullptr);
     if (m_saveTimer != 0) {
         g_source_remove(m_saveTimer);
+    }
+    if (m_afterDeath != 0) {
+        g_source_remove(m_afterDeath);
     }
     g_signal_handlers_disconnect_by_data(gdk_screen_get_default(), this);
     DestroyWindow();
@@ -134,6 +148,10 @@ void CtaveloDlg::InitDialog() {
         m_saved = true;
         return;
     }
+    if (m_saved) {
+        // The session ended while a message about the database was up.
+        return;
+    }
     if (readFailed) {
         // A database that cannot be read is no first use: the calendar says what is wrong.
         m_dispatch.m_strSelDate = "0";
@@ -176,6 +194,56 @@ void CtaveloDlg::Close() {
     if (m_window != nullptr) {
         gtk_window_close(Window());
     }
+}
+
+void CtaveloDlg::EndNow() {
+    CMessageBox::EndAll();
+    m_page.EndFileChooser();
+    if (m_window == nullptr || m_saved) {
+        return;
+    }
+    // Destroyed rather than asked to close, since a close request waits on any modal window.
+    RestoredPosition(m_lastLeft, m_lastTop);
+    SavePositionOnce();
+    gtk_widget_destroy(m_window);
+}
+
+// The page is loaded again where it was (the calendar on the month it told, the entries list from
+// the condition the dispatch keeps), so a dead page process never leaves a frozen window.
+void CtaveloDlg::OnPageProcessDied(WebKitWebProcessTerminationReason reason) {
+    if (m_saved) {
+        return;
+    }
+    // Taken now: once the death is reported the view may fall back to an earlier address.
+    m_reloadUri = m_page.CurrentUri();
+    if (g_getenv("TAVELO_REPORT_PAGES") != nullptr) {
+        std::printf("page-process-died %d %s\n", static_cast<int>(reason), m_reloadUri.c_str());
+        std::fflush(stdout);
+    }
+    m_reloadStopped = !m_reloads.MayReload(g_get_monotonic_time() / 1000);
+    m_pendingNotice = m_reloadStopped ? "" : kReloaded;
+    // A page that died again before telling its month still comes back on the one told before.
+    if (!m_page.ShownMonth().empty()) {
+        m_pendingMonth = m_page.ShownMonth();
+    }
+    // Acted on from the main loop, once the engine has finished reporting the death.
+    if (m_afterDeath == 0) {
+        m_afterDeath = g_idle_add(&CtaveloDlg::OnAfterDeath, this);
+    }
+}
+
+gboolean CtaveloDlg::OnAfterDeath(gpointer self) {
+    auto* dlg = static_cast<CtaveloDlg*>(self);
+    dlg->m_afterDeath = 0;
+    if (dlg->m_saved) {
+        return G_SOURCE_REMOVE;
+    }
+    if (dlg->m_reloadStopped) {
+        dlg->m_messages->ShowMessage(kReloadStopped);
+    } else {
+        dlg->m_page.LoadUri(dlg->m_reloadUri);
+    }
+    return G_SOURCE_REMOVE;
 }
 
 void CtaveloDlg::SavePositionOnce() {

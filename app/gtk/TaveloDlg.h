@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ReloadGuard.h"
 #include "app/ServerFunDispatch.h"
 #include "app/gtk/DeepCheckRunner.h"
 #include "app/gtk/IconWriter.h"
@@ -40,6 +41,14 @@ public:
     void Run();
     // Closes the window as the close button does.
     void Close();
+    // Ends the program at once whatever is on show (the session is ending): messages are taken
+    // down, the position is stored as a close stores it, and the window goes.
+    void EndNow();
+
+    static constexpr const char* kReloaded =
+        "页面进程意外退出，已重新载入。未保存的输入需要重新填写。";
+    static constexpr const char* kReloadStopped =
+        "页面进程接连意外退出，已停止重新载入。请从菜单重新打开页面，或重新启动 Tavelo。";
 
 protected:
     void OnAboutButton() override;
@@ -49,6 +58,8 @@ private:
     void InitDialog();
     void SetIcon();
     void SavePositionOnce();
+    void OnPageProcessDied(WebKitWebProcessTerminationReason reason);
+    static gboolean OnAfterDeath(gpointer self);
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
     static void OnDestroy(GtkWidget*, gpointer self);
     static gboolean OnConfigure(GtkWidget*, GdkEvent*, gpointer self);
@@ -75,6 +86,14 @@ private:
     bool m_saved = false;
     guint m_saveTimer = 0;
     bool m_running = false;
+    CReloadGuard m_reloads;
+    bool m_reloadStopped = false;
+    std::string m_reloadUri;
+    guint m_afterDeath = 0;
+    // Shown once the page loaded again after its process died has finished loading.
+    std::string m_pendingNotice;
+    // The calendar's month when its process died, shown again once it has loaded.
+    std::string m_pendingMonth;
 };
 
 }  // namespace tavelo

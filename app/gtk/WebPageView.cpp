@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,10 @@ CWebPageView::CWebPageView()
     webkit_user_content_manager_add_style_sheet(m_content.get(), fonts);
     webkit_user_style_sheet_unref(fonts);
 
+    webkit_user_content_manager_register_script_message_handler(m_content.get(), "taveloMonth");
+    g_signal_connect(m_content.get(), "script-message-received::taveloMonth",
+                     G_CALLBACK(&CWebPageView::OnMonthMessage), this);
+
     m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context.get(),
                                           "user-content-manager", m_content.get(), nullptr));
     g_object_ref_sink(m_view);
@@ -66,6 +71,8 @@ CWebPageView::CWebPageView()
     g_signal_connect(m_view, "load-changed", G_CALLBACK(&CWebPageView::OnLoadChanged), this);
     g_signal_connect(m_view, "run-file-chooser", G_CALLBACK(&CWebPageView::OnRunFileChooser),
                      this);
+    g_signal_connect(m_view, "web-process-terminated",
+                     G_CALLBACK(&CWebPageView::OnProcessTerminated), this);
     g_signal_connect(m_view, "script-dialog", G_CALLBACK(&CWebPageView::OnScriptDialog), this);
     // The engine's own menu (open image, save image as, copy link) would lead out of the
     // program's pages; a right click does what the page makes of it, or nothing.
@@ -84,6 +91,7 @@ CWebPageView::CWebPageView()
 CWebPageView::~CWebPageView() {
     EndChooser();
     g_signal_handlers_disconnect_by_data(m_view, this);
+    g_signal_handlers_disconnect_by_data(m_content.get(), this);
     g_object_unref(m_view);
 }
 
@@ -123,6 +131,45 @@ void CWebPageView::CallPageFunction(const std::string& function, const std::stri
                                         nullptr, nullptr);
 }
 
+std::string CWebPageView::CurrentUri() const {
+    const char* uri = webkit_web_view_get_uri(m_view);
+    return uri != nullptr && *uri != '\0' ? std::string(uri) : PageUri(HTML_rili);
+}
+
+void CWebPageView::ShowNotice(const std::string& text) {
+    const std::string dumped =
+        nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string script =
+        "(function (text) {"
+        " var box = document.getElementById('tvNotice');"
+        " if (!box) {"
+        "  box = document.createElement('div'); box.id = 'tvNotice'; box.setAttribute('role', 'status');"
+        "  box.style.cssText = 'position:fixed;left:0;right:0;bottom:0;z-index:2147483647;"
+        "padding:3px 6px;background:#fff8dc;color:#333;border-top:1px solid #d8c38c;"
+        "font-size:12px;line-height:16px;cursor:default';"
+        "  box.onclick = function () { box.remove(); };"
+        "  (document.body || document.documentElement).appendChild(box);"
+        " }"
+        " box.textContent = text;"
+        "})(" + dumped + ");";
+    webkit_web_view_evaluate_javascript(m_view, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
+    if (g_getenv("TAVELO_REPORT_MESSAGES") != nullptr) {
+        std::printf("notice %s\n", text.c_str());
+        std::fflush(stdout);
+    }
+}
+
+void CWebPageView::OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                       gpointer self) {
+    auto* view = static_cast<CWebPageView*>(self);
+    // A file dialog answers a page that no longer exists.
+    view->EndChooser();
+    if (view->m_onTerminated) {
+        view->m_onTerminated(reason);
+    }
+}
+
 gboolean CWebPageView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                       WebKitPolicyDecisionType type, gpointer self) {
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
@@ -147,10 +194,28 @@ gboolean CWebPageView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* deci
     return TRUE;
 }
 
+void CWebPageView::OnMonthMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                  gpointer self) {
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!jsc_value_is_string(value)) {
+        return;
+    }
+    g_autofree char* text = jsc_value_to_string(value);
+    auto* view = static_cast<CWebPageView*>(self);
+    view->m_shownMonth = text != nullptr ? text : "";
+    // Tests follow which month the calendar shows.
+    if (g_getenv("TAVELO_REPORT_PAGES") != nullptr) {
+        std::printf("month %s\n", view->m_shownMonth.c_str());
+        std::fflush(stdout);
+    }
+}
+
 void CWebPageView::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
     auto* view = static_cast<CWebPageView*>(self);
+    // Only the calendar tells its month, and it does so again whenever it is loaded.
     if (event == WEBKIT_LOAD_STARTED) {
         view->QuietTooltip(nullptr);
+        view->m_shownMonth.clear();
     }
     if (event == WEBKIT_LOAD_FINISHED && view->m_onLoaded) {
         view->m_onLoaded();

@@ -36,6 +36,21 @@ public:
     // Told when the main frame has finished loading a page.
     void OnLoaded(std::function<void()> handler) { m_onLoaded = std::move(handler); }
 
+    // Told when the process that draws the pages has died, with the reason the engine gives.
+    void OnTerminated(std::function<void(WebKitWebProcessTerminationReason)> handler) {
+        m_onTerminated = std::move(handler);
+    }
+    // Shows a one-line notice along the bottom of the page on show, as text; a click hides it.
+    void ShowNotice(const std::string& text);
+    // The page on show, or the calendar when nothing has been shown yet.
+    std::string CurrentUri() const;
+    // The month the calendar on show last drew ("YYYY-M"), empty when no calendar is on show.
+    const std::string& ShownMonth() const { return m_shownMonth; }
+    // The page function that shows a month given as ShownMonth gives it.
+    static constexpr const char* kShowMonth = "rlShowMonth";
+    // Ends the file dialog on show, if any, as if cancelled.
+    void EndFileChooser() { EndChooser(); }
+
     // Adds a script run at the start of every document in every frame.
     void AddUserScript(const std::string& source);
     // Puts window.external back after the view's scripts were removed.
@@ -56,6 +71,10 @@ private:
     static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);
     static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+    static void OnProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                    gpointer self);
+    static void OnMonthMessage(WebKitUserContentManager* content, WebKitJavascriptResult* result,
+                               gpointer self);
     static gboolean OnRunFileChooser(WebKitWebView* view, WebKitFileChooserRequest* request,
                                      gpointer self);
     static gboolean OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self);
@@ -76,6 +95,8 @@ private:
     WebKitWebView* m_view = nullptr;  // floating; owned by the widget tree it is put into
     std::function<void(const std::string&)> m_onRefused;
     std::function<void()> m_onLoaded;
+    std::function<void(WebKitWebProcessTerminationReason)> m_onTerminated;
+    std::string m_shownMonth;
     CChosenFiles m_chosen;
     // The file dialog on show and the page's request it answers; one at a time.
     GObjectPtr<GtkFileChooserNative> m_chooser;

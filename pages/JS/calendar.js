@@ -307,7 +307,31 @@ function rlSetText(e, text) {
     if (e.textContent !== text) e.textContent = text;
 }
 
+// The month on show is told to the window, so a page loaded again after its process died comes
+// back on the same month.
+function rlReportMonth(y, m) {
+    var handlers = window.webkit && window.webkit.messageHandlers;
+    if (!handlers || !handlers.taveloMonth) return;
+    try {
+        handlers.taveloMonth.postMessage(y + '-' + (m + 1));
+    } catch (e) {
+        // Without it the page starts on today's month when it is loaded again.
+    }
+}
+
+// Shows a month given as "YYYY-M", as the window asks after loading the page again.
+function rlShowMonth(text) {
+    var match = /^(\d{4})-(\d{1,2})$/.exec(String(text));
+    if (!match) return;
+    var y = Number(match[1]);
+    var m = Number(match[2]) - 1;
+    if (y < rlFirstYear || y > rlLastYear || m < 0 || m > 11) return;
+    rlSelectMonth(y, m);
+    changeCld();
+}
+
 function drawCld(y, m) {
+    rlReportMonth(y, m);
     AddRow();
     cld = calendar(y, m);
     if (!rlSelDay) rlSelDay = y === tY && m === tM ? tD : 1;

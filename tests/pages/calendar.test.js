@@ -332,6 +332,28 @@ test('choosing a month in the restyled box redraws the grid and its marks', asyn
     eq(marksOf(win, doc, 3), [['sb', ' 2条']]);
 });
 
+test('a month given back by the window is shown when it is one of the list, else ignored',
+     async ({ win, doc, eq, goto }) => {
+    await goto(PAGE);
+    const cases = [
+        ['2013-1', 2013, 0],
+        ['2049-12', 2049, 11],
+        ['2010-5', 2010, 4],
+        // Outside the year list, no such month, or no month at all: the month stays.
+        ['2050-1', 2010, 4],
+        ['2009-12', 2010, 4],
+        ['2012-13', 2010, 4],
+        ['2012-0', 2010, 4],
+        ['<b>2012-3</b>', 2010, 4],
+        ['', 2010, 4],
+    ];
+    for (const [text, ey, em] of cases) {
+        win.rlShowMonth(text);
+        eq(shown(win, doc), { year: ey, month: em, boxes: [ey + '年', em + 1 + '月'], first: '1' },
+           `after ${JSON.stringify(text)}`);
+    }
+});
+
 test('resizing the window gives the rows the new height and the marks follow their cells',
      async ({ win, doc, eq, ok, sleep, goto }) => {
     await goto(PAGE);
