@@ -6,7 +6,7 @@
 #include "services/Payload.h"
 #include "services/RiliAbout.h"
 #include "services/Rjbqh.h"
-#include "services/SafeFile.h"
+#include "storage/SafeFile.h"
 #include "services/Shzl.h"
 #include "storage/DbRecord.h"
 

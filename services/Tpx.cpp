@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "services/Payload.h"
-#include "services/SafeFile.h"
+#include "storage/SafeFile.h"
 
 namespace tavelo {
 namespace fs = std::filesystem;

@@ -1,9 +1,7 @@
 #include "storage/DailyBackup.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <system_error>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "storage/Database.h"
+#include "storage/SafeFile.h"
 #include "storage/StorageError.h"
 
 namespace tavelo {
@@ -21,22 +20,14 @@ namespace fs = std::filesystem;
 constexpr std::string_view kPrefix = "taveloDB-";
 constexpr std::string_view kSuffix = ".db";
 
-// The file's facts when it is a regular file. It is opened without following a link and without
-// waiting, so a planted link, FIFO or device is never read and can never hold the program up.
+// The file's facts when it is a regular file, never read through a link and never waited on, so
+// a planted link, FIFO or device can neither be read nor hold the program up.
 std::optional<struct stat> RegularFile(const std::string& file) {
-    struct Descriptor {
-        int fd;
-        ~Descriptor() {
-            if (fd >= 0) {
-                close(fd);
-            }
-        }
-    } const held{open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
-    struct stat facts{};
-    if (held.fd < 0 || fstat(held.fd, &facts) != 0 || !S_ISREG(facts.st_mode)) {
+    try {
+        return CSafeFile::Facts(file);
+    } catch (const CSafeFile::Error&) {
         return std::nullopt;
     }
-    return facts;
 }
 
 // Opens a copy read-only when it is a regular file; an empty connection otherwise. The probe's

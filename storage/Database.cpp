@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 #include <vector>
 
@@ -22,8 +23,8 @@ thread_local RefusedObject t_refused;
 // Whether the statement being prepared on this thread was asked for as a read.
 thread_local bool t_preparingRead = false;
 
-// The triggers and views the file of one connection holds, read just before a statement on it is
-// prepared on this thread.
+// The triggers and views the file of one connection holds, read just before a statement with
+// common table expressions is prepared on this thread.
 struct PlantedNames {
     sqlite3* db = nullptr;
     std::vector<std::string> names;
@@ -48,6 +49,40 @@ void ReadPlantedNames(sqlite3* db) {
     if (rc == SQLITE_DONE) {
         t_planted.db = db;
     }
+}
+
+// Whether the statement text may hold a common table expression (the word "with" outside an
+// identifier); only such a statement needs the file's own names read before it is prepared.
+bool MayHoldTableExpression(std::string_view sql) {
+    const auto identifierChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' ||
+               static_cast<unsigned char>(c) >= 0x80;
+    };
+    for (size_t at = 0; at + 4 <= sql.size(); ++at) {
+        if ((at == 0 || !identifierChar(sql[at - 1])) &&
+            (at + 4 == sql.size() || !identifierChar(sql[at + 4])) &&
+            std::equal(sql.begin() + static_cast<std::ptrdiff_t>(at),
+                       sql.begin() + static_cast<std::ptrdiff_t>(at + 4), "with",
+                       [](char a, char b) {
+                           return std::tolower(static_cast<unsigned char>(a)) == b;
+                       })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Reads the file's trigger and view names only for a statement that needs them, so the common
+// statements cost no read of the schema.
+void PrepareToAuthorize(sqlite3* db, std::string_view sql, bool reading) {
+    if (MayHoldTableExpression(sql)) {
+        ReadPlantedNames(db);
+    } else {
+        t_planted.db = nullptr;
+        t_planted.names.clear();
+    }
+    t_refused = {};
+    t_preparingRead = reading;
 }
 
 // The program makes neither triggers nor views, so whatever runs inside one was planted in the
@@ -79,9 +114,7 @@ Statement Prepare(sqlite3* db, const std::string& sql, const SqlValues& values, 
     if (db == nullptr) {
         return nullptr;
     }
-    ReadPlantedNames(db);
-    t_refused = {};
-    t_preparingRead = reading;
+    PrepareToAuthorize(db, sql, reading);
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail);
@@ -152,9 +185,7 @@ bool ExecuteSql(sqlite3* db, const std::string& sql) {
     if (db == nullptr) {
         return false;
     }
-    ReadPlantedNames(db);
-    t_refused = {};
-    t_preparingRead = false;
+    PrepareToAuthorize(db, sql, false);
     return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 

@@ -173,6 +173,10 @@ TEST_F(DbTableTest, TriggersAndViewsPlantedInTheFileAreRefused) {
                                      "n(i) as (select 1 union all select i+1 from n where i<3) "
                                      "select 't','sb',0,i from n"));
     EXPECT_EQ(Rows("select count(*) from shzl"), std::vector<std::string>{"4"});
+    // Beside one, a planted view is still refused.
+    EXPECT_FALSE(ReadRows(db.get(), "WITH n(i) AS (select 1) select * from v, n",
+                          [](const CRowView&) {}));
+    EXPECT_EQ(RefusedSchemaObject().name, "v");
 }
 
 TEST(DbTableFaults, ACorruptFileReadsAsEmptyAndIsNotChangedByWrites) {

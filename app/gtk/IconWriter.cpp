@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/gtk/TargetOpener.h"
-#include "services/SafeFile.h"
+#include "storage/SafeFile.h"
 
 namespace tavelo {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "app/gtk/GHandles.h"
-#include "services/SafeFile.h"
+#include "storage/SafeFile.h"
 
 namespace tavelo {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/gtk/GHandles.h"
-#include "services/SafeFile.h"
+#include "storage/SafeFile.h"
 #include "services/Tpx.h"
 
 namespace tavelo {

@@ -1,4 +1,4 @@
-#include "services/SafeFile.h"
+#include "storage/SafeFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -23,23 +23,24 @@ std::string Content(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::optional<Fault> ReadFault(const fs::path& path, std::size_t max,
-                               CSafeFile::Links links = CSafeFile::Links::Refuse) {
+// The fault a call throws, none when it succeeds.
+template <typename Call>
+std::optional<Fault> FaultOf(Call call) {
     try {
-        CSafeFile::Read(path, max, links);
+        call();
         return std::nullopt;
     } catch (const CSafeFile::Error& e) {
         return e.fault();
     }
 }
 
+std::optional<Fault> ReadFault(const fs::path& path, std::size_t max,
+                               CSafeFile::Links links = CSafeFile::Links::Refuse) {
+    return FaultOf([&] { CSafeFile::Read(path, max, links); });
+}
+
 std::optional<Fault> WriteFault(const fs::path& path, const std::string& bytes) {
-    try {
-        CSafeFile::Write(path, bytes);
-        return std::nullopt;
-    } catch (const CSafeFile::Error& e) {
-        return e.fault();
-    }
+    return FaultOf([&] { CSafeFile::Write(path, bytes); });
 }
 
 // What another program may plant in the program's folders, each read as the icons and pictures
@@ -75,6 +76,10 @@ TEST(SafeFile, ReadsOnlyARegularFileOfBoundedSizeReachedWithoutALink) {
         fs::create_directory(folder / "folder.png");
         for (const auto& c : cases) {
             EXPECT_EQ(ReadFault(folder / c.name, 1000), c.fault) << folder / c.name;
+            // The facts alone are reached the same way; no size bound applies.
+            EXPECT_EQ(FaultOf([&] { CSafeFile::Facts(folder / c.name); }),
+                      c.fault == Fault::TooBig ? std::nullopt : c.fault)
+                << folder / c.name;
         }
     }
     EXPECT_EQ(ReadFault("linked/plain.png", 1000), Fault::FolderLink);

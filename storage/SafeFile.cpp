@@ -1,4 +1,4 @@
-#include "services/SafeFile.h"
+#include "storage/SafeFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -121,11 +121,14 @@ CSafeFile::Error::Error(Fault fault, int code)
       m_fault(fault),
       m_code(code) {}
 
-std::string CSafeFile::Read(const fs::path& path, std::size_t maxBytes, Links links) {
-    // Non-blocking, so a pipe in the file's place answers at once instead of waiting for a writer.
+namespace {
+
+// Opens a regular file for reading; a pipe in its place answers at once instead of waiting for a
+// writer, and with Links::Refuse neither the file nor its folder may be a link.
+Fd OpenRegular(const fs::path& path, CSafeFile::Links links, struct stat& info) {
     constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     Fd file = Own(-1);
-    if (links == Links::Follow) {
+    if (links == CSafeFile::Links::Follow) {
         file = Own(::open(path.c_str(), kFlags));
     } else {
         const std::string name = NameOf(path);
@@ -135,13 +138,26 @@ std::string CSafeFile::Read(const fs::path& path, std::size_t maxBytes, Links li
     if (!file) {
         Fail(errno);
     }
-    struct stat info {};
     if (::fstat(*file, &info) != 0) {
         Fail(errno);
     }
     if (!S_ISREG(info.st_mode)) {
-        throw Error(Fault::NotRegular, 0);
+        throw CSafeFile::Error(CSafeFile::Fault::NotRegular, 0);
     }
+    return file;
+}
+
+}  // namespace
+
+struct stat CSafeFile::Facts(const fs::path& path, Links links) {
+    struct stat info {};
+    OpenRegular(path, links, info);
+    return info;
+}
+
+std::string CSafeFile::Read(const fs::path& path, std::size_t maxBytes, Links links) {
+    struct stat info {};
+    const Fd file = OpenRegular(path, links, info);
     if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
         throw Error(Fault::TooBig, 0);
     }

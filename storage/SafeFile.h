@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
+
 namespace tavelo {
 
-// Reads and writes the files the program keeps in its folders (icons, pictures) so that nothing
+// Reads and writes the files the program keeps in its folders (icons, pictures, backups) so that nothing
 // planted there can lead it elsewhere: a file is never reached through a link, a folder of the
 // program's that is a link is refused, a pipe or device never blocks or floods a read, and a
 // file is written whole under a fresh name of the program's own before it takes its place.
@@ -43,6 +45,10 @@ public:
     // file nor the folder holding it may be a symbolic link. Throws Error.
     static std::string Read(const std::filesystem::path& path, std::size_t maxBytes,
                             Links links = Links::Refuse);
+
+    // The facts of a regular file, reached as Read reaches it but without reading it. Throws
+    // Error.
+    static struct stat Facts(const std::filesystem::path& path, Links links = Links::Refuse);
 
     // Writes the file whole under a fresh temporary name in its folder, then renames it into
     // place, replacing a file (or link) of that name but never writing through one. The folder
