@@ -9,7 +9,7 @@
 
 var rlAbout = typeof RILI_ABOUT !== 'undefined' && RILI_ABOUT === true;
 var rlFirstYear = rlAbout ? 2000 : 2010;
-var rlLastYear = 2049;
+var rlLastYear = LUNAR_LAST_YEAR;
 
 // Entries as [kind, amount, text, time] rows when a caller hands the page rows ("getData");
 // null until then. An empty answer leaves them as they are: rows of another month mark no day of

@@ -29,6 +29,7 @@ describe('Gregorian to lunar conversion', () => {
     ['2020-05-23', '2020-L4-1', '庚子', '辛巳', '丙寅'],
     ['2020-06-21', '2020-5-1', '庚子', '壬午', '乙未'],
     ['2050-01-22', '2049-12-29', '己巳', '丁丑', '壬寅'],
+    ['2101-01-28', '2100-12-29', '庚申', '己丑', '乙亥'],
     // years whose month lengths or leap month follow the official calendar
     ['1933-07-22', '1933-L5-30', '癸酉', '戊午', '己丑'],
     ['1954-11-25', '1954-11-1', '甲午', '丙子', '乙酉'],
@@ -106,6 +107,7 @@ describe('solar terms', () => {
     [2026, 10, 6, 5], // 芒种
     [1900, 0, 1, 6], // 小寒
     [2049, 23, 12, 21], // 冬至
+    [2100, 23, 12, 22], // 冬至
   ];
   for (const [y, n, month, d] of cases) {
     test(`${L.solarTerm[n]} ${y} is on ${month}/${d}`, () => {
@@ -117,8 +119,8 @@ describe('solar terms', () => {
     });
   }
 
-  test('every month of 1900-2049 carries its two terms on two distinct days', () => {
-    for (let y = 1900; y <= 2049; y++) {
+  test('every month of 1900-2100 carries its two terms on two distinct days', () => {
+    for (let y = 1900; y <= 2100; y++) {
       for (let m = 0; m < 12; m++) {
         const cld = L.calendar(y, m);
         const terms = [];
@@ -139,7 +141,7 @@ describe('festivals', () => {
       assert.deepEqual(days, [d], String(y));
       assert.equal(cld[d - 1].solarFestival, '母亲节 ');
     }
-    for (let y = 1900; y <= 2049; y++) {
+    for (let y = 1900; y <= 2100; y++) {
       const cld = L.calendar(y, 4);
       const days = [];
       for (let i = 0; i < cld.length; i++) if (cld[i].solarFestival.includes('母亲节')) days.push(i);
@@ -178,6 +180,7 @@ describe('festivals', () => {
     const cases = [
       ['2012-01-22', '2011-12-29'], ['2020-01-24', '2019-12-30'], ['2015-02-18', '2014-12-30'],
       ['2026-02-16', '2025-12-29'], ['2022-01-31', '2021-12-29'], ['2050-01-22', '2049-12-29'],
+      ['2101-01-28', '2100-12-29'],
     ];
     for (const [date, lunar] of cases) {
       const e = record(date);
@@ -229,10 +232,10 @@ describe('month record', () => {
     assert.equal(L.calendar(now.getFullYear(), now.getMonth())[now.getDate() - 1].isToday, true);
   });
 
-  test('every day from 1900 to 2050 agrees with Lunar and follows the day before', () => {
+  test('every day from 1900 to 2101 agrees with Lunar and follows the day before', () => {
     let prev = null;
     let eves = 0;
-    for (let y = 1900; y <= 2050; y++) {
+    for (let y = 1900; y <= 2101; y++) {
       for (let m = 0; m < 12; m++) {
         const cld = L.calendar(y, m);
         for (let i = 0; i < cld.length; i++) {
@@ -261,30 +264,30 @@ describe('month record', () => {
         }
       }
     }
-    assert.equal(eves, 150);
+    assert.equal(eves, 201);
   });
 });
 
-describe('dates outside 31 January 1900 - 22 January 2050', () => {
+describe('dates outside 31 January 1900 - 28 January 2101', () => {
   test('Lunar gives null', () => {
     const odd = new Date(2000, 0, 1);
     odd.setFullYear(50);
-    for (const v of [day('1900-01-30'), day('2050-01-23'), day('1850-06-01'), day('2200-01-01'), odd,
+    for (const v of [day('1900-01-30'), day('2101-01-29'), day('1850-06-01'), day('2200-01-01'), odd,
       new Date(NaN), '2012-01-01', 1327248000000, undefined, null, {}]) {
       assert.equal(L.Lunar(v), null, String(v));
     }
   });
 
   test('sTerm gives null', () => {
-    for (const [y, n] of [[1899, 0], [2050, 0], [2012, 24], [2012, -1], [2012.5, 0], [2012, 1.5], ['2012', 2]]) {
+    for (const [y, n] of [[1899, 0], [2101, 0], [2012, 24], [2012, -1], [2012.5, 0], [2012, 1.5], ['2012', 2]]) {
       assert.equal(L.sTerm(y, n), null, `${y}, ${n}`);
     }
   });
 
   test('lunar table functions give 0', () => {
     assert.deepEqual(
-      [L.lYearDays(1899), L.lYearDays(2050), L.leapMonth(2050), L.leapDays(1899), L.monthDays(2012, 0), L.monthDays(2012, 13),
-        L.monthDays(2050, 1), L.solarDays(2012, 12), L.solarDays(2012, -1)],
+      [L.lYearDays(1899), L.lYearDays(2101), L.leapMonth(2101), L.leapDays(1899), L.monthDays(2012, 0), L.monthDays(2012, 13),
+        L.monthDays(2101, 1), L.solarDays(2012, 12), L.solarDays(2012, -1)],
       [0, 0, 0, 0, 0, 0, 0, 0, 0],
     );
   });
@@ -296,16 +299,16 @@ describe('dates outside 31 January 1900 - 22 January 2050', () => {
     assert.deepEqual([jan1900[30].lMonth, jan1900[30].lDay, jan1900[30].lunarFestival], [1, 1, '春节 ']);
     assert.equal(jan1900[0].solarFestival, '元旦 ');
 
-    const jan2050 = L.calendar(2050, 0);
-    assert.equal(jan2050[21].lunarFestival, '除夕 ');
-    assert.deepEqual([jan2050[22].lMonth, jan2050[22].lDay, jan2050[22].cMonth, jan2050[22].isLeap], [0, 0, '', false]);
+    const jan2101 = L.calendar(2101, 0);
+    assert.equal(jan2101[27].lunarFestival, '除夕 ');
+    assert.deepEqual([jan2101[28].lMonth, jan2101[28].lDay, jan2101[28].cMonth, jan2101[28].isLeap], [0, 0, '', false]);
 
-    const far = L.calendar(2100, 4);
-    assert.deepEqual([far.length, far.firstWeek], [31, 6]);
+    const far = L.calendar(2150, 4);
+    assert.deepEqual([far.length, far.firstWeek], [31, 5]);
     for (let i = 0; i < far.length; i++) {
       assert.deepEqual([far[i].lDay, far[i].cDay, far[i].lunarFestival, far[i].solarTerms], [0, '', '', '']);
     }
-    assert.equal(far[8].solarFestival, '母亲节 ');
+    assert.equal(far[9].solarFestival, '母亲节 ');
   });
 
   test('calendar gives an empty month for arguments that name no month', () => {

@@ -28,10 +28,10 @@ test('the about box shows the program\'s title, content and button over a veil',
     ok(doc.getElementById('bgDiv'), 'the veil covers the calendar');
 });
 
-test('behind the box the calendar lists 2000 to 2049, shows 0 and marks neither entries nor today',
+test('behind the box the calendar lists 2000 to 2100, shows 0 and marks neither entries nor today',
      async ({ win, doc, eq }) => {
     const sy = doc.getElementById('SY');
-    eq([sy.options.length, sy.options[0].text, sy.options[49].text], [50, '2000年', '2049年']);
+    eq([sy.options.length, sy.options[0].text, sy.options[100].text], [101, '2000年', '2100年']);
     eq([win.rlYear(), win.rlMonth()], [2012, 4]);
     eq(doc.getElementById('select_info_SY').textContent, '2012年');
     eq(doc.getElementById('ShowIcon').children.length, 0, 'no marks');

@@ -306,10 +306,10 @@ test('the navigation buttons move both lists and the grid, and stop at the ends 
         [2012, 11, 'monthForward', 2013, 0],
         [2012, 4, 'yearBack', 2011, 4],
         [2012, 4, 'yearForward', 2013, 4],
-        [2049, 5, 'yearForward', 2049, 5],
+        [2100, 5, 'yearForward', 2100, 5],
         [2010, 5, 'yearBack', 2010, 5],
         [2010, 0, 'monthBack', 2010, 0],
-        [2049, 11, 'monthForward', 2049, 11],
+        [2100, 11, 'monthForward', 2100, 11],
         [2020, 7, 'today', 2012, 4],
     ];
     for (const [y, m, button, ey, em] of cases) {
@@ -337,10 +337,10 @@ test('a month given back by the window is shown when it is one of the list, else
     await goto(PAGE);
     const cases = [
         ['2013-1', 2013, 0],
-        ['2049-12', 2049, 11],
+        ['2100-12', 2100, 11],
         ['2010-5', 2010, 4],
         // Outside the year list, no such month, or no month at all: the month stays.
-        ['2050-1', 2010, 4],
+        ['2101-1', 2010, 4],
         ['2009-12', 2010, 4],
         ['2012-13', 2010, 4],
         ['2012-0', 2010, 4],

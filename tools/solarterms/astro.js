@@ -36,8 +36,8 @@ function termDays(y) {
 }
 
 // Compact form of the term days of years first..last: the earliest day of each
-// term over the range (base) and one decimal digit per Gregorian month,
-// 3 × (first term's day − its base) + (second term's day − its base).
+// term over the range (base) and one hexadecimal digit per Gregorian month,
+// 4 × (first term's day − its base) + (second term's day − its base).
 function encodeTermTable(first, last) {
   const years = [];
   for (let y = first; y <= last; y++) years.push(termDays(y));
@@ -48,8 +48,8 @@ function encodeTermTable(first, last) {
     for (let m = 0; m < 12; m++) {
       const a = d[2 * m] - base[2 * m];
       const b = d[2 * m + 1] - base[2 * m + 1];
-      if (a > 2 || b > 2) throw new Error('a term spans more than three days; widen the encoding');
-      digits += String(3 * a + b);
+      if (a > 3 || b > 3) throw new Error('a term spans more than four days; widen the encoding');
+      digits += (4 * a + b).toString(16);
     }
   }
   return { first, last, base, digits };
