@@ -56,5 +56,5 @@ test('the close button loads the calendar page', async ({ win, doc, eq, click, l
     await click(doc.getElementById('aboutClose'));
     await load();
     eq(win.location.href, 'tavelo://app/HTML/187');
-    eq(doc.getElementById('SY').options.length, 40, 'the calendar\'s own year list');
+    eq(doc.getElementById('SY').options.length, 91, 'the calendar\'s own year list');
 });
