@@ -8,6 +8,7 @@
 #include "services/Rjbqh.h"
 #include "storage/SafeFile.h"
 #include "services/Shzl.h"
+#include "services/TpxSettings.h"
 #include "storage/DbRecord.h"
 
 namespace tavelo {
@@ -62,7 +63,7 @@ void CServerFunDispatch::ServerFun(const std::string& module, const std::string&
     if (module == "shzl") {
         Shzl(action, a1, a2, a3, a4);
     } else if (module == "tpx") {
-        Tpx(action, a1);
+        Tpx(action, a1, a2);
     } else if (module == "rjbqh") {
         Rjbqh(action, a1, a2, a3, a4);
     } else if (module == "riliAbout") {
@@ -143,7 +144,8 @@ void CServerFunDispatch::OpenDay(const std::string& day) {
     m_platform.page.LoadPage(HTML_shzl);
 }
 
-void CServerFunDispatch::Tpx(const std::string& action, const std::string& a1) {
+void CServerFunDispatch::Tpx(const std::string& action, const std::string& a1,
+                             const std::string& a2) {
     if (action == "changeSize") {
         if (TpxFitWindow(a1, m_dInitWidth, m_dInitHeight, m_platform.pictures,
                          m_platform.window)) {
@@ -157,6 +159,10 @@ void CServerFunDispatch::Tpx(const std::string& action, const std::string& a1) {
         TpxAddPicture(m_platform.chosen.Resolve(a1));
     } else if (action == "delImg") {
         TpxDeletePicture(a1);
+    } else if (action == "getSet") {
+        m_platform.page.CallScript("tpxSetup", CTpxSettings::Load().ToJson());
+    } else if (action == "saveSet") {
+        CTpxSettings::Save(a1, a2);
     }
 }
 

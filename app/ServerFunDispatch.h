@@ -49,7 +49,7 @@ private:
     void Shzl(const std::string& action, const std::string& a1, const std::string& a2,
               const std::string& a3, const std::string& a4);
     void EntriesWritten();
-    void Tpx(const std::string& action, const std::string& a1);
+    void Tpx(const std::string& action, const std::string& a1, const std::string& a2);
     // Gives the window back its initial size when a picture has reshaped it.
     void RestoreWindow();
     void Rjbqh(const std::string& action, const std::string& a1, const std::string& a2,

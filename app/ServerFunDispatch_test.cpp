@@ -318,7 +318,7 @@ TEST_F(DispatchTest, NodesTakeTheChosenPathAndFileOperationsUseItUndoubled) {
 
     std::filesystem::create_directories("pictures");
     std::filesystem::create_directory("tpx");
-    std::ofstream("pictures/p.jpg") << "x";
+    std::ofstream("pictures/p.jpg") << "\xff\xd8\xff\xe0";
     m_chosen.Remember({(m_dir.Path() / "pictures/p.jpg").string()});
     Send("tpx", "addImg", "C:\\fakepath\\p.jpg");
     EXPECT_TRUE(std::filesystem::exists("tpx/p.jpg"));

@@ -1,9 +1,13 @@
 #include "services/Tpx.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "services/Payload.h"
 #include "storage/SafeFile.h"
@@ -127,12 +131,56 @@ fs::path PictureInFolder(const std::string& address) {
     return PictureFolder() / target.filename();
 }
 
+// The file a user chose or typed as a path: surrounding blanks and quotes dropped, "~/" for the
+// home folder, a file URL decoded. Nothing for a malformed URL.
+std::optional<std::string> SourcePath(const std::string& typed) {
+    constexpr std::string_view kBlanks = " \t\r\n";
+    std::string_view trimmed = typed;
+    trimmed.remove_prefix(std::min(trimmed.find_first_not_of(kBlanks), trimmed.size()));
+    trimmed = trimmed.substr(0, trimmed.find_last_not_of(kBlanks) + 1);
+    // A path copied from a file manager may come quoted.
+    if (trimmed.size() >= 2 && (trimmed.front() == '\'' || trimmed.front() == '"') &&
+        trimmed.back() == trimmed.front()) {
+        trimmed = trimmed.substr(1, trimmed.size() - 2);
+    }
+    std::string text(trimmed);
+    if (text == "~" || text.starts_with("~/")) {
+        const char* home = std::getenv("HOME");
+        text = std::string(home != nullptr ? home : "") + text.substr(1);
+    }
+    return PathFromAddress(text);
+}
+
+// Why a file the user chose or typed could not be read, in the user's words.
+std::string SourceReason(const CSafeFile::Error& e) {
+    switch (e.fault()) {
+    case CSafeFile::Fault::Missing:
+        return "找不到这个文件";
+    case CSafeFile::Fault::TooBig:
+        return SafeFileReason(e) + "，不能添加";
+    case CSafeFile::Fault::Failed:
+        if (e.code() == EACCES || e.code() == EPERM) {
+            return "没有读取这个文件的权限";
+        }
+        if (e.code() == ENOENT || e.code() == ENOTDIR) {
+            return "找不到这个文件";
+        }
+        break;
+    default:
+        break;
+    }
+    return "这个文件不是图片";
+}
+
 }  // namespace
 
 std::optional<std::string> PathFromAddress(const std::string& address) {
     const std::string_view show = kPictureAddressPrefix;
     if (address.starts_with(show)) {
-        std::optional<std::string> name = Unescape(std::string_view(address).substr(show.size()));
+        // The page may add a query to load a picture replaced under the same name afresh.
+        std::string_view escaped = std::string_view(address).substr(show.size());
+        escaped = escaped.substr(0, escaped.find_first_of("?#"));
+        std::optional<std::string> name = Unescape(escaped);
         if (!name || name->empty() || name->find('/') != std::string::npos) {
             return std::nullopt;
         }
@@ -161,22 +209,19 @@ std::optional<PixelSize> FitPicture(PixelSize picture, double initWidth, double 
                                     PixelSize frame) {
     const double areaWidth = initWidth - frame.width;
     const double areaHeight = initHeight - frame.height;
-    if (picture.width <= 0 || picture.height <= 0 || areaWidth <= 0 || areaHeight <= 0) {
+    if (picture.width <= 0 || picture.height <= 0 || areaWidth < 1 || areaHeight < 1) {
         return std::nullopt;
     }
-    const double r = static_cast<double>(picture.height) / picture.width;
-    const double q = areaHeight / areaWidth;
-    double w = 0;
-    double h = 0;
-    if (q <= r) {
-        h = areaHeight;
-        w = areaHeight / r;
-    } else {
-        w = areaWidth;
-        h = r * areaWidth;
-    }
-    return PixelSize{static_cast<int>(std::trunc(w)) + frame.width,
-                     static_cast<int>(std::trunc(h)) + frame.height};
+    const double scale =
+        std::min({areaWidth / picture.width, areaHeight / picture.height, kMaxPictureZoom});
+    // Rounded rather than cut, so a side that fills the area is never a pixel short of it.
+    const auto side = [](double length, double area, int least) {
+        const double rounded = std::round(length);
+        return static_cast<int>(
+            std::clamp(rounded, std::min<double>(least, std::floor(area)), std::floor(area)));
+    };
+    return PixelSize{side(picture.width * scale, areaWidth, kMinShowWidth) + frame.width,
+                     side(picture.height * scale, areaHeight, kMinShowHeight) + frame.height};
 }
 
 bool TpxFitWindow(const std::string& address, double initWidth, double initHeight,
@@ -208,8 +253,9 @@ std::string TpxListPictures() {
         return list.Finish();
     }
     std::error_code ec;
+    std::vector<std::string> names;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        std::string name = it->path().filename().string();
         if (name.empty() || name == "." || name == "..") {
             continue;
         }
@@ -217,6 +263,10 @@ std::string TpxListPictures() {
         if (name.starts_with('.') && name.ends_with(".part")) {
             continue;
         }
+        names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end(), NameBefore);
+    for (const std::string& name : names) {
         list.Append(TextItem(FileUrl((folder / name).string()), Backslashes::DoubledByPage));
     }
     return list.Finish();
@@ -231,24 +281,31 @@ std::string TpxReadPicture(const std::string& address) {
 }
 
 void TpxAddPicture(const std::string& path) {
-    const std::optional<std::string> source = PathFromAddress(path);
+    const std::optional<std::string> source = SourcePath(path);
     if (!source) {
         throw ServiceError("图片地址无效");
     }
-    const fs::path name = fs::path(*source).filename();
-    if (name.empty()) {
+    if (source->empty()) {
         // Nothing was chosen.
         return;
+    }
+    if (source->front() != '/') {
+        throw ServiceError("请填写图片的完整地址，以 / 或 ~/ 开头");
+    }
+    const fs::path name = fs::path(*source).filename();
+    std::error_code ec;
+    if (name.empty() || fs::is_directory(*source, ec)) {
+        throw ServiceError("这是一个文件夹，不是图片");
     }
     std::string bytes;
     try {
         // The user chose the file, so a link there is followed; a pipe or device is not read.
         bytes = CSafeFile::Read(*source, kMaxPictureBytes, CSafeFile::Links::Follow);
     } catch (const CSafeFile::Error& e) {
-        if (e.fault() == CSafeFile::Fault::TooBig) {
-            throw ServiceError(SafeFileReason(e) + "，不能添加");
-        }
-        throw ServiceError("图片文件无法读取");
+        throw ServiceError(SourceReason(e));
+    }
+    if (!LooksLikePicture(bytes)) {
+        throw ServiceError("这个文件不是图片");
     }
     try {
         // Written whole under a temporary name and renamed over the target, so a picture of the
@@ -258,6 +315,65 @@ void TpxAddPicture(const std::string& path) {
         throw ServiceError(e.fault() == CSafeFile::Fault::NotRegular ? "图片文件夹里有同名的文件夹"
                                                                      : SafeFileReason(e));
     }
+}
+
+bool LooksLikePicture(std::string_view bytes) {
+    const auto at = [bytes](size_t offset, std::string_view magic) {
+        return bytes.size() >= offset + magic.size() && bytes.substr(offset, magic.size()) == magic;
+    };
+    using namespace std::string_view_literals;
+    if (at(0, "\x89PNG\r\n\x1a\n"sv) || at(0, "\xff\xd8\xff"sv) || at(0, "GIF87a"sv) ||
+        at(0, "GIF89a"sv) || at(0, "BM"sv) || (at(0, "RIFF"sv) && at(8, "WEBP"sv)) ||
+        at(0, "\0\0\1\0"sv) || at(4, "ftypavif"sv) || at(4, "ftypavis"sv)) {
+        return true;
+    }
+    // A drawing: XML text whose svg element starts near the beginning.
+    const std::string_view head = bytes.substr(0, std::min<size_t>(bytes.size(), 1024));
+    const size_t start = head.find_first_not_of(" \t\r\n\xef\xbb\xbf");
+    return start != std::string_view::npos && head[start] == '<' &&
+           head.find("<svg") != std::string_view::npos;
+}
+
+bool NameBefore(std::string_view a, std::string_view b) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    size_t i = 0;
+    size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            // Runs of digits compare by value: without leading zeros, the longer is larger.
+            size_t ei = i;
+            size_t ej = j;
+            while (ei < a.size() && isDigit(a[ei])) ++ei;
+            while (ej < b.size() && isDigit(b[ej])) ++ej;
+            std::string_view da = a.substr(i, ei - i);
+            std::string_view db = b.substr(j, ej - j);
+            da.remove_prefix(std::min(da.find_first_not_of('0'), da.size()));
+            db.remove_prefix(std::min(db.find_first_not_of('0'), db.size()));
+            if (da.size() != db.size()) {
+                return da.size() < db.size();
+            }
+            if (da != db) {
+                return da < db;
+            }
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const unsigned char ca = static_cast<unsigned char>(lower(a[i]));
+        const unsigned char cb = static_cast<unsigned char>(lower(b[j]));
+        if (ca != cb) {
+            return ca < cb;
+        }
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size()) {
+        return j < b.size();
+    }
+    return a < b;
 }
 
 void TpxDeletePicture(const std::string& address) {

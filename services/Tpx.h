@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace tavelo {
 
@@ -44,8 +45,17 @@ public:
 inline constexpr std::size_t kMaxPictureBytes = 32u << 20;
 inline constexpr const char* kPictureAddressPrefix = "tavelo://app/TPX/";
 
+// The smallest picture area the show keeps, so that its toolbar always fits; a smaller picture
+// is centred in it.
+inline constexpr int kMinShowWidth = 160;
+inline constexpr int kMinShowHeight = 50;
+// A small picture is enlarged to at most this many times its own size.
+inline constexpr double kMaxPictureZoom = 2.0;
+
 // The size the window takes to show a picture of the given size inside the window's initial
-// size: the picture area is the window less the frame's share.
+// size: the picture area is the window less the frame's share. A large picture is scaled down to
+// fit the area, a small one scaled up to at most kMaxPictureZoom times its size; the area never
+// gets smaller than kMinShowWidth x kMinShowHeight (nor larger than the initial one).
 std::optional<PixelSize> FitPicture(PixelSize picture, double initWidth, double initHeight,
                                     PixelSize frame);
 
@@ -54,27 +64,38 @@ std::optional<PixelSize> FitPicture(PixelSize picture, double initWidth, double 
 bool TpxFitWindow(const std::string& address, double initWidth, double initHeight,
                   IPictureProbe& probe, IWindowSizer& sizer);
 
-// Every entry of the picture folder as a list of file URLs, in directory order; "]" when there
-// is none. Every byte of a name outside letters, digits and "-._~" is percent-escaped, so a name
-// that is no UTF-8 text reaches the page, and comes back from it, exactly as it is. A picture
-// folder that is a link lists nothing.
+// Every entry of the picture folder as a list of file URLs, in name order (runs of digits by
+// their value, letters regardless of case); "]" when there is none. Every byte of a name outside
+// letters, digits and "-._~" is percent-escaped, so a name that is no UTF-8 text reaches the page,
+// and comes back from it, exactly as it is. A picture folder that is a link lists nothing.
 std::string TpxListPictures();
 
 // The bytes of a picture in the picture folder, for the show. Throws ServiceError, saying why,
 // for anything but a regular file of at most kMaxPictureBytes reached without a link.
 std::string TpxReadPicture(const std::string& address);
 
-// Copies a file of at most kMaxPictureBytes into the picture folder under its own name, replacing
-// one of that name, and creates the folder when it is missing; a linked folder is refused. An empty path adds nothing. Throws ServiceError, saying
-// why, when nothing was added; a picture of that name is then kept as it was.
+// Copies a picture file of at most kMaxPictureBytes into the picture folder under its own name,
+// replacing one of that name, and creates the folder when it is missing; a linked folder is
+// refused. The path is chosen or typed by the user: a full path, "~/" for the home folder, or a
+// file URL. An empty path adds nothing. Throws ServiceError, saying why, when nothing was added
+// (no such file, a folder, no picture, too big, unreadable); a picture of that name is then kept
+// as it was.
 void TpxAddPicture(const std::string& path);
+
+// Whether the bytes start like a picture the show can display (PNG, JPEG, GIF, BMP, WebP, ICO,
+// AVIF or SVG).
+bool LooksLikePicture(std::string_view bytes);
+
+// Orders two file names as a person reads them: runs of digits by their value ("2" before
+// "10"), ASCII letters regardless of case, and the raw bytes last so that the order is total.
+bool NameBefore(std::string_view a, std::string_view b);
 
 // Deletes the picture on show. Throws ServiceError, saying why, when the address names no file
 // inside the picture folder or the file cannot be deleted.
 void TpxDeletePicture(const std::string& address);
 
-// Turns a file URL (file:///a/b%20c.jpg) or a show address into a path; any other text is taken
-// as a path already. Nothing when the URL is malformed.
+// Turns a file URL (file:///a/b%20c.jpg) or a show address into a path, without any query or
+// fragment; any other text is taken as a path already. Nothing when the URL is malformed.
 std::optional<std::string> PathFromAddress(const std::string& address);
 
 }  // namespace tavelo

@@ -1,9 +1,10 @@
 #include "services/Tpx.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 
@@ -35,6 +36,9 @@ void Touch(const fs::path& path, const std::string& content = "x") {
     std::ofstream(path, std::ios::binary) << content;
 }
 
+// The start of a PNG file: enough for the folder to take it as a picture.
+const std::string kPng = "\x89PNG\r\n\x1a\n";
+
 TEST(Tpx, FitsPicturesIntoTheInitialWindowLessItsFrame) {
     struct Case {
         PixelSize picture;
@@ -49,6 +53,17 @@ TEST(Tpx, FitsPicturesIntoTheInitialWindowLessItsFrame) {
         // A 355 x 490 view inside a frame taking 8 x 29.
         {{800, 600}, {363, 519}, {8, 29}, std::pair{363, 295}},
         {{300, 900}, {363, 519}, {8, 29}, std::pair{171, 519}},
+        // Sides are rounded to the nearest pixel.
+        {{800, 601}, {363, 519}, {8, 29}, std::pair{363, 296}},
+        // A small picture is shown at twice its size at most, never blown up to the area.
+        {{100, 80}, {363, 519}, {8, 29}, std::pair{208, 189}},
+        {{170, 240}, {363, 519}, {8, 29}, std::pair{348, 509}},
+        {{200, 100}, {363, 519}, {8, 29}, std::pair{363, 207}},
+        // A tiny or thin picture keeps the area at least as large as the toolbar needs.
+        {{16, 16}, {363, 519}, {8, 29}, std::pair{168, 79}},
+        {{1000, 3}, {363, 519}, {8, 29}, std::pair{363, 79}},
+        {{10, 2000}, {363, 519}, {8, 29}, std::pair{168, 519}},
+        {{800, 600}, {100, 100}, {8, 30}, std::pair{100, 99}},
         {{0, 600}, {400, 600}, {8, 30}, std::nullopt},
         {{600, 0}, {400, 600}, {8, 30}, std::nullopt},
         {{800, 600}, {8, 600}, {8, 30}, std::nullopt},
@@ -110,6 +125,9 @@ TEST(Tpx, DecodesShowAddressesIntoThePictureFolder) {
         {"tavelo://app/TPX/bad%EF%BF%BD.png", tpx + "bad\xef\xbf\xbd.png"},
         {"tavelo://app/TPX/%2541.png", tpx + "%41.png"},
         {"tavelo://app/TPX/a%5Cb.png", tpx + "a\\b.png"},
+        {"tavelo://app/TPX/x.jpg?3", tpx + "x.jpg"},
+        {"tavelo://app/TPX/%3F.jpg#1", tpx + "?.jpg"},
+        {"tavelo://app/TPX/?1", std::nullopt},
         {"tavelo://app/TPX/a%2Fb.png", std::nullopt},
         {"tavelo://app/TPX/a/b.png", std::nullopt},
         {"tavelo://app/TPX/", std::nullopt},
@@ -118,6 +136,44 @@ TEST(Tpx, DecodesShowAddressesIntoThePictureFolder) {
     for (const Case& c : cases) {
         EXPECT_EQ(PathFromAddress(c.address), c.path) << c.address;
     }
+}
+
+TEST(Tpx, OrdersNamesAsAPersonReadsThem) {
+    const std::vector<std::string> ordered = {
+        "",
+        "1.png",
+        "02.png",
+        "2.png",
+        "10.png",
+        "a.png",
+        "B.png",
+        "b.png",
+        "b2.png",
+        "b10.png",
+        "photo 9.jpg",
+        "photo 10.jpg",
+        "x99999999999999999999.png",
+        "x100000000000000000000.png",
+        "图片.png",
+        "图片2.png",
+    };
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        for (size_t j = 0; j < ordered.size(); ++j) {
+            EXPECT_EQ(NameBefore(ordered[i], ordered[j]), i < j)
+                << ordered[i] << " / " << ordered[j];
+        }
+    }
+}
+
+TEST(Tpx, ListsThePictureFolderInNameOrder) {
+    test::ScopedWorkDir dir;
+    fs::create_directory("tpx");
+    for (const char* name : {"c10.png", "C2.png", "a.png", "b.png", "c1.png"}) {
+        Touch(fs::path("tpx") / name);
+    }
+    const std::string folder = "'file://" + (dir.Path() / "tpx").string() + "/";
+    EXPECT_EQ(TpxListPictures(), "[" + folder + "a.png'," + folder + "b.png'," + folder +
+                                     "c1.png'," + folder + "C2.png'," + folder + "c10.png']");
 }
 
 TEST(Tpx, ListsEveryEntryOfThePictureFolder) {
@@ -139,11 +195,11 @@ TEST(Tpx, AddCopiesUnderTheFilesOwnNameReplacingOneThere) {
     test::ScopedWorkDir dir;
     fs::create_directory("tpx");
     fs::create_directory("photos");
-    Touch("photos/x.jpg", "new");
+    Touch("photos/x.jpg", kPng + "new");
     Touch("tpx/x.jpg", "old");
     TpxAddPicture((dir.Path() / "photos/x.jpg").string());
     std::ifstream in("tpx/x.jpg");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kPng + "new");
     TpxAddPicture("");
     EXPECT_EQ(TpxListPictures().find(".part"), std::string::npos);
 }
@@ -157,10 +213,10 @@ TEST(Tpx, AFailedAddSaysWhyAndKeepsThePictureOfThatName) {
         std::string path;
         std::string reason;
     } cases[] = {
-        {"/does/not/exist.jpg", "图片文件无法读取"},
+        {"/does/not/exist.jpg", "找不到这个文件"},
         {"file://host/x.jpg", "图片地址无效"},
-        {(dir.Path() / "x.jpg").string(), ""},
-        {(dir.Path() / "tpx/x.jpg/../../y.png").string(), "图片文件无法读取"},
+        {(dir.Path() / "x.jpg").string(), "这是一个文件夹，不是图片"},
+        {(dir.Path() / "tpx/x.jpg/../../y.png").string(), "找不到这个文件"},
     };
     for (const auto& c : cases) {
         try {
@@ -177,9 +233,95 @@ TEST(Tpx, AFailedAddSaysWhyAndKeepsThePictureOfThatName) {
     EXPECT_EQ(TpxListPictures(), "['file://" + (dir.Path() / "tpx/x.jpg").string() + "']");
 }
 
+// A path the user typed takes the way a chosen one does; what is no picture file is refused
+// with its reason and adds nothing.
+TEST(Tpx, ATypedPathIsAddedOrRefusedWithItsReason) {
+    test::ScopedWorkDir dir;
+    fs::create_directories("home/photos");
+    Touch("home/photos/a b.png", kPng + "a");
+    Touch("home/photos/notes.txt", "not a picture");
+    Touch("home/photos/empty.png", "");
+    Touch("home/photos/huge.jpg", "");
+    fs::resize_file("home/photos/huge.jpg", kMaxPictureBytes + 1);
+    Touch("home/photos/locked.png", kPng);
+    fs::permissions("home/photos/locked.png", fs::perms::none);
+    const std::string home = (dir.Path() / "home").string();
+    const char* oldHome = std::getenv("HOME");
+    const std::string keptHome = oldHome != nullptr ? oldHome : "";
+    setenv("HOME", home.c_str(), 1);
+    const struct {
+        std::string typed;
+        std::string reason;  // empty: added
+    } cases[] = {
+        {home + "/photos/a b.png", ""},
+        {"  '" + home + "/photos/a b.png'\n", ""},
+        {"~/photos/a b.png", ""},
+        {"file://" + home + "/photos/a%20b.png", ""},
+        {home + "/photos/missing.png", "找不到这个文件"},
+        {home + "/photos", "这是一个文件夹，不是图片"},
+        {home + "/photos/", "这是一个文件夹，不是图片"},
+        {home + "/photos/notes.txt", "这个文件不是图片"},
+        {home + "/photos/empty.png", "这个文件不是图片"},
+        {home + "/photos/huge.jpg", "图片大于 32 MB，不能添加"},
+        {"photos/a b.png", "请填写图片的完整地址，以 / 或 ~/ 开头"},
+        {"file:///a/%zz.png", "图片地址无效"},
+    };
+    const bool root = geteuid() == 0;
+    for (const auto& c : cases) {
+        fs::remove_all("tpx");
+        try {
+            TpxAddPicture(c.typed);
+            EXPECT_EQ(c.reason, "") << c.typed << " was added";
+            EXPECT_TRUE(fs::exists("tpx/a b.png")) << c.typed;
+        } catch (const ServiceError& e) {
+            EXPECT_EQ(e.what(), c.reason) << c.typed;
+            EXPECT_FALSE(fs::exists("tpx")) << c.typed;
+        }
+    }
+    if (!root) {
+        try {
+            TpxAddPicture(home + "/photos/locked.png");
+            ADD_FAILURE() << "a file that cannot be read was added";
+        } catch (const ServiceError& e) {
+            EXPECT_STREQ(e.what(), "没有读取这个文件的权限");
+        }
+    }
+    setenv("HOME", keptHome.c_str(), 1);
+}
+
+TEST(Tpx, KnowsPicturesByTheirFirstBytes) {
+    const struct {
+        std::string bytes;
+        bool picture;
+    } cases[] = {
+        {kPng + "rest", true},
+        {std::string("\xff\xd8\xff\xe0", 4), true},
+        {"GIF89a..", true},
+        {"GIF87a..", true},
+        {"BM......", true},
+        {std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), true},
+        {std::string("\0\0\1\0\1\0", 6), true},
+        {std::string("\0\0\0\x1c"
+                     "ftypavif",
+                     12),
+         true},
+        {"<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>", true},
+        {"  <svg/>", true},
+        {"", false},
+        {"\x89PN", false},
+        {std::string("RIFF\x10\0\0\0WAVEfmt ", 16), false},
+        {"hello <svg>", false},
+        {"<html><body>no drawing</body></html>", false},
+        {"%PDF-1.4", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LooksLikePicture(c.bytes), c.picture) << c.bytes;
+    }
+}
+
 TEST(Tpx, AddCreatesAMissingPictureFolder) {
     test::ScopedWorkDir dir;
-    Touch("y.png", "new");
+    Touch("y.png", kPng);
     TpxAddPicture((dir.Path() / "y.png").string());
     EXPECT_TRUE(fs::exists("tpx/y.png"));
 }
@@ -279,7 +421,7 @@ TEST(Tpx, PlantedEntriesAreRefusedWithAReason) {
             TpxAddPicture((dir.Path() / "tpx" / name).string());
             ADD_FAILURE() << name << " was added";
         } catch (const ServiceError& e) {
-            EXPECT_STREQ(e.what(), "图片文件无法读取") << name;
+            EXPECT_STREQ(e.what(), "这个文件不是图片") << name;
         }
     }
     try {
@@ -289,9 +431,9 @@ TEST(Tpx, PlantedEntriesAreRefusedWithAReason) {
         EXPECT_STREQ(e.what(), "图片大于 32 MB，不能添加");
     }
     // Adding a picture of a planted link's name replaces the link; deleting one removes the link.
-    Touch("link.png", "picture");
+    Touch("link.png", kPng + "picture");
     TpxAddPicture((dir.Path() / "link.png").string());
-    EXPECT_EQ(TpxReadPicture("tavelo://app/TPX/link.png"), "picture");
+    EXPECT_EQ(TpxReadPicture("tavelo://app/TPX/link.png"), kPng + "picture");
     TpxDeletePicture("tavelo://app/TPX/dangling.png");
     EXPECT_FALSE(fs::is_symlink("tpx/dangling.png"));
     std::ifstream in("secret.db");
@@ -304,7 +446,7 @@ TEST(Tpx, APictureFolderThatIsALinkIsRefused) {
     fs::create_directory("elsewhere");
     Touch("elsewhere/a.png", "theirs");
     fs::create_directory_symlink(dir.Path() / "elsewhere", "tpx");
-    Touch("b.png", "mine");
+    Touch("b.png", kPng + "mine");
     const std::string reason = "图片文件夹 tpx 是链接或文件，不是真正的文件夹，为安全起见不使用它";
     const std::function<void()> calls[] = {
         [&] { TpxAddPicture((dir.Path() / "b.png").string()); },

@@ -699,13 +699,11 @@ spoil_tpx_link() {
     ln -s /dev/zero "$data/tpx/zero.png"
 }
 check_tpx_link() {
-    local shown
     echo "# $fault: the picture show over the planted entries answers"
     from_menu p 103
-    shown=$(pages_shown 103)
     echo "# $fault: a picture of the link's name is added through the file dialog"
     xdotool mousemove --window "$main" 180 200
-    at 128 14                        # 添加 on the toolbar
+    at 26 25                         # 添加 on the toolbar
     at 269 71                        # 浏览
     at 269 71                        # the file field laid over it
     wait_for 5 count_is 2 || fail "$fault: no file dialog"
@@ -717,8 +715,8 @@ check_tpx_link() {
     done
     wait_for 5 count_is 1 || fail "$fault: the file dialog stayed open"
     at 157 105                       # 添加 in the dialog
-    wait_for 10 more_pages 103 "$shown" || fail "$fault: the show did not start again"
-    [ -f "$data/tpx/pic.png" ] && [ ! -L "$data/tpx/pic.png" ] || fail "$fault: the link is still in the picture's place"
+    copied() { [ -f "$data/tpx/pic.png" ] && [ ! -L "$data/tpx/pic.png" ]; }
+    wait_for 10 copied || fail "$fault: the link is still in the picture's place"
     [ "$(sum_of "$data/tpx/pic.png")" = "$(sum_of "$work/home/pic.png")" ] || fail "$fault: the picture was not copied whole"
     victim_kept
     from_menu l 187

@@ -159,7 +159,7 @@ test('picture show: the hover toolbar is one 38-pixel row and no element of the 
         await pictures.hover(t);
         const bar = doc.getElementById('toolDiv');
         const parts = Array.from(bar.children, (e) => [e.id, Math.round(box(e).top), Math.round(box(e).bottom - box(e).top)]);
-        eq(parts, [['tj', 0, 38], ['sc', 0, 38], ['sz', 0, 38], ['bf', 0, 38], ['toolImg', 0, 38]]);
+        eq(parts, [['tj', 6, 38], ['sc', 6, 38], ['sz', 6, 38], ['bf', 6, 38], ['toolImg', 6, 38]]);
         eq(Math.round(box(bar).bottom - box(bar).top), 38);
         const zero = Array.from(doc.querySelectorAll('*')).filter((e) => win.getComputedStyle(e).fontSize === '0px');
         eq(zero.map((e) => e.id || e.tagName), []);

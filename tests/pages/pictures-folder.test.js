@@ -37,9 +37,10 @@ test('entries that are no pictures stay listed, but the show passes over them an
         ok(win.bannerAD.length === ODD.length + 3, 'the page had the whole list');
     });
 
-test('deleting the picture on show through the dialog, whatever its name, down to an empty folder',
+test(
+    'deleting the picture on show through the dialog, whatever its name, down to an empty folder',
     async (t) => {
-        const { win, doc, eq, ok, until, click, load, calls, requests, screenshot } = t;
+        const {win, doc, eq, ok, until, click, calls, requests, screenshot} = t;
         await open(t);
         const deleted = [];
         while (deleted.length < ODD.length) {
@@ -47,14 +48,18 @@ test('deleting the picture on show through the dialog, whatever its name, down t
             eq([win.isShop, win.theTimer], [true, null], 'paused');
             const held = onShow(win);
             const box = doc.getElementById('msgDiv').getBoundingClientRect();
-            eq([box.width, box.height, box.top], [280, 100, 240]);
-            ok(doc.getElementById('msgDiv').textContent.startsWith('删除图片是否删除改图片？！'), 'title and question');
+            eq([box.width, box.height, box.top], [280, 120, 240]);
+            ok(doc.getElementById('msgDiv').textContent.startsWith(
+                   '删除图片是否删除该图片？' + held),
+               'title, question and name');
+            eq(doc.getElementById('tpxDelName').textContent, held, 'the name as text');
             if (!deleted.length) await screenshot('delete-dialog');
             await click(dialogButton(doc, '确定'));
-            await load();
+            eq(doc.getElementById('msgDiv'), null, 'the dialog closed');
             ok(!folder(calls).includes(held), held + ' deleted');
             deleted.push(held);
-            if (deleted.length < ODD.length) await until(() => onShow(win), 5000, 'the show again');
+            if (deleted.length < ODD.length)
+                await until(() => onShow(win) && onShow(win) !== held, 5000, 'the next picture');
         }
         eq(deleted.sort(), ODD.slice().sort());
         eq(folder(calls), ['fake.jpg', 'notes.txt', 'old']);

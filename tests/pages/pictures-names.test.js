@@ -25,7 +25,7 @@ suite({
     ],
 });
 
-const { nameOf, onShow, step, open, view, workDir, folder, openDialog, dialogButton } =
+const {escapedName, nameOf, onShow, step, open, view, workDir, folder, openDialog, dialogButton} =
     (() => {
         const request = new XMLHttpRequest();
         request.open('GET', 'tavelo://app/TEST/pictures.js', false);
@@ -38,7 +38,7 @@ const PICTURES = ['bad%FF.png', 'bad%EF%BF%BD.png', 'a%5Cb.png', '%2541.png', 'i
 const PLANTED = ['link.png', 'dangling.png', 'zero.png', 'fifo.png'];
 
 function escapedOnShow(win) {
-    return onShow(win) === null ? null : win.document.getElementById('showImg').src.split('/').pop();
+    return onShow(win) === null ? null : escapedName(win.document.getElementById('showImg').src);
 }
 
 async function showEscaped(t, name) {
@@ -90,17 +90,17 @@ test('the program serves no link, pipe or endless device from the picture and ic
     });
 
 test('deleting the picture on show deletes that very file, never its look-alike', async (t) => {
-    const { win, doc, eq, ok, until, click, load, calls } = t;
+    const {win, doc, eq, ok, until, click, calls} = t;
     await open(t);
     for (const name of ['bad%FF.png', 'a%5Cb.png', 'it%27s%20%22q%22.png']) {
         await showEscaped(t, name);
         const before = folder(calls);
         await openDialog(t, 'sc');
         await click(dialogButton(doc, '确定'));
-        await load();
         const now = folder(calls);
         eq(before.filter((n) => !now.includes(n)), [nameOf(name)], 'only ' + name + ' is deleted');
-        await until(() => onShow(win), 5000, 'the show again');
+        await until(
+            () => escapedOnShow(win) && escapedOnShow(win) !== name, 5000, 'the next picture');
     }
     eq(folder(calls), ['%41.png', 'bad\uFFFD.png', ...PLANTED].sort(), 'the look-alike and the rest are kept');
 });

@@ -20,17 +20,19 @@ const { PAGE, onShow, step, open, still, view, showPicture, workDir, folder, hov
         return new Function(request.responseText)();
     })();
 
-test('three pictures are shown in list order starting with the second, every 2 seconds, wrapping round',
+test(
+    'three pictures are shown by name starting with the first, every 2 seconds, wrapping round',
     async (t) => {
         const { win, eq, until, requests } = t;
         const list = await open(t);
-        eq(list.slice().sort(), ['a.png', 'b.png', 'c.png']);
-        eq(onShow(win), list[1]);
+        eq(list, ['a.png', 'b.png', 'c.png']);
+        eq(onShow(win), 'a.png');
         const first = win.tpxStep;
-        await until(() => win.tpxStep === first + 1 && onShow(win) === list[2], 4000, 'the timer\'s step');
-        eq([await step(t), await step(t)], [list[0], list[1]]);
+        await until(
+            () => win.tpxStep === first + 1 && onShow(win) === 'b.png', 4000, 'the timer\'s step');
+        eq([await step(t), await step(t)], ['c.png', 'a.png']);
         const fits = requests().filter((r) => r[1] === 'changeSize').map((r) => decodeURIComponent(r[2].split('/').pop()));
-        eq(fits, [list[1], list[2], list[0], list[1]], 'one fit per picture put on show');
+        eq(fits, ['a.png', 'b.png', 'c.png', 'a.png'], 'one fit per picture put on show');
     });
 
 test('fitting: 800 x 600 makes the view 355 x 266 and 300 x 900 makes it 163 x 490; the calendar gets 355 x 490 back',
@@ -52,34 +54,31 @@ test('fitting: 800 x 600 makes the view 355 x 266 and 300 x 900 makes it 163 x 4
         ok(win.document.getElementById('SY'), 'the calendar');
     });
 
-test('the toolbar: pause holds the picture, play moves straight to the next; settings does nothing',
+test('the toolbar: pause holds the picture, play moves straight to the next', async (t) => {
+    const {win, doc, eq, ok, until, click, screenshot} = t;
+    const list = await open(t);
+    await hover(t);
+    const img = doc.getElementById('toolImg');
+    ok(/\/PNG\/206$/.test(img.src), 'the playing toolbar');
+
+    await click(doc.getElementById('bf'));
+    const held = onShow(win);
+    eq([win.isShop, win.theTimer], [true, null]);
+    ok(/\/PNG\/205$/.test(img.src), 'the paused toolbar');
+    eq(doc.getElementById('toolDiv').style.display, 'block');
+    await click(doc.getElementById('bf'));
+    await until(() => win.theTimer !== null, 5000, 'playing again');
+    eq(onShow(win), list[(list.indexOf(held) + 1) % list.length], 'the next picture at once');
+    ok(/\/PNG\/206$/.test(img.src) && !win.isShop);
+    await still(t);
+    await screenshot('toolbar');
+});
+
+test(
+    'the add dialog pauses the show in a full-size window; cancel plays on from the same picture, fitted again',
     async (t) => {
-        const { win, doc, eq, ok, until, click, screenshot } = t;
-        const list = await open(t);
-        await hover(t);
-        const img = doc.getElementById('toolImg');
-        ok(/\/PNG\/206$/.test(img.src), 'the playing toolbar');
-
-        await click(doc.getElementById('sz'));
-        eq([win.isShop, win.theTimer !== null, doc.getElementById('msgDiv')], [false, true, null], 'settings');
-
-        await click(doc.getElementById('bf'));
-        const held = onShow(win);
-        eq([win.isShop, win.theTimer], [true, null]);
-        ok(/\/PNG\/205$/.test(img.src), 'the paused toolbar');
-        eq(doc.getElementById('toolDiv').style.display, 'block');
-        await click(doc.getElementById('bf'));
-        await until(() => win.theTimer !== null, 5000, 'playing again');
-        eq(onShow(win), list[(list.indexOf(held) + 1) % list.length], 'the next picture at once');
-        ok(/\/PNG\/206$/.test(img.src) && !win.isShop);
-        await still(t);
-        await screenshot('toolbar');
-    });
-
-test('the add dialog pauses the show in a full-size window; cancel reloads and the show restarts',
-    async (t) => {
-        const { win, doc, eq, ok, until, click, load, screenshot } = t;
-        const list = await open(t);
+        const {win, doc, eq, ok, until, click, requests, screenshot} = t;
+        await open(t);
         await showPicture(t, 'c.png');
         await until(() => view(win) === '163 x 490', 5000, 'the portrait fit');
         await hover(t);
@@ -92,34 +91,46 @@ test('the add dialog pauses the show in a full-size window; cancel reloads and t
         eq([veil.width, veil.height], [355, 490], 'the veil covers the grown window');
         ok(doc.getElementById('msgDiv').textContent.startsWith('添加图片图片地址'));
         await screenshot('add-dialog');
+        const loads = requests().length;
         await click(dialogButton(doc, '取消'));
-        await load();
-        await until(() => onShow(win) === list[1], 5000, 'the show from the start');
         eq(doc.getElementById('msgDiv'), null);
+        eq([win.isShop, win.theTimer !== null, onShow(win)], [false, true, 'c.png'], 'playing on');
+        await until(() => view(win) === '163 x 490', 5000, 'the portrait fit again');
+        eq(requests().slice(loads).map((r) => r[1]), ['changeSize'], 'no reload');
     });
 
-test('adding x.jpg twice through the file chooser: the copy keeps its name and replaces the first; a cancelled choice adds nothing',
+test(
+    'adding x.jpg twice through the file chooser: the copy keeps its name, replaces the first and comes on show; an empty field adds nothing',
     async (t) => {
-        const { win, doc, eq, until, click, load, calls } = t;
+        const {win, doc, eq, until, click, calls} = t;
         await open(t);
         const root = workDir(win);
         const add = async (path) => {
             await openDialog(t, 'tj');
             await choose(t, path);
+            if (path)
+                await until(
+                    () => doc.getElementById('viewfile').value === 'x.jpg', 5000,
+                    'the file\'s own name in the field');
+            eq(doc.getElementById('viewfile').value, path ? 'x.jpg' : '');
             await click(dialogButton(doc, '添加'));
-            await load();
-            await until(() => onShow(win), 5000, 'the show again');
         };
         await add(null);
+        eq(doc.getElementById('tpxFailure').textContent,
+           '未能添加：请先选择图片，或填写图片的完整地址');
+        await click(dialogButton(doc, '取消'));
         eq(folder(calls), ['a.png', 'b.png', 'c.png']);
         await add(root + '/photos/x.jpg');
+        eq(doc.getElementById('msgDiv'), null, 'the dialog closed');
         eq(folder(calls), ['a.png', 'b.png', 'c.png', 'x.jpg']);
-        await showPicture(t, 'x.jpg');
-        await until(() => view(win) === '355 x 266', 5000, 'x.jpg as the landscape picture');
+        await until(
+            () => onShow(win) === 'x.jpg' && view(win) === '355 x 266', 5000,
+            'x.jpg on show as the landscape picture');
         await add(root + '/other/x.jpg');
         eq(folder(calls), ['a.png', 'b.png', 'c.png', 'x.jpg']);
-        await showPicture(t, 'x.jpg');
-        await until(() => view(win) === '163 x 490', 5000, 'x.jpg now the portrait picture');
+        await until(
+            () => onShow(win) === 'x.jpg' && view(win) === '163 x 490', 5000,
+            'x.jpg now the portrait picture');
     });
 
 test('a delete outside the picture folder is a script exception and deletes nothing', async (t) => {
