@@ -679,18 +679,14 @@ function InitMonthTotal(answer) {
     if (line) tvMonthTotalLine(line, answer);
 }
 
+// The balance in the toolbar: red from zero up, green with its minus sign below zero.
 function setZJVal(value) {
     var box = El('ZJVal');
     var text = String(value);
     var n = Number(text);
     if (!box || text === '' || !isFinite(n)) return;
-    if (n >= 0) {
-        box.style.color = 'red';
-        box.textContent = text;
-    } else {
-        box.style.color = 'green';
-        box.textContent = text.replace(/^\s*-/, '');
-    }
+    box.style.color = n >= 0 ? 'red' : 'green';
+    box.textContent = text.trim();
 }
 
 function daypop(n) {

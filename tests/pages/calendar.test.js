@@ -433,11 +433,11 @@ test('the year list reaches every year: it fits the window, scrolls with the whe
     eq(shown(win, doc).boxes, ['2049年', '12月']);
 });
 
-test('the balance shows sums of zero and more in red and debts as their amount in green',
+test('the balance shows sums of zero and more in red and debts with their minus sign in green',
      async ({ win, doc, eq, goto }) => {
     await goto(PAGE);
     const zj = doc.getElementById('ZJVal');
-    for (const [value, text, tint] of [['12.50', '12.50', RED], ['0.00', '0.00', RED], ['-200.00', '200.00', GREEN]]) {
+    for (const [value, text, tint] of [['12.50', '12.50', RED], ['0.00', '0.00', RED], ['-200.00', '-200.00', GREEN]]) {
         win.setZJVal(value);
         eq([zj.textContent, colour(win, zj)], [text, tint], value);
     }
