@@ -10,6 +10,7 @@
 #include "services/Shzl.h"
 #include "services/TpxSettings.h"
 #include "storage/DbRecord.h"
+#include "storage/StorageError.h"
 
 namespace tavelo {
 namespace {
@@ -83,8 +84,15 @@ void CServerFunDispatch::Shzl(const std::string& action, const std::string& a1,
         const std::string answer = action == "getData" ? ShzlGetAll()
                                    : marks             ? ShzlDayMarks(a1, a2)
                                                        : ShzlGetDays(a1, a2);
+        // With its marks the calendar shows the month's ledger, read before either is sent so
+        // that a failed read leaves the page as it was.
+        const std::string total = marks ? ShzlMonthTotalText(std::string_view(a1).substr(0, 7))
+                                        : std::string();
         m_strSelDate = "0";
         page.CallScript(marks ? "InitMarks" : "InitData", answer);
+        if (!total.empty()) {
+            page.CallScript("InitMonthTotal", total);
+        }
     } else if (action == "getDataByData") {
         // Only a day or a month the calendar names opens the list; any other text is refused.
         const std::optional<CEntriesRequest> request = ParseEntriesCondition(a1);
@@ -113,6 +121,15 @@ void CServerFunDispatch::Shzl(const std::string& action, const std::string& a1,
         const std::string rows = ShzlGetWhere(m_strWhere);
         if (m_strSelDate != "0") {
             page.CallScript("InitData0", m_strSelDate);
+        }
+        // A month's list is headed by the month's ledger; one that cannot be read is left out,
+        // as the list reads such a table as empty.
+        const std::optional<CEntriesRequest> request = ParseEntriesCondition(m_strWhere);
+        if (request && request->kind == CEntriesRequest::Kind::Month) {
+            try {
+                page.CallScript("InitMonthTotal", ShzlMonthTotalText(request->first.substr(0, 7)));
+            } catch (const StorageError&) {
+            }
         }
         page.CallScript("InitData", rows);
     } else if (action == "SetData") {

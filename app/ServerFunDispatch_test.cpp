@@ -109,7 +109,8 @@ TEST_F(DispatchTest, InitDataSendsTheSelectedDayOnlyWhenOneIsSet) {
     // And so does its ask for the marks of those days.
     Send("shzl", "SetData", "2012|4|3");
     Send("shzl", "getDayMarks", "2012-05-01", "2012-05-31");
-    EXPECT_EQ(m_platform.Take(), Events{R"(call InitMarks([["2012-05-31",0,"",1,-2.5,0,""]]))"});
+    EXPECT_EQ(m_platform.Take(), (Events{R"(call InitMarks([["2012-05-31",0,"",1,-2.5,0,""]]))",
+                                         "call InitMonthTotal([0.0,-2.5,-2.5])"}));
     EXPECT_EQ(m_dispatch.m_strSelDate, "0");
 }
 
@@ -171,13 +172,17 @@ TEST_F(DispatchTest, OnlyTheCalendarsDayAndMonthFormsOpenTheList) {
         " time>='2012-12-03 ' and time<='2012-12-03 23:59:59' ORDER BY time DESC",
         " time>='2012-12-01' and time<'2012-13-01' ORDER BY time DESC",
     };
-    for (const std::string& where : accepted) {
-        Send("shzl", "getDataByData", where);
+    // The month's list is headed by the month's ledger, the day's is not.
+    const std::vector<Events> answers = {
+        {"load 176", "call InitData0()",
+         "call InitData([['sb',0.00000000,'december','2012-12-03 08:30','1']])"},
+        {"load 176", "call InitData0()", "call InitMonthTotal([0.0,0.0,0.0])",
+         "call InitData([['sb',0.00000000,'december','2012-12-03 08:30','1']])"},
+    };
+    for (size_t i = 0; i < accepted.size(); ++i) {
+        Send("shzl", "getDataByData", accepted[i]);
         Send("shzl", "InitData");
-        EXPECT_EQ(m_platform.Take(),
-                  (Events{"load 176", "call InitData0()",
-                          "call InitData([['sb',0.00000000,'december','2012-12-03 08:30','1']])"}))
-            << where;
+        EXPECT_EQ(m_platform.Take(), answers[i]) << accepted[i];
     }
     // An entry's id opens the edit dialog, never the list.
     EXPECT_THROW(Send("shzl", "getDataByData", " id==1"), ServiceError);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/ServerFunDispatch.h"
+#include "services/Shzl.h"
 #include "storage/Parameters.h"
 #include "tests/support/TempDir.h"
 
@@ -89,6 +90,14 @@ void BM_CalendarMonthRows(benchmark::State& state) {
     CalendarRequest(state, "getDataByDays", "2015-05-01", "2015-05-31");
 }
 
+// The month's ledger alone, which the calendar's ask for its month and the month list carry.
+void BM_MonthTotal(benchmark::State& state) {
+    Database(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ShzlMonthTotal("2015-05"));
+    }
+}
+
 void BM_MonthList(benchmark::State& state) {
     Database(state.range(0));
     NullPlatform platform;
@@ -113,6 +122,7 @@ void BM_AddData(benchmark::State& state) {
 BENCHMARK(BM_GetData)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalendarMonth)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalendarMonthRows)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthTotal)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthList)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddData)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

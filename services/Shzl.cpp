@@ -141,6 +141,25 @@ bool DayAt(std::string_view text, size_t& at, std::string& day) {
     return true;
 }
 
+// The first day after month "YYYY-MM" within its year, as the month list bounds it: December's
+// bound is month 13, which sorts above every December time and below every time of the next year.
+// Nothing when the text names no month.
+std::optional<std::string> NextMonthBound(std::string_view month) {
+    if (month.size() != 7 || !IsDayText(std::string(month) + "-01")) {
+        return std::nullopt;
+    }
+    const int number = (month[5] - '0') * 10 + (month[6] - '0');
+    if (number < 1 || number > 12) {
+        return std::nullopt;
+    }
+    const int next = number + 1;
+    std::string bound(month.substr(0, 5));
+    bound += static_cast<char>('0' + next / 10);
+    bound += static_cast<char>('0' + next % 10);
+    bound += "-01";
+    return bound;
+}
+
 // An amount as the page reads it from the literal answer's "%.8f" text; not finite stays so.
 double AnswerAmount(double stored) { return std::strtod(NumberItem(stored, 8).c_str(), nullptr); }
 
@@ -322,20 +341,14 @@ std::optional<CEntriesRequest> ParseEntriesCondition(const std::string& where) {
     }
     // A month: its first day, and the first day of the month after it in the same year.
     const std::string_view first(request.first);
-    const int month = (first[5] - '0') * 10 + (first[6] - '0');
-    if (!first.ends_with("-01") || month < 1 || month > 12 ||
-        !StartsWithAt(text, at, "' and time<'") || text.substr(at, 4) != first.substr(0, 4)) {
-        return std::nullopt;
-    }
-    at += 4;
-    const int next = month + 1;
-    const std::string bound = "-" + std::string(1, static_cast<char>('0' + next / 10)) +
-                              static_cast<char>('0' + next % 10) + "-01'";
-    if (!StartsWithAt(text, at, bound) || text.substr(at) != kNewestFirst) {
+    const std::optional<std::string> bound = NextMonthBound(first.substr(0, 7));
+    if (!first.ends_with("-01") || !bound || !StartsWithAt(text, at, "' and time<'") ||
+        !StartsWithAt(text, at, *bound) || !StartsWithAt(text, at, "'") ||
+        text.substr(at) != kNewestFirst) {
         return std::nullopt;
     }
     request.kind = CEntriesRequest::Kind::Month;
-    request.last = std::string(first.substr(0, 4)) + bound.substr(0, bound.size() - 1);
+    request.last = *bound;
     return request;
 }
 
@@ -398,6 +411,39 @@ double ShzlSum() {
         CDbTable<CShzlRecord>(db.get(), kTable).QueryNumber("select sum(cont) from shzl");
     CloseDatabase(db);
     return value;
+}
+
+std::optional<CMonthTotal> ShzlMonthTotal(std::string_view month) {
+    const std::optional<std::string> bound = NextMonthBound(month);
+    if (!bound) {
+        return std::nullopt;
+    }
+    // Read from the index on time alone; an amount too large to be finite would swallow the rest.
+    constexpr const char* kTotal =
+        "select total(case when c>0 then c end),total(case when c<0 then c end) from "
+        "(select cast(cont as real) as c from shzl where time>=? and time<? and type='jz') "
+        "where c between -1.7976931348623157e308 and 1.7976931348623157e308";
+    CMonthTotal total;
+    DbConnection db = OpenDatabase();
+    const bool read = ReadRows(db.get(), kTotal, {std::string(month) + "-01", *bound},
+                               [&](const CRowView& row) {
+                                   total.income = LeadingReal(row.Text(0));
+                                   total.spending = LeadingReal(row.Text(1));
+                               });
+    if (!read) {
+        StorageError::Raise(db.get());
+    }
+    CloseDatabase(db);
+    total.balance = total.income + total.spending;
+    return total;
+}
+
+std::string ShzlMonthTotalText(std::string_view month) {
+    const std::optional<CMonthTotal> total = ShzlMonthTotal(month);
+    if (!total) {
+        return {};
+    }
+    return nlohmann::json{total->income, total->spending, total->balance}.dump();
 }
 
 std::string ShzlCommand(const std::string& action, const std::string& a1, const std::string& a2,

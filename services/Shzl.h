@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tavelo {
 
@@ -63,6 +64,23 @@ void ShzlDelete(int64_t id);
 
 // The sum of every amount; 0 when there is none.
 double ShzlSum();
+
+// A month's ledger: income is the sum of its positive amounts, spending the sum of its negative
+// ones (so at most 0) and the balance their sum.
+struct CMonthTotal {
+    double income = 0.0;
+    double spending = 0.0;
+    double balance = 0.0;
+};
+
+// The ledger of month "YYYY-MM" over the entries its month list shows (time from "YYYY-MM-01" up
+// to the first day of the next month), amounts without a finite value left out; nothing when the
+// text names no month. Throws StorageError, saying why, when the entries cannot be read.
+std::optional<CMonthTotal> ShzlMonthTotal(std::string_view month);
+
+// The same as the pages read it: a JSON array [income, spending, balance]; empty when the text
+// names no month.
+std::string ShzlMonthTotalText(std::string_view month);
 
 // The actions of module "shzl" that the dispatch does not handle itself.
 std::string ShzlCommand(const std::string& action, const std::string& a1, const std::string& a2,

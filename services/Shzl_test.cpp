@@ -158,6 +158,58 @@ TEST_F(ShzlTest, TheDayMarksSumUpEachDayAsTheCalendarShowsIt) {
     }
 }
 
+// A month's ledger covers exactly the rows of its month list: its first day from midnight, its
+// last day to the end, December up to the next year; notes, reminders and amounts without a
+// finite value do not count.
+TEST_F(ShzlTest, TheMonthTotalSumsIncomeAndSpendingOfTheMonthsLedger) {
+    Exec("insert into shzl(time,type,cont,remark) values"
+         "('2012-04-30 23:59','jz',1000,'april'),"
+         "('2012-05-01 00:00','jz',1200,'first day'),"
+         "('2012-05-01','jz',0.5,'no time'),"
+         "('2012-05-14 12:00','jz',-356.5,'lunch'),"
+         "('2012-05-14 13:00','sb',99,'a note'),"
+         "('2012-05-15 08:00','tx',-99,'a reminder'),"
+         "('2012-05-31 23:59:59','jz',-0.25,'last second'),"
+         "('2012-06-01 00:00','jz',7,'june'),"
+         "('2012-07-02 08:00','jz',-20,''),"
+         "('2012-07-03 08:00','jz',-30.5,''),"
+         "('2012-08-04 08:00','jz',1e999,'not finite'),"
+         "('2012-08-04 09:00','jz',-1e999,'not finite'),"
+         "('2012-08-04 10:00','jz',3,''),"
+         "('2012-11-30 23:59','jz',-1,'november'),"
+         "('2012-12-01 00:00','jz',2,'december'),"
+         "('2012-12-31 23:59','jz',-3,'new year''s eve'),"
+         "('2013-01-01 00:00','jz',4,'january')");
+    struct Case {
+        const char* month;
+        std::string total;
+    };
+    const std::vector<Case> cases = {
+        {"2012-03", "[0.0,0.0,0.0]"},           // an empty month
+        {"2012-06", "[7.0,0.0,7.0]"},           // only income
+        {"2012-07", "[0.0,-50.5,-50.5]"},       // only spending
+        {"2012-05", "[1200.5,-356.75,843.75]"}, // mixed, from the first to the last second
+        {"2012-08", "[3.0,0.0,3.0]"},           // amounts without a finite value left out
+        {"2012-12", "[2.0,-3.0,-1.0]"},         // December, up to the next year
+        {"2013-01", "[4.0,0.0,4.0]"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShzlMonthTotalText(c.month), c.total) << c.month;
+    }
+    for (const char* month : {"2012-13", "2012-00", "2012-5", "2012-05-01", "", "2012-05' or 1"}) {
+        EXPECT_FALSE(ShzlMonthTotal(month).has_value()) << month;
+        EXPECT_EQ(ShzlMonthTotalText(month), "") << month;
+    }
+    DbConnection db = OpenDatabase();
+    EnsureShzlTimeIndex(db.get());
+    CloseDatabase(db);
+    const auto plan = Rows("explain query plan select total(case when c>0 then c end) from "
+                           "(select cast(cont as real) as c from shzl where time>='2012-05-01' "
+                           "and time<'2012-06-01' and type='jz') where c between -1e308 and 1e308");
+    ASSERT_FALSE(plan.empty());
+    EXPECT_NE(plan[0].find("USING COVERING INDEX shzl_time_kind"), std::string::npos) << plan[0];
+}
+
 // Day and month lists read only their rows once the program has given the file its index.
 TEST_F(ShzlTest, DayQueriesUseTheIndexOnTime) {
     Exec("create index shzl_time on shzl(time)");
@@ -340,7 +392,8 @@ TEST(ShzlFaults, AMissingTableReadsEmptyButAWriteAndTheCalendarsReadSayWhy) {
     EXPECT_EQ(ShzlSum(), 0.0);
     for (const auto& calendarRead : std::vector<std::function<std::string()>>{
              [] { return ShzlGetDays("2012-12-01", "2012-12-31"); },
-             [] { return ShzlDayMarks("2012-12-01", "2012-12-31"); }}) {
+             [] { return ShzlDayMarks("2012-12-01", "2012-12-31"); },
+             [] { return ShzlMonthTotalText("2012-12"); }}) {
         try {
             calendarRead();
             ADD_FAILURE() << "the calendar's read failed yet raised nothing";

@@ -113,6 +113,14 @@ function rlShortForms(v, unit) {
     return forms;
 }
 
+// The short forms of a signed sum: those of its size, with a minus sign before each when the sum,
+// in cents, is below zero.
+function rlSignedForms(v) {
+    var negative = Math.round(v * 100) < 0;
+    var forms = rlShortForms(Math.abs(v), '');
+    return negative ? forms.map(function (f) { return '-' + f; }) : forms;
+}
+
 // The font of the marks' texts at a size ('' for their own), from their layer's style.
 function rlMarkFont(layer) {
     var c = window.getComputedStyle(layer);
@@ -122,11 +130,14 @@ function rlMarkFont(layer) {
 }
 
 // Writes into span the fullest form that fits room pixels at 11, 10 or 9 pixels, after its
-// leading blank or, when only that is too much, without it and without the spare pixels of
-// space between the icon and the text; what does not fit even then is cut by the ellipsis the
-// mark's own style draws.
+// leading blank or, when only that is too much, without it and with the spare pixels of space
+// between the icon and the text narrowed to RL_GAP, so the text never touches its icon; what does
+// not fit even then is cut by the ellipsis the mark's own style draws.
+var RL_GAP = 2;
+
 function rlFitText(span, forms, room, font, spare) {
     var sizes = ['', '10px', '9px'];
+    var tight = room + (spare || 0) - RL_GAP;
     for (var i = 0; i < forms.length; i++) {
         for (var j = 0; j < sizes.length; j++) {
             if (rlTextWidth(' ' + forms[i], font(sizes[j])) <= room) {
@@ -134,13 +145,11 @@ function rlFitText(span, forms, room, font, spare) {
                 span.textContent = ' ' + forms[i];
                 return;
             }
-            if (rlTextWidth(forms[i], font(sizes[j])) <= room + (spare || 0)) {
+            if (rlTextWidth(forms[i], font(sizes[j])) <= tight) {
                 span.style.fontSize = sizes[j];
                 span.textContent = forms[i];
-                if (spare) {
-                    span.style.paddingLeft = '0';
-                    span.previousSibling.style.marginRight = '0';
-                }
+                span.style.paddingLeft = RL_GAP + 'px';
+                span.previousSibling.style.marginRight = '0';
                 return;
             }
         }
@@ -319,15 +328,38 @@ function rlReportMonth(y, m) {
     }
 }
 
-// Shows a month given as "YYYY-M", as the window asks after loading the page again.
-function rlShowMonth(text) {
+// A month given as "YYYY-M" as { y, m } (m counted from 0) when it is one of the lists', else null.
+function rlParseMonth(text) {
     var match = /^(\d{4})-(\d{1,2})$/.exec(String(text));
-    if (!match) return;
+    if (!match) return null;
     var y = Number(match[1]);
     var m = Number(match[2]) - 1;
-    if (y < rlFirstYear || y > rlLastYear || m < 0 || m > 11) return;
-    rlSelectMonth(y, m);
+    if (y < rlFirstYear || y > rlLastYear || m < 0 || m > 11) return null;
+    return { y: y, m: m };
+}
+
+// Shows a month given as "YYYY-M", as the window asks after loading the page again.
+function rlShowMonth(text) {
+    var month = rlParseMonth(text);
+    if (!month) return;
+    rlSelectMonth(month.y, month.m);
     changeCld();
+}
+
+// The month the entries list was showing when it led back here (its "日历" or Escape), taken
+// once from the window's name, which a page load leaves; null when the calendar was opened
+// otherwise.
+function rlTakeListMonth() {
+    try {
+        var memory = JSON.parse(window.name || '{}');
+        if (!memory || typeof memory !== 'object' || !('tvCalendarMonth' in memory)) return null;
+        var month = rlParseMonth(memory.tvCalendarMonth);
+        delete memory.tvCalendarMonth;
+        window.name = JSON.stringify(memory);
+        return month;
+    } catch (e) {
+        return null;
+    }
 }
 
 function drawCld(y, m) {
@@ -390,6 +422,9 @@ function rlClientHeight() {
     return document.documentElement.clientHeight || window.innerHeight || 0;
 }
 
+// The month's ledger line along the foot of the calendar takes this much of its height.
+var RL_TOTAL_HEIGHT = 18;
+
 function ChangeRowHeight() {
     var rows = 6;
     if (El('SD35') && El('SD35').textContent === '') {
@@ -398,7 +433,7 @@ function ChangeRowHeight() {
     } else if (!El('TD5')) {
         rows = 5;
     }
-    var h = Math.floor((rlClientHeight() - 89) / rows);
+    var h = Math.floor((rlClientHeight() - 89 - (El('rlTotal') ? RL_TOTAL_HEIGHT : 0)) / rows);
     if (h < 20) h = 20;
     for (var r = 0; r < rows; r++) {
         var tr = El('TD' + r);
@@ -523,16 +558,16 @@ function drawIcon() {
             box.appendChild(sb);
         }
         if (d.jz) {
-            var jz = rlKindBlock('rlIconJz', 'rlJzText', ' ' + rlMoney(Math.abs(d.jzSum)), width);
-            rlFitText(jz.lastChild, rlShortForms(Math.abs(d.jzSum), ''), width - 17, font, 4);
+            var jz = rlKindBlock('rlIconJz', 'rlJzText', ' ' + rlSignedForms(d.jzSum)[0], width);
+            rlFitText(jz.lastChild, rlSignedForms(d.jzSum), width - 17, font, 4);
             jz.lastChild.style.color = Math.round(d.jzSum * 100) >= 0 ? 'red' : 'green';
             jz.title = '记账合计 ' + rlMoney(d.jzSum);
             box.appendChild(jz);
         }
         if (d.tx) {
             var tx = rlKindBlock('rlIconTx', 'rlTxText',
-                ' ' + (d.tx === 1 ? rlCut(d.txText) : String(d.tx)), width);
-            if (d.tx > 1) rlFitText(tx.lastChild, rlShortForms(d.tx, ''), width - 15, font);
+                ' ' + (d.tx === 1 ? rlCut(d.txText) : d.tx + '条'), width);
+            if (d.tx > 1) rlFitText(tx.lastChild, rlShortForms(d.tx, '条'), width - 15, font);
             tx.title = d.tx === 1 ? d.txText : d.tx + '条提醒';
             box.appendChild(tx);
         }
@@ -637,18 +672,21 @@ function InitMarks(answer) {
     rlMarked = true;
 }
 
+// The answer to the month's marks that gives its ledger, [income, spending, balance], shown along
+// the foot of the calendar.
+function InitMonthTotal(answer) {
+    var line = El('rlTotal');
+    if (line) tvMonthTotalLine(line, answer);
+}
+
+// The balance in the toolbar: red from zero up, green with its minus sign below zero.
 function setZJVal(value) {
     var box = El('ZJVal');
     var text = String(value);
     var n = Number(text);
     if (!box || text === '' || !isFinite(n)) return;
-    if (n >= 0) {
-        box.style.color = 'red';
-        box.textContent = text;
-    } else {
-        box.style.color = 'green';
-        box.textContent = text.replace(/^\s*-/, '');
-    }
+    box.style.color = n >= 0 ? 'red' : 'green';
+    box.textContent = text.trim();
 }
 
 function daypop(n) {
@@ -814,11 +852,7 @@ function rlBuildTool() {
     bar.className = 'LGird_table_head';
     var zj = Gel('div');
     zj.id = 'ZJVal';
-    if (rlAbout) {
-        zj.style.left = '22px';
-        zj.style.color = 'red';
-        zj.textContent = '0';
-    }
+    if (rlAbout) zj.style.left = '22px';
     bar.appendChild(zj);
     var fault = Gel('div');
     fault.id = 'rlFault';
@@ -835,6 +869,36 @@ function rlBuildTool() {
     bar.appendChild(tool.tool);
 }
 
+// The line along the foot of the calendar that gives the month's ledger; the about page's bare
+// calendar has none.
+function rlBuildTotal() {
+    if (rlAbout) return;
+    var line = Gel('div');
+    line.id = 'rlTotal';
+    document.body.appendChild(line);
+}
+
+// An opened list of years or months scrolls within the window, starting at the chosen item.
+function rlFitLists() {
+    var names = ['SY', 'SM'];
+    for (var i = 0; i < names.length; i++) {
+        var list = El('options_' + names[i]);
+        if (!list || typeof MutationObserver !== 'function') continue;
+        new MutationObserver((function (l, name) {
+            return function () {
+                if (l.style.display !== 'block') return;
+                var top = l.getBoundingClientRect().top;
+                var fit = Math.max(48, Math.floor(rlClientHeight() - top - 4)) + 'px';
+                // Only a change is written: the write is itself a change of the style seen here.
+                if (l.style.maxHeight === fit) return;
+                l.style.maxHeight = fit;
+                var chosen = El('selected_' + name);
+                if (chosen) l.scrollTop = chosen.offsetTop - (l.clientHeight - chosen.offsetHeight) / 2;
+            };
+        })(list, names[i])).observe(list, { attributes: true, attributeFilter: ['style'] });
+    }
+}
+
 function rlBuildLayer() {
     var holder = El('showDiv');
     var layer = Gel('div');
@@ -845,9 +909,13 @@ function rlBuildLayer() {
 function rlLoad() {
     rlBuildTool();
     rlBuildLayer();
-    rlSelectMonth(tY, tM);
+    rlBuildTotal();
+    var back = rlAbout ? null : rlTakeListMonth();
+    if (back) rlSelectMonth(back.y, back.m);
+    else rlSelectMonth(tY, tM);
     drawCld(rlYear(), rlMonth());
     initSelect();
+    rlFitLists();
     if (typeof setHtmlNo === 'function') setHtmlNo(HTML_rili);
     document.onclick = rlDocumentClick;
     document.addEventListener('keydown', rlKey, false);

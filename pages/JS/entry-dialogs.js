@@ -264,7 +264,7 @@ function tvOpenEntryDialog(desc) {
     var buttons = Gel('div');
     buttons.style.textAlign = 'center';
     buttons.style.clear = 'both';
-    buttons.appendChild(LButton(desc.mode === 'add' ? '添加' : '编辑', 'tvEntrySave'));
+    buttons.appendChild(LButton(desc.mode === 'add' ? '添加' : '保存', 'tvEntrySave'));
     buttons.appendChild(LButton('取消', 'tvEntryCancel'));
     root.appendChild(buttons);
 

@@ -38,7 +38,7 @@ first=$(date -d "$(date +%Y-%m-01)" +%w)
 length=$(date -d "$(date +%Y-%m-01) +1 month -1 day" +%d)
 slot=$((first + 10#$(date +%d) - 1))
 lines=$([ $((first + 10#$length)) -gt 35 ] && echo 6 || echo 5)
-cell_h=$(((490 - 89) / lines))
+cell_h=$(((490 - 89 - 18) / lines))  # the month's ledger takes 18 at the foot
 cell_x=$((26 + 50 * (slot % 7)))
 cell_top=$((79 + (slot / 7) * (cell_h + 1)))
 red_before=$(count_pixels red $((cell_x - 24)) "$cell_top" 48 "$cell_h")
@@ -82,7 +82,7 @@ at 226 107
 keys ctrl+a
 typed 40
 at 63 107                        # 收入
-at 157 329                       # 编辑
+at 157 329                       # 保存
 wait_for 5 rows_are "sb|0|it's <b>e2e</b> \\ note|$today 07:05
 jz|40|lunch & <i>tea</i>|$today 12:30" || fail "the edit was not stored: $(rows)"
 sleep 0.5

@@ -128,7 +128,7 @@ open_today() {
     length=$(date -d "$(date +%Y-%m-01) +1 month -1 day" +%d)
     slot=$((first + 10#$(date +%d) - 1))
     lines=$([ $((first + 10#$length)) -gt 35 ] && echo 6 || echo 5)
-    cell_h=$(((490 - 89) / lines))
+    cell_h=$(((490 - 89 - 18) / lines))
     shown=$(pages_shown 176)
     at $((26 + 50 * (slot % 7))) $((79 + (slot / 7) * (cell_h + 1) + cell_h / 2))
     wait_for 10 more_pages 176 "$shown" || fail "$fault: today's entries did not open"

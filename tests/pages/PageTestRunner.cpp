@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -437,6 +438,17 @@ void CPageTestRunner::Input(const std::string& body) {
         XTestFakeMotionEvent(x, -1, px, py, CurrentTime);
         XTestFakeButtonEvent(x, 1, True, CurrentTime);
         XTestFakeButtonEvent(x, 1, False, CurrentTime);
+        XFlush(x);
+    } else if (type == "wheel") {
+        // X reports the wheel as presses of buttons 4 (up) and 5 (down).
+        const int notches = input.value("notches", 0);
+        XTestFakeMotionEvent(x, -1, originX + viewX + static_cast<int>(input.value("x", 0.0)),
+                             originY + viewY + static_cast<int>(input.value("y", 0.0)),
+                             CurrentTime);
+        for (int i = 0; i < std::abs(notches); ++i) {
+            XTestFakeButtonEvent(x, notches > 0 ? 5 : 4, True, CurrentTime);
+            XTestFakeButtonEvent(x, notches > 0 ? 5 : 4, False, CurrentTime);
+        }
         XFlush(x);
     } else if (type == "key") {
         PressKeys(x, input.value("name", ""));

@@ -28,7 +28,7 @@ test('the about box shows the program\'s title, content and button over a veil',
     ok(doc.getElementById('bgDiv'), 'the veil covers the calendar');
 });
 
-test('behind the box the calendar lists 2000 to 2100, shows 0 and marks neither entries nor today',
+test('behind the box the calendar lists 2000 to 2100 and shows neither a balance, nor the month\'s ledger, nor marks, nor today',
      async ({ win, doc, eq }) => {
     const sy = doc.getElementById('SY');
     eq([sy.options.length, sy.options[0].text, sy.options[100].text], [101, '2000年', '2100年']);
@@ -38,7 +38,8 @@ test('behind the box the calendar lists 2000 to 2100, shows 0 and marks neither 
     const today = doc.getElementById('GD' + (win.cld.firstWeek + 14));
     eq(win.getComputedStyle(today).backgroundColor, 'rgb(246, 246, 246)', 'today as plain as outside days');
     const zj = doc.getElementById('ZJVal');
-    eq([zj.textContent, zj.offsetLeft], ['0', 22]);
+    eq([zj.textContent, zj.offsetLeft], ['', 22]);
+    eq(doc.getElementById('rlTotal'), null, 'no ledger line');
 });
 
 test('the link opens the web site in the user\'s browser', async ({ doc, eq, ok, click, opened, sleep }) => {

@@ -34,9 +34,15 @@ function markBlocks(win, doc, day) {
     return mark ? Array.from(mark.children) : [];
 }
 
-// Reads a shown figure back: [lowest, highest] value it can stand for.
+// Reads a shown figure back: [lowest, highest] value it can stand for, below zero after a minus
+// sign.
 function span(text) {
-    const t = text.trim().replace(/条$/, '');
+    const shown = text.trim().replace(/条$/, '');
+    if (shown.startsWith('-')) {
+        const range = span(shown.slice(1));
+        return range && [-range[1], -range[0]];
+    }
+    const t = shown;
     const cut = /^([\d.]+)\u2026$/.exec(t);
     if (cut) return null;
     const unit = /^([\d.]+)(万|亿)$/.exec(t);
@@ -53,9 +59,9 @@ test('figures and counts that do not fit are shortened the Chinese way or with a
         const cases = [
             // day, kind, full figure, its value, tooltip
             [1, 'jz', '24.605', 24.605, '记账合计 24.605'],
-            [2, 'jz', '999999999.99', 999999999.99, '记账合计 -999999999.99'],
+            [2, 'jz', '-999999999.99', -999999999.99, '记账合计 -999999999.99'],
             [3, 'jz', '12345678', 12345678, '记账合计 12345678'],
-            [4, 'jz', '200', 200, '记账合计 -200'],
+            [4, 'jz', '-200', -200, '记账合计 -200'],
             [14, 'jz', '99999.5', 99999.5, '记账合计 99999.5'],
             [5, 'sb', '2357', 2357, '2357条记事'],
             [7, 'sb', '12345', 12345, '12345条记事'],
@@ -70,6 +76,10 @@ test('figures and counts that do not fit are shortened the Chinese way or with a
             const text = block.querySelector('span').textContent;
             log(what + ': ' + JSON.stringify(text) + ' at ' + win.getComputedStyle(block.querySelector('span')).fontSize);
             ok(block.scrollWidth <= block.clientWidth, what + ': ' + JSON.stringify(text) + ' fits its mark');
+            const iconBox = box(block.querySelector(icon));
+            const textStart = box(block.querySelector('span')).left +
+                (parseFloat(win.getComputedStyle(block.querySelector('span')).paddingLeft) || 0);
+            ok(textStart - iconBox.right >= 2 || text.startsWith(' '), what + ': the figure keeps its distance from its icon');
             eq(block.title, tip, what + ': the tooltip holds the full figure');
             const shownAs = text.trim();
             if (shownAs.endsWith('\u2026')) {

@@ -20,9 +20,9 @@ const texts = (doc) => Array.from(doc.getElementById('ShowIcon').children).map((
 
 test('a million entries: every day of the month on show and of the next one is marked',
      async ({ win, doc, eq, click }) => {
-    eq(texts(doc), Array(31).fill(' 19条 18 18'), 'May 2012');
+    eq(texts(doc), Array(31).fill(' 19条 18 18条'), 'May 2012');
     await click(doc.getElementById('rl_monthForward'));
-    eq(texts(doc), Array(30).fill(' 19条 18 18'), 'June 2012');
+    eq(texts(doc), Array(30).fill(' 19条 18 18条'), 'June 2012');
     eq(win.getComputedStyle(doc.getElementById('rlFault')).display, 'none');
 });
 

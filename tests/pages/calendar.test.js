@@ -47,6 +47,9 @@ suite({
         entry('2012-12-01 00:00', 'sb', 0, q('dec first')),
         entry('2012-12-31 23:59', 'sb', 0, q('dec last')),
         entry('2013-01-01 00:00', 'sb', 0, q('jan')),
+        // A month whose ledger runs into thousands.
+        entry('2013-03-05 08:00', 'jz', 1200, q('工资')),
+        entry('2013-03-06 08:00', 'jz', -356.5, q('')),
     ],
 });
 
@@ -105,8 +108,8 @@ test('the marks show note counts, cut first texts, ledger sums in their colours 
      async ({ win, doc, eq }) => {
     const cases = [
         [3, [['sb', ' 2条']]],
-        [4, [['sb', ' 明天..'], ['jz', ' 200', GREEN], ['tx', ' 提醒..']]],
-        [10, [['tx', ' 2']]],
+        [4, [['sb', ' 明天..'], ['jz', ' -200', GREEN], ['tx', ' 提醒..']]],
+        [10, [['tx', ' 2条']]],
         [18, [['sb', ' 饭']]],
         [21, [['jz', ' 0.3', RED]]],
         [31, [['jz', ' 0', RED]]],
@@ -196,10 +199,10 @@ test('a six-row month, a five-row one and the six-row one again keep working day
     eq(shown(win, doc).boxes, ['2012年', '10月']);
     eq(doc.getElementById('TD5'), null, 'October 2012 drops the sixth row');
     eq(rowHeights().length, 5);
-    ok(rowHeights().every((h) => Math.abs(h - Math.floor((490 - 89) / 5)) <= 1), 'five rows share the height');
+    ok(rowHeights().every((h) => Math.abs(h - Math.floor((490 - 89 - 18) / 5)) <= 1), 'five rows share the height above the month\'s ledger');
     await click(doc.getElementById('rl_monthBack'));
     eq(rowHeights().length, 6, 'September brings the sixth row back');
-    ok(rowHeights().every((h) => Math.abs(h - Math.floor((490 - 89) / 6)) <= 1), 'six rows share the height');
+    ok(rowHeights().every((h) => Math.abs(h - Math.floor((490 - 89 - 18) / 6)) <= 1), 'six rows share the height');
     const table = doc.getElementById('contTable').getBoundingClientRect();
     ok(table.bottom <= win.innerHeight + 1, 'the grid fits the window: ' + table.bottom);
     await click(doc.getElementById('SD35'));
@@ -362,7 +365,7 @@ test('resizing the window gives the rows the new height and the marks follow the
         frame.style.height = '400px';
         await sleep(200);
         const rows = Array.from(doc.querySelectorAll('#contBody tr')).map((r) => r.offsetHeight);
-        ok(rows.every((h) => Math.abs(h - Math.floor((400 - 89) / 5)) <= 1), 'rows ' + rows);
+        ok(rows.every((h) => Math.abs(h - Math.floor((400 - 89 - 18) / 5)) <= 1), 'rows ' + rows);
         const n = cellOf(win, 4);
         const cell = box(win, doc.getElementById('GD' + n));
         const mark = box(win, doc.getElementById('MK' + n));
@@ -372,19 +375,74 @@ test('resizing the window gives the rows the new height and the marks follow the
         frame.style.height = '';
         await sleep(200);
     }
-    eq(doc.getElementById('contBody').rows[0].offsetHeight, Math.floor((490 - 89) / 5));
+    eq(doc.getElementById('contBody').rows[0].offsetHeight, Math.floor((490 - 89 - 18) / 5));
 });
 
-test('the balance shows sums of zero and more in red and debts as their amount in green',
+test('the month\'s ledger runs along the foot under the last row: income, spending and balance with two decimals and their signs',
+     async ({ win, doc, eq, ok, goto }) => {
+    await goto(PAGE);
+    const cases = [
+        // year, month, line, colours of the three amounts
+        [2012, 4, '本月 收入 412.30 支出 -600.00 结余 -187.70', [RED, GREEN, GREEN]],
+        [2012, 5, '本月 收入 0.00 支出 0.00 结余 0.00', [NORMAL, NORMAL, NORMAL]],
+        [2012, 8, '本月 收入 0.00 支出 -7.00 结余 -7.00', [NORMAL, GREEN, GREEN]],
+        [2012, 11, '本月 收入 0.00 支出 0.00 结余 0.00', [NORMAL, NORMAL, NORMAL]],
+        [2013, 2, '本月 收入 1,200.00 支出 -356.50 结余 843.50', [RED, GREEN, RED]],
+    ];
+    const line = doc.getElementById('rlTotal');
+    for (const [y, m, text, tints] of cases) {
+        show(win, y, m);
+        const what = y + '-' + (m + 1);
+        eq([line.textContent, line.title], [text, text], what);
+        eq(Array.from(line.querySelectorAll('.tvMoney'), (e) => colour(win, e)), tints, what + ' colours');
+        const rows = doc.getElementById('contBody').rows;
+        ok(box(win, rows[rows.length - 1]).bottom <= box(win, line).top + 1, what + ': under the last row');
+        eq(Math.round(box(win, line).bottom), doc.documentElement.clientHeight, what + ': along the foot');
+        ok(line.scrollWidth <= line.clientWidth, what + ': on one line, whole');
+    }
+    win.InitMonthTotal('not a total');
+    eq(line.textContent, '', 'an answer that is not a total leaves the line empty');
+});
+
+test('the year list reaches every year: it fits the window, scrolls with the wheel and starts at the chosen year',
+     async ({ win, doc, eq, ok, click, wheel, until, screenshot, goto }) => {
+    await goto(PAGE);
+    await click(doc.getElementById('select_info_SY'));
+    const list = doc.getElementById('options_SY');
+    eq(list.style.display, 'block', 'the list is open');
+    const items = list.querySelectorAll('li');
+    eq([items.length, items[0].textContent, items[items.length - 1].textContent], [40, '2010年', '2049年']);
+    ok(box(win, list).bottom <= doc.documentElement.clientHeight, 'the open list ends inside the window');
+    ok(list.scrollHeight > list.clientHeight, 'the years past its foot are scrolled to');
+    const chosen = box(win, doc.getElementById('selected_SY'));
+    ok(chosen.top >= box(win, list).top && chosen.bottom <= box(win, list).bottom, 'the chosen year is in view');
+    await screenshot('year-list');
+    const last = items[items.length - 1];
+    for (let turns = 0; turns < 20 && box(win, last).bottom > box(win, list).bottom + 1; turns++) {
+        const before = list.scrollTop;
+        await wheel(list, 3);
+        await until(() => list.scrollTop > before, 2000, 'the wheel scrolls the list down');
+    }
+    ok(box(win, last).bottom <= box(win, list).bottom + 1, '2049 scrolled into view');
+    await click(last);
+    eq(shown(win, doc).boxes, ['2049年', '5月']);
+    await click(doc.getElementById('select_info_SM'));
+    const months = doc.getElementById('options_SM');
+    ok(box(win, months).bottom <= doc.documentElement.clientHeight, 'the month list ends inside the window too');
+    await click(months.querySelectorAll('li')[11]);
+    eq(shown(win, doc).boxes, ['2049年', '12月']);
+});
+
+test('the balance shows sums of zero and more in red and debts with their minus sign in green',
      async ({ win, doc, eq, goto }) => {
     await goto(PAGE);
     const zj = doc.getElementById('ZJVal');
-    for (const [value, text, tint] of [['12.50', '12.50', RED], ['0.00', '0.00', RED], ['-200.00', '200.00', GREEN]]) {
+    for (const [value, text, tint] of [['12.50', '12.50', RED], ['0.00', '0.00', RED], ['-200.00', '-200.00', GREEN]]) {
         win.setZJVal(value);
         eq([zj.textContent, colour(win, zj)], [text, tint], value);
     }
     win.external.ServerFun('shzl', 'getSum', '', '', '', '');
-    eq([zj.textContent, colour(win, zj)], ['189.70', GREEN], 'the sum the program answers');
+    eq([zj.textContent, colour(win, zj)], ['653.80', RED], 'the sum the program answers');
 });
 
 test('the toolbar opens the note and ledger dialogs, and a click elsewhere closes an hour panel',

@@ -148,7 +148,7 @@ test('a reminder is added, edited and deleted from its day with the pointer and 
         await key('ctrl+a');
         type('moved');
         await until(() => doc.getElementById('TextArea1').value === 'moved', 5000, 'the new text');
-        await click(button(doc, '编辑'));
+        await click(button(doc, '保存'));
         await load();
         eq(reminders(), [['tx', 0, 'moved', day + ' 08:45']]);
 
@@ -290,7 +290,7 @@ test('the ledger editor shows the stored entry, saves it under the same id, and 
         await click(tr);
         await click(Array.from(tr.querySelectorAll('a.rowLink')).find((a) => a.textContent === '编辑'));
         eq(fields(doc), ['2012-05-14', '12', '00', '午饭']);
-        eq([button(doc, '编辑') !== undefined, button(doc, '添加')], [true, undefined]);
+        eq([button(doc, '保存') !== undefined, button(doc, '添加')], [true, undefined]);
         await screenshot('ledger-editor');
 
         await click(button(doc, '取消'));
@@ -301,7 +301,7 @@ test('the ledger editor shows the stored entry, saves it under the same id, and 
         await click(radioSpan(doc, 'sr'));
         doc.getElementById('jzvcont').value = '40';
         doc.getElementById('txtime2').value = '7';
-        await click(button(doc, '编辑'));
+        await click(button(doc, '保存'));
         await load();
         eq(dbRows(calls).find((r) => r[4] === lunch[4]), ['jz', 40, '午饭', '2012-05-14 12:07', lunch[4]]);
     });
@@ -342,7 +342,7 @@ test('hostile texts go through add, list, edit and delete unchanged and are neve
             eq(doc.getElementById('TextArea1').value, text, 'edited back: ' + JSON.stringify(text));
             doc.getElementById('TextArea1').value = text;
             doc.getElementById('txtime1').value = '9';
-            await click(button(doc, '编辑'));
+            await click(button(doc, '保存'));
             await load();
             eq(rowAt(calls, day + ' 09:00').map((r) => [r[2], r[4]]), [[text, stored[0][4]]], 'saved: ' + JSON.stringify(text));
 
@@ -469,7 +469,7 @@ test('删除 asks first: 取消 and Escape keep the entry, 删除 removes it',
         await click(link(lunch(), '删除'));
         const box = doc.getElementById('msgDiv');
         ok(box && box.textContent.indexOf('确定删除这条记录吗？') >= 0, 'the question is asked');
-        eq(doc.getElementById('tvDeleteWhat').textContent, '2012-06-07 09:30  支出 12 [lunch]', 'it names the entry');
+        eq(doc.getElementById('tvDeleteWhat').textContent, '2012-06-07 09:30  支出 -12 [lunch]', 'it names the entry');
         await screenshot('delete-confirmation');
         await click(button(doc, '取消'));
         eq([doc.getElementById('msgDiv'), dbRows(calls).length], [null, count], '取消 deletes nothing');
@@ -496,7 +496,7 @@ test('after an edit or delete the list comes back on its page, or on the last on
         eq(page(), [2, '2']);
         const second = doc.querySelector('#tableDiv tbody tr');
         await click(link(second, '编辑'));
-        await click(button(doc, '编辑'));
+        await click(button(doc, '保存'));
         await load();
         eq(page(), [2, '2'], 'an edit on page 2 comes back to page 2');
 

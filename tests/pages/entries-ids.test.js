@@ -53,7 +53,7 @@ test('ids past 32 bits reach the page as their exact texts and edit and delete t
         await until(() => doc.getElementById('TextArea1'), 5000, 'the editor');
         eq(doc.getElementById('TextArea1').value, 'past 32 bits', 'the editor shows the entry asked for');
         doc.getElementById('TextArea1').value = 'edited';
-        await click(button(doc, '编辑'));
+        await click(button(doc, '保存'));
         await load();
         eq([entry(calls, '2147483647'), entry(calls, '2147483648')],
            [['below', '2012-05-03 08:00', '2147483647'], ['edited', '2012-05-03 09:00', '2147483648']]);

@@ -97,6 +97,7 @@ test('calendar: lunar labels, day numbers, weekday heads and the year and month 
         eq(tags.length, 2, 'the year and month boxes');
         wrong.push(...misplaced(doc, tags, 'list box', 2.5));
         wrong.push(...misplaced(doc, [doc.getElementById('ZJVal')], 'title'));
+        wrong.push(...misplaced(doc, [doc.getElementById('rlTotal')], 'month ledger'));
         const buttons = box(doc.querySelector('#rlNav .rlBtn img'));
         for (const tag of tags) {
             const t = inkBox(doc, tag);
