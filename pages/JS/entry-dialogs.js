@@ -444,14 +444,15 @@ function tvDraftText() {
     });
 }
 
-// A dialog only opened and looked at is no draft: it is told once it differs from how it opened.
+// A dialog only opened and looked at is no draft: it is told once it differs from how it opened,
+// and then each time it changes.
 function tvDraftReport(always) {
     var dlg = tvEntryDlg, text = tvDraftText();
     if (text === null) return;
     // The click that opened the dialog is the first to see it.
     if (dlg.tvDraftBase === undefined) dlg.tvDraftBase = text;
-    if (!always && !dlg.tvDraftSent && text === dlg.tvDraftBase) return;
-    dlg.tvDraftSent = true;
+    if (!always && (text === dlg.tvDraftSent || (!dlg.tvDraftSent && text === dlg.tvDraftBase))) return;
+    dlg.tvDraftSent = text;
     tvDraftPost(text);
 }
 
