@@ -29,13 +29,16 @@ const byText = (doc, selector, caption) =>
 const button = (doc, caption) => byText(doc, '#msgDiv a.g_a', caption);
 const toolItem = (doc, caption) => byText(doc, '#toolDiv a.toola', caption);
 const fields = (doc) => ['txtdata', 'txtime1', 'txtime2', 'TextArea1'].map((id) => doc.getElementById(id).value);
-// The row of an entry, read as the edit dialog asks for it.
-function entry(win, calls, id) {
-    const before = calls().length;
-    win.external.ServerFun('shzl', 'editRili', ' id==' + id, '', '', '');
-    const answer = calls().slice(before).find((c) => c[0] === 'EventSelFun');
-    const rows = answer && answer[1] ? new Function('return ' + answer[1])() : [];
-    return rows.length ? rows[0].slice(0, 4) : null;
+// The stored rows at a time, read one id at a time as the edit dialog asks for an entry.
+function rowsAt(win, calls, time) {
+    const rows = [];
+    for (let id = 1; id <= 10; id++) {
+        const before = calls().length;
+        win.external.ServerFun('shzl', 'editRili', ' id==' + id, '', '', '');
+        const answer = calls().slice(before).find((c) => c[0] === 'EventSelFun');
+        rows.push(...(answer && answer[1] ? new Function('return ' + answer[1])() : []));
+    }
+    return rows.filter((r) => r[3] === time).map((r) => r.slice(0, 4));
 }
 
 test('a dialog only opened tells nothing; typing tells its fields, and 取消 and 添加 clear them',
@@ -46,7 +49,7 @@ test('a dialog only opened tells nothing; typing tells its fields, and 取消 an
         await click(doc.getElementById('TextArea1'));
         eq(posted, [], 'nothing was typed yet');
         type('a <i>b</i>');
-        await until(() => posted.length && lastDraft(posted).text === 'a <i>b</i>', 5000, 'the typed text told');
+        await until(() => doc.getElementById('TextArea1').value === 'a <i>b</i>', 5000, 'the text typed');
         eq(lastDraft(posted), { kind: 'sb', mode: 'add', id: '', date: '2012-05-03', hour: '0', minute: '0',
                                 text: 'a <i>b</i>', amount: '', income: true });
         await click(button(doc, '取消'));
@@ -57,7 +60,8 @@ test('a dialog only opened tells nothing; typing tells its fields, and 取消 an
         eq([lastDraft(posted).kind, lastDraft(posted).income], ['jz', false], 'a drawn radio button is told');
         await click(doc.getElementById('TextArea1'));
         type('tea');
-        await until(() => lastDraft(posted).text === 'tea', 5000, 'the remark told');
+        await until(() => doc.getElementById('TextArea1').value === 'tea', 5000, 'the remark typed');
+        eq(lastDraft(posted).text, 'tea', 'the remark told');
         doc.getElementById('jzvcont').value = '3';
         const count = posted.length;
         await click(button(doc, '添加'));
@@ -77,7 +81,7 @@ test('a kept note comes back in its dialog with the text as typed, never as mark
         await screenshot('draft-restored');
         await click(button(doc, '添加'));
         await load();
-        eq(entry(win, calls, 3), ['sb', 0, text, '2012-05-04 07:05']);
+        eq(rowsAt(win, calls, '2012-05-04 07:05'), [['sb', 0, text, '2012-05-04 07:05']]);
         eq(win.tvBad, undefined);
     });
 
@@ -93,7 +97,7 @@ test('a kept ledger edit comes back on its entry with its amount and side, and s
            'the drawn radio button shows the side');
         await click(button(doc, '编辑'));
         await load();
-        eq(entry(win, calls, 1), ['jz', 40, '晚饭', '2012-05-14 13:30']);
+        eq(rowsAt(win, calls, '2012-05-14 13:30'), [['jz', 40, '晚饭', '2012-05-14 13:30']]);
     });
 
 test('a draft that describes no dialog opens none', async ({ win, doc, load, eq }) => {
