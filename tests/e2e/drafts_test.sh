@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A note being typed when the session ends (SIGTERM) is kept as a draft: the next start offers
 # it over the calendar, 继续编辑 opens the note dialog on its day with the text, and saving it
-# stores the note as typed; 放弃 lets it go for good. A damaged or planted draft file is passed
-# over calmly.
+# stores the note as typed; 放弃 lets it go for good, and an offer left unanswered keeps it. A
+# damaged draft file is passed over calmly.
 # Usage: tests/e2e/drafts_test.sh <build-dir>   (DISPLAY set)
 source "$(dirname "$0")/lib.sh" "${1:-build}"
 # The program and the script agree on the day.
@@ -100,6 +100,11 @@ echo "# a draft given up with 放弃 is gone, and the next start offers nothing"
 wait_for 10 more_pages 176 1 || fail "the list did not come back after the save"
 type_note "not wanted"
 end_with_sigterm
+echo "# the session ending while the offer is up leaves the draft for the next start"
+start_reporting
+wait_for 20 has_message '上次有未保存的记事：“not wanted”' || fail "no offer of the draft: $(messages)"
+end_with_sigterm
+draft_has "not wanted" || fail "the draft went with the unanswered offer"
 answer_offer '上次有未保存的记事：“not wanted”' Tab Return
 wait_for 5 no_draft || fail "放弃 left the draft behind: $(cat "$draft")"
 end_with_sigterm
