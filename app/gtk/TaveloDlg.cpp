@@ -4,9 +4,9 @@
 #include <ctime>
 
 #include "app/gtk/Resources.h"
-#include "services/SafeFile.h"
 #include "app/gtk/WindowPlacement.h"
 #include "app/gtk/frame/DesktopAttachment.h"
+#include "services/SafeFile.h"
 #include "storage/DatabaseCheck.h"
 #include "storage/DbRecord.h"
 #include "storage/Parameters.h"
