@@ -92,9 +92,9 @@ std::optional<CDraft> CDraftStore::Parse(std::string_view json) {
 }
 
 std::string CDraftStore::ToJson(const CDraft& d) {
-    const Json object{{"kind", d.kind},     {"mode", d.mode},     {"id", d.id},
-                      {"date", d.date},     {"hour", d.hour},     {"minute", d.minute},
-                      {"text", d.text},     {"amount", d.amount}, {"income", d.income}};
+    const Json object{{"kind", d.kind}, {"mode", d.mode},     {"id", d.id},
+                      {"date", d.date}, {"hour", d.hour},     {"minute", d.minute},
+                      {"text", d.text}, {"amount", d.amount}, {"income", d.income}};
     return object.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

@@ -10,10 +10,10 @@ namespace tavelo {
 
 // What was typed in an entry dialog that was neither saved nor cancelled, as the page told it.
 struct CDraft {
-    std::string kind;    // "sb" a note, "jz" a ledger entry, "tx" a reminder
-    std::string mode;    // "add" or "edit"
-    std::string id;      // the entry being edited; empty when adding
-    std::string date;    // the dialog's fields exactly as typed
+    std::string kind;  // "sb" a note, "jz" a ledger entry, "tx" a reminder
+    std::string mode;  // "add" or "edit"
+    std::string id;    // the entry being edited; empty when adding
+    std::string date;  // the dialog's fields exactly as typed
     std::string hour;
     std::string minute;
     std::string text;

@@ -31,8 +31,7 @@ TEST(DraftStore, KeepsTheDraftAcrossRunsExactlyAsTyped) {
         Note("今天下午三点开会\n带上“预算表”\r\n\t第三行"),
         Note("<b>not markup</b> & \"quoted\" \\ back\\slash"),
         Note(""),
-        CDraft{"jz", "edit", "9223372036854775807", "2026-1-5", "12", "30", "午饭", "25.5x",
-               false},
+        CDraft{"jz", "edit", "9223372036854775807", "2026-1-5", "12", "30", "午饭", "25.5x", false},
         CDraft{"tx", "edit", "-3", "２０２６-12-13", "", "99", "提醒 🎉", "", true},
     };
     for (const CDraft& draft : cases) {
@@ -127,7 +126,8 @@ TEST(DraftStore, OfferShowsTheStartOfTheTextOnOneLine) {
         const char* offer;
     } cases[] = {
         {Note("买菜"), "上次有未保存的记事：“买菜”，是否继续编辑？"},
-        {Note("  第一行\n\n  第二行\t结束  "), "上次有未保存的记事：“第一行 第二行 结束”，是否继续编辑？"},
+        {Note("  第一行\n\n  第二行\t结束  "),
+         "上次有未保存的记事：“第一行 第二行 结束”，是否继续编辑？"},
         {Note("一二三四五六七八九十一二三四五六七八九十"),
          "上次有未保存的记事：“一二三四五六七八九十一二三四五六七八九十”，是否继续编辑？"},
         {Note("一二三四五六七八九十一二三四五六七八九十零"),
@@ -135,7 +135,8 @@ TEST(DraftStore, OfferShowsTheStartOfTheTextOnOneLine) {
         {Note("one two three four five six seven"),
          "上次有未保存的记事：“one two three four f…”，是否继续编辑？"},
         {Note("\n \n"), "上次有未保存的记事，是否继续编辑？"},
-        {CDraft{"jz", "add", "", "", "", "", "", "25", false}, "上次有未保存的记账，是否继续编辑？"},
+        {CDraft{"jz", "add", "", "", "", "", "", "25", false},
+         "上次有未保存的记账，是否继续编辑？"},
         {CDraft{"tx", "edit", "4", "", "", "", "吃药", "", true},
          "上次有未保存的提醒：“吃药”，是否继续编辑？"},
     };

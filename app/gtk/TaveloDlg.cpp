@@ -243,9 +243,7 @@ void CtaveloDlg::OnPageProcessDied(WebKitWebProcessTerminationReason reason) {
     if (m_reloadStopped) {
         m_pendingDraft.clear();
     }
-    m_pendingNotice = m_reloadStopped          ? ""
-                      : m_pendingDraft.empty() ? kReloaded
-                                               : kReloadedKept;
+    m_pendingNotice = m_reloadStopped ? "" : m_pendingDraft.empty() ? kReloaded : kReloadedKept;
     // A page that died again before telling its month still comes back on the one told before.
     if (!m_page.ShownMonth().empty()) {
         m_pendingMonth = m_page.ShownMonth();

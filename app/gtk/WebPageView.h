@@ -50,7 +50,9 @@ public:
     static constexpr const char* kShowMonth = "rlShowMonth";
     // Told of every draft the page reports for its open entry dialog, as the page's JSON text;
     // an empty text when the dialog was saved or cancelled.
-    void OnDraft(std::function<void(const std::string&)> handler) { m_onDraft = std::move(handler); }
+    void OnDraft(std::function<void(const std::string&)> handler) {
+        m_onDraft = std::move(handler);
+    }
     // The draft of the entry dialog open on the page on show, empty when none is open.
     const std::string& ShownDraft() const { return m_shownDraft; }
     // The page function that opens the entry dialog a draft describes, filled with its text.
