@@ -8,13 +8,21 @@ namespace tavelo {
 std::vector<GtkWidget*> CMessageBox::s_open;
 bool CMessageBox::s_ending = false;
 
-int CMessageBox::Run(GtkMessageType type, GtkButtonsType buttons, const std::string& text) {
+int CMessageBox::Run(GtkMessageType type, GtkButtonsType buttons, const std::string& text,
+                     std::initializer_list<const char*> labels) {
     if (s_ending) {
         return GTK_RESPONSE_NONE;
     }
     GtkWidget* dialog =
         gtk_message_dialog_new(m_parent, GTK_DIALOG_MODAL, type, buttons, "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), "Tavelo 提示");
+    int id = 0;
+    for (const char* label : labels) {
+        gtk_dialog_add_button(GTK_DIALOG(dialog), label, ++id);
+    }
+    if (id > 0) {
+        gtk_dialog_set_default_response(GTK_DIALOG(dialog), 1);
+    }
     // Tests read what each message said, which the screen shows only as pixels.
     if (g_getenv("TAVELO_REPORT_MESSAGES") != nullptr) {
         std::string line = text;
@@ -50,6 +58,11 @@ void CMessageBox::EndAll() {
 
 bool CMessageBox::Confirm(const std::string& text) {
     return Run(GTK_MESSAGE_QUESTION, GTK_BUTTONS_OK_CANCEL, text) == GTK_RESPONSE_OK;
+}
+
+int CMessageBox::Choose(const std::string& text, const char* first, const char* second) {
+    const int response = Run(GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, text, {first, second});
+    return response == 1 || response == 2 ? response : 0;
 }
 
 }  // namespace tavelo

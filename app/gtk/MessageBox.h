@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "storage/Parameters.h"
@@ -15,12 +16,16 @@ public:
     void ShowMessage(const std::string& text) override;
     // Asks with OK and Cancel; true for OK.
     bool Confirm(const std::string& text);
+    // Asks with two buttons named by the caller, the first the default: 1 or 2 for the button
+    // pressed, 0 when the box was closed or taken down without an answer.
+    int Choose(const std::string& text, const char* first, const char* second);
     // Takes down every message on show, as if dismissed, and shows none from then on: the
     // program is ending and nobody is there to answer.
     static void EndAll();
 
 private:
-    int Run(GtkMessageType type, GtkButtonsType buttons, const std::string& text);
+    int Run(GtkMessageType type, GtkButtonsType buttons, const std::string& text,
+            std::initializer_list<const char*> labels = {});
 
     GtkWindow* m_parent;
     static std::vector<GtkWidget*> s_open;

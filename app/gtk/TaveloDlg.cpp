@@ -6,6 +6,7 @@
 #include "app/gtk/Resources.h"
 #include "app/gtk/WindowPlacement.h"
 #include "app/gtk/frame/DesktopAttachment.h"
+#include "services/SafeFile.h"
 #include "storage/DatabaseCheck.h"
 #include "storage/DbRecord.h"
 #include "storage/Parameters.h"
@@ -72,6 +73,10 @@ CtaveloDlg::CtaveloDlg()
             m_page.CallPageFunction(CWebPageView::kShowMonth, m_pendingMonth);
             m_pendingMonth.clear();
         }
+        if (!m_pendingDraft.empty()) {
+            m_page.CallPageFunction(CWebPageView::kRestoreDraft, m_pendingDraft);
+            m_pendingDraft.clear();
+        }
         if (!m_pendingNotice.empty()) {
             m_page.ShowNotice(m_pendingNotice);
             m_pendingNotice.clear();
@@ -81,7 +86,11 @@ CtaveloDlg::CtaveloDlg()
             std::printf("page %s\n", uri != nullptr ? uri : "");
             std::fflush(stdout);
         }
+        m_pageLoaded = true;
+        MaybeOfferDraft();
     });
+    m_page.OnDraft([this](const std::string& json) { KeepDraft(json); });
+    m_offerDraft = m_drafts.Load().has_value();
     m_page.OnTerminated(
         [this](WebKitWebProcessTerminationReason reason) { OnPageProcessDied(reason); });
 }
@@ -91,6 +100,10 @@ CtaveloDlg::~CtaveloDlg() {
     m_reminders.reset();
     m_page.OnLoaded(nullptr);
     m_page.OnTerminated(nullptr);
+    m_page.OnDraft(nullptr);
+    if (m_offerSource != 0) {
+        g_source_remove(m_offerSource);
+    }
     if (m_saveTimer != 0) {
         g_source_remove(m_saveTimer);
     }
@@ -126,6 +139,7 @@ void CtaveloDlg::Run() {
     InitDialog();
     if (m_window != nullptr && !m_saved) {
         m_running = true;
+        MaybeOfferDraft();
         gtk_main();
         m_running = false;
     }
@@ -221,7 +235,15 @@ void CtaveloDlg::OnPageProcessDied(WebKitWebProcessTerminationReason reason) {
         std::fflush(stdout);
     }
     m_reloadStopped = !m_reloads.MayReload(g_get_monotonic_time() / 1000);
-    m_pendingNotice = m_reloadStopped ? "" : kReloaded;
+    // A dialog open on the page comes back with what was typed; one that died again before it
+    // was opened again is still pending. Given up, the draft waits in its file for the next start.
+    if (!m_page.ShownDraft().empty() && m_drafts.Current()) {
+        m_pendingDraft = CDraftStore::ToJson(*m_drafts.Current());
+    }
+    if (m_reloadStopped) {
+        m_pendingDraft.clear();
+    }
+    m_pendingNotice = m_reloadStopped ? "" : m_pendingDraft.empty() ? kReloaded : kReloadedKept;
     // A page that died again before telling its month still comes back on the one told before.
     if (!m_page.ShownMonth().empty()) {
         m_pendingMonth = m_page.ShownMonth();
@@ -244,6 +266,71 @@ gboolean CtaveloDlg::OnAfterDeath(gpointer self) {
         dlg->m_page.LoadUri(dlg->m_reloadUri);
     }
     return G_SOURCE_REMOVE;
+}
+
+// Every change the page reports is on file at once, so neither the end of the session nor a
+// crash of the program loses what was typed.
+void CtaveloDlg::KeepDraft(const std::string& json) {
+    const bool clearing = json.empty();
+    try {
+        if (clearing) {
+            m_drafts.Clear();
+        } else if (const std::optional<CDraft> draft = CDraftStore::Parse(json)) {
+            m_drafts.Keep(*draft);
+        } else {
+            return;
+        }
+        m_draftFailing = false;
+    } catch (const CSafeFile::Error& e) {
+        if (!m_draftFailing) {
+            m_draftFailing = true;
+            m_page.ShowNotice(std::string(clearing ? kDraftNotCleared : kDraftNotKept) + e.what());
+        }
+    }
+    if (g_getenv("TAVELO_REPORT_PAGES") != nullptr) {
+        std::printf("draft %s\n", clearing ? "cleared" : "kept");
+        std::fflush(stdout);
+    }
+}
+
+void CtaveloDlg::MaybeOfferDraft() {
+    if (m_offerDraft && m_pageLoaded && m_running && m_offerSource == 0) {
+        m_offerDraft = false;
+        m_offerSource = g_idle_add(&CtaveloDlg::OnOfferDraft, this);
+    }
+}
+
+// Asked once the first page is on show; only 放弃 lets the draft go, and a question closed
+// without an answer leaves it for the next start.
+gboolean CtaveloDlg::OnOfferDraft(gpointer self) {
+    auto* dlg = static_cast<CtaveloDlg*>(self);
+    dlg->m_offerSource = 0;
+    if (dlg->m_saved || !dlg->m_drafts.Current()) {
+        return G_SOURCE_REMOVE;
+    }
+    const CDraft draft = *dlg->m_drafts.Current();
+    const int choice = dlg->m_messages->Choose(CDraftStore::Offer(draft), "继续编辑", "放弃");
+    if (dlg->m_saved) {
+        return G_SOURCE_REMOVE;
+    }
+    if (choice == 1) {
+        dlg->ResumeDraft(draft);
+    } else if (choice == 2) {
+        dlg->KeepDraft("");
+    }
+    return G_SOURCE_REMOVE;
+}
+
+// The dialog opens over its day's list, where a save lands; a date that names no day leaves it
+// over the page on show.
+void CtaveloDlg::ResumeDraft(const CDraft& draft) {
+    const std::string json = CDraftStore::ToJson(draft);
+    if (const std::optional<std::string> day = CDraftStore::Day(draft)) {
+        m_pendingDraft = json;
+        m_dispatch.OpenDay(*day);
+    } else {
+        m_page.CallPageFunction(CWebPageView::kRestoreDraft, json);
+    }
 }
 
 void CtaveloDlg::SavePositionOnce() {

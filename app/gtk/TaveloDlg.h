@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/DraftStore.h"
 #include "app/ReloadGuard.h"
 #include "app/ServerFunDispatch.h"
 #include "app/gtk/DeepCheckRunner.h"
@@ -45,8 +46,11 @@ public:
     // down, the position is stored as a close stores it, and the window goes.
     void EndNow();
 
-    static constexpr const char* kReloaded =
-        "页面进程意外退出，已重新载入。未保存的输入需要重新填写。";
+    static constexpr const char* kReloaded = "页面进程意外退出，已重新载入。";
+    static constexpr const char* kReloadedKept =
+        "页面进程意外退出，已重新载入，未保存的输入已恢复。";
+    static constexpr const char* kDraftNotKept = "正在输入的内容未能存为草稿，请及时保存：";
+    static constexpr const char* kDraftNotCleared = "草稿文件未能删除，下次启动时可能再次询问：";
     static constexpr const char* kReloadStopped =
         "页面进程接连意外退出，已停止重新载入。请从菜单重新打开页面，或重新启动 Tavelo。";
 
@@ -59,6 +63,10 @@ private:
     void SetIcon();
     void SavePositionOnce();
     void OnPageProcessDied(WebKitWebProcessTerminationReason reason);
+    void KeepDraft(const std::string& json);
+    void MaybeOfferDraft();
+    static gboolean OnOfferDraft(gpointer self);
+    void ResumeDraft(const CDraft& draft);
     static gboolean OnAfterDeath(gpointer self);
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
     static void OnDestroy(GtkWidget*, gpointer self);
@@ -94,6 +102,15 @@ private:
     std::string m_pendingNotice;
     // The calendar's month when its process died, shown again once it has loaded.
     std::string m_pendingMonth;
+    CDraftStore m_drafts;
+    // The draft whose dialog is opened again once the page on its way has loaded.
+    std::string m_pendingDraft;
+    // A draft left by an earlier run, offered once the first page is on show.
+    bool m_offerDraft = false;
+    bool m_pageLoaded = false;
+    guint m_offerSource = 0;
+    // Set while the draft file cannot be written, so the person is told once, not per key.
+    bool m_draftFailing = false;
 };
 
 }  // namespace tavelo

@@ -25,6 +25,16 @@ std::string ExternalScript() {
     return text;
 }
 
+// The text a page posted to one of the window's message handlers; none for any other value.
+std::optional<std::string> MessageText(WebKitJavascriptResult* result) {
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!jsc_value_is_string(value)) {
+        return std::nullopt;
+    }
+    g_autofree char* text = jsc_value_to_string(value);
+    return std::string(text != nullptr ? text : "");
+}
+
 }  // namespace
 
 namespace {
@@ -53,6 +63,9 @@ CWebPageView::CWebPageView()
     webkit_user_content_manager_register_script_message_handler(m_content.get(), "taveloMonth");
     g_signal_connect(m_content.get(), "script-message-received::taveloMonth",
                      G_CALLBACK(&CWebPageView::OnMonthMessage), this);
+    webkit_user_content_manager_register_script_message_handler(m_content.get(), "taveloDraft");
+    g_signal_connect(m_content.get(), "script-message-received::taveloDraft",
+                     G_CALLBACK(&CWebPageView::OnDraftMessage), this);
 
     m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context.get(),
                                           "user-content-manager", m_content.get(), nullptr));
@@ -196,17 +209,29 @@ gboolean CWebPageView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* deci
 
 void CWebPageView::OnMonthMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
                                   gpointer self) {
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    if (!jsc_value_is_string(value)) {
+    const std::optional<std::string> text = MessageText(result);
+    if (!text) {
         return;
     }
-    g_autofree char* text = jsc_value_to_string(value);
     auto* view = static_cast<CWebPageView*>(self);
-    view->m_shownMonth = text != nullptr ? text : "";
+    view->m_shownMonth = *text;
     // Tests follow which month the calendar shows.
     if (g_getenv("TAVELO_REPORT_PAGES") != nullptr) {
         std::printf("month %s\n", view->m_shownMonth.c_str());
         std::fflush(stdout);
+    }
+}
+
+void CWebPageView::OnDraftMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                  gpointer self) {
+    const std::optional<std::string> text = MessageText(result);
+    if (!text) {
+        return;
+    }
+    auto* view = static_cast<CWebPageView*>(self);
+    view->m_shownDraft = *text;
+    if (view->m_onDraft) {
+        view->m_onDraft(view->m_shownDraft);
     }
 }
 
@@ -216,6 +241,8 @@ void CWebPageView::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer
     if (event == WEBKIT_LOAD_STARTED) {
         view->QuietTooltip(nullptr);
         view->m_shownMonth.clear();
+        // A dialog left open goes with its page; its draft stays with the window.
+        view->m_shownDraft.clear();
     }
     if (event == WEBKIT_LOAD_FINISHED && view->m_onLoaded) {
         view->m_onLoaded();

@@ -48,6 +48,15 @@ public:
     const std::string& ShownMonth() const { return m_shownMonth; }
     // The page function that shows a month given as ShownMonth gives it.
     static constexpr const char* kShowMonth = "rlShowMonth";
+    // Told of every draft the page reports for its open entry dialog, as the page's JSON text;
+    // an empty text when the dialog was saved or cancelled.
+    void OnDraft(std::function<void(const std::string&)> handler) {
+        m_onDraft = std::move(handler);
+    }
+    // The draft of the entry dialog open on the page on show, empty when none is open.
+    const std::string& ShownDraft() const { return m_shownDraft; }
+    // The page function that opens the entry dialog a draft describes, filled with its text.
+    static constexpr const char* kRestoreDraft = "tvDraftRestore";
     // Ends the file dialog on show, if any, as if cancelled.
     void EndFileChooser() { EndChooser(); }
 
@@ -75,6 +84,8 @@ private:
                                     gpointer self);
     static void OnMonthMessage(WebKitUserContentManager* content, WebKitJavascriptResult* result,
                                gpointer self);
+    static void OnDraftMessage(WebKitUserContentManager* content, WebKitJavascriptResult* result,
+                               gpointer self);
     static gboolean OnRunFileChooser(WebKitWebView* view, WebKitFileChooserRequest* request,
                                      gpointer self);
     static gboolean OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self);
@@ -97,6 +108,8 @@ private:
     std::function<void()> m_onLoaded;
     std::function<void(WebKitWebProcessTerminationReason)> m_onTerminated;
     std::string m_shownMonth;
+    std::function<void(const std::string&)> m_onDraft;
+    std::string m_shownDraft;
     CChosenFiles m_chosen;
     // The file dialog on show and the page's request it answers; one at a time.
     GObjectPtr<GtkFileChooserNative> m_chooser;

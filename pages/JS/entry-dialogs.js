@@ -397,12 +397,14 @@ function tvEntrySave() {
         LShowFailure('tvEntryFailure', '未能保存：', e);
         return;
     }
+    tvDraftDone();
     if (dlg.mode === 'add') window.external.GotoHtml(htmlno);
 }
 
 
 function tvEntryCancel() {
     var dlg = tvEntryDlg;
+    tvDraftDone();
     tvCloseTimePanel();
     closeLayer();
     if (dlg && dlg.mode === 'edit') {
@@ -414,6 +416,107 @@ function tvEntryCancel() {
     Lmsg1 = null;
     tvEntryDlg = null;
 }
+
+/* ---------------------------------------------------------------- drafts */
+
+// What is typed in an open dialog is told to the window as it changes: the window keeps it on
+// file, opens the dialog again after the page was loaded anew, and offers it at the next start.
+function tvDraftPost(text) {
+    var handlers = window.webkit && window.webkit.messageHandlers;
+    if (!handlers || !handlers.taveloDraft) return;
+    try {
+        handlers.taveloDraft.postMessage(text);
+    } catch (e) {
+        // Without the window the draft lives only as long as the page.
+    }
+}
+
+// The open dialog's fields as the window keeps them, or null when no entry dialog is open.
+function tvDraftText() {
+    var dlg = tvEntryDlg, area = El('TextArea1');
+    if (!dlg || dlg.tvDraftDone || (dlg.mode !== 'add' && dlg.mode !== 'edit') || !area) return null;
+    var amount = El('jzvcont'), zc = El('rd_zc');
+    return JSON.stringify({
+        kind: dlg.kind, mode: dlg.mode, id: dlg.mode === 'edit' ? String(dlg.id) : '',
+        date: El('txtdata').value, hour: El('txtime1').value, minute: El('txtime2').value,
+        text: area.tvPlaceholder ? '' : area.value,
+        amount: amount ? amount.value : '', income: !(zc && zc.checked)
+    });
+}
+
+// A dialog only opened and looked at is no draft: it is told once it differs from how it opened,
+// and then each time it changes.
+function tvDraftReport(always) {
+    var dlg = tvEntryDlg, text = tvDraftText();
+    if (text === null) return;
+    // The click that opened the dialog is the first to see it.
+    if (dlg.tvDraftBase === undefined) dlg.tvDraftBase = text;
+    if (!always && (text === dlg.tvDraftSent || (!dlg.tvDraftSent && text === dlg.tvDraftBase))) return;
+    dlg.tvDraftSent = text;
+    tvDraftPost(text);
+}
+
+// Saved or cancelled: nothing is left to keep, and clicks on the way out report nothing more.
+function tvDraftDone() {
+    if (tvEntryDlg) tvEntryDlg.tvDraftDone = true;
+    tvDraftPost('');
+}
+
+// Opens the dialog a kept draft describes and puts back what was typed, as values.
+function tvDraftRestore(json) {
+    var d;
+    try {
+        d = JSON.parse(String(json));
+    } catch (e) {
+        return;
+    }
+    var adders = { sb: EventAddSb, jz: EventAddJz, tx: EventAddTx };
+    if (!d || !adders.hasOwnProperty(d.kind)) return;
+    var text = function (v) { return typeof v === 'string' ? v : ''; };
+    if (d.mode === 'add') {
+        adders[d.kind]();
+    } else if (d.mode === 'edit' && tvLinkId(text(d.id)) !== null) {
+        tvEditDialog([d.kind, d.income === false ? -1 : 1, '', '', text(d.id)], d.kind);
+    } else {
+        return;
+    }
+    El('txtdata').value = text(d.date);
+    El('txtime1').value = text(d.hour);
+    El('txtime2').value = text(d.minute);
+    var area = El('TextArea1');
+    if (text(d.text) !== '' || d.mode === 'edit') {
+        area.value = text(d.text);
+        area.style.color = '#000';
+        area.tvPlaceholder = false;
+    }
+    if (d.kind === 'jz') {
+        El('jzvcont').value = text(d.amount);
+        El('rd_sr').checked = d.income !== false;
+        El('rd_zc').checked = d.income === false;
+        LForm.clear();
+    }
+    tvDraftReport(true);
+}
+
+(function () {
+    function changed() {
+        if (tvEntryDlg) tvDraftReport(false);
+    }
+    // How the dialog opened, taken before the first key or click can change it.
+    function touched() {
+        if (tvEntryDlg && tvEntryDlg.tvDraftBase === undefined) {
+            var text = tvDraftText();
+            if (text !== null) tvEntryDlg.tvDraftBase = text;
+        }
+    }
+    document.addEventListener('keydown', touched, true);
+    document.addEventListener('mousedown', touched, true);
+    document.addEventListener('focusin', touched, true);
+    document.addEventListener('input', changed, false);
+    document.addEventListener('change', changed, false);
+    // The pickers and the drawn radio buttons change fields without an input event.
+    document.addEventListener('click', changed, false);
+})();
 
 /* ---------------------------------------------------------------- list links */
 

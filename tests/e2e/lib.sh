@@ -66,6 +66,18 @@ one_window() {
     return 1
 }
 gone() { ! kill -0 "$1" 2>/dev/null; }
+# The program started with its reports of pages and messages written to $log (the script names
+# it); its pid is $app. What it reported is read back with the helpers after it.
+start_reporting() {
+    : > "$log"
+    TAVELO_REPORT_MESSAGES=1 TAVELO_REPORT_PAGES=1 "$root/scripts/tavelo-launch" >"$log" 2>&1 &
+    app=$!
+    pids+=("$app")
+}
+messages() { grep '^message ' "$log" | cut -c9- || true; }
+has_message() { messages | grep -qF "$1"; }
+pages_shown() { grep -c "^page tavelo://app/HTML/$1\$" "$log" || true; }
+more_pages() { [ "$(pages_shown "$1")" -gt "$2" ]; }  # more_pages <page> <than>
 # The welcome and other messages are titled apart from the program's window, which is "Tavelo".
 message_title='^Tavelo .+'
 # The pages fill the window inside its frame: the title bar above, thin borders around.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The process that draws the pages dies (killed with SIGKILL, as the out-of-memory killer does)
 # while the calendar shows another month and while a note dialog is typed in: the same page comes
-# back (the calendar on its month), a one-line notice says what happened and no message box
-# interrupts. A process that keeps dying is no longer restarted, and a message says so. SIGTERM
-# ends the program within a second while the first-use welcome or any other message is up.
+# back (the calendar on its month, the dialog with what was typed), a one-line notice says what
+# happened and no message box interrupts. A process that keeps dying is no longer restarted, and
+# a message says so. SIGTERM ends the program within a second while the first-use welcome or any
+# other message is up.
 # Usage: tests/e2e/webprocess_test.sh <build-dir>   (DISPLAY set)
 source "$(dirname "$0")/lib.sh" "${1:-build}"
 
@@ -13,16 +14,6 @@ fail() { echo "FAIL: $*" >&2; sed 's/^/  | /' "$log" >&2 || true; exit 1; }
 openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
 
-start_program() {
-    : > "$log"
-    TAVELO_REPORT_MESSAGES=1 TAVELO_REPORT_PAGES=1 "$root/scripts/tavelo-launch" >"$log" 2>&1 &
-    app=$!
-    pids+=("$app")
-}
-messages() { grep '^message ' "$log" | cut -c9- || true; }
-has_message() { messages | grep -qF "$1"; }
-pages_shown() { grep -c "^page tavelo://app/HTML/$1\$" "$log" || true; }
-more_pages() { [ "$(pages_shown "$1")" -gt "$2" ]; }
 last_month() { grep '^month ' "$log" | tail -n1 | cut -c7-; }
 month_is() { [ "$(last_month)" = "$1" ]; }
 deaths() { grep -c '^page-process-died ' "$log" || true; }
@@ -58,7 +49,7 @@ end_with_sigterm() {  # end_with_sigterm <what is on show>
 }
 
 echo "# SIGTERM while the first-use welcome is up"
-start_program
+start_reporting
 wait_for 20 count_is 2 || fail "the window and the welcome did not both appear"
 wait_for 5 has_message "欢迎" || fail "no welcome: $(messages)"
 end_with_sigterm "the welcome up"
@@ -66,7 +57,7 @@ end_with_sigterm "the welcome up"
     fail "the position was not stored"
 
 echo "# the page process dies while the calendar shows another month"
-start_program
+start_reporting
 wait_for 20 count_is 1 || fail "the window did not come alone"
 main=$(one_window --class Tavelo) || fail "no single program window"
 wait_for 20 more_pages 187 0 || fail "the calendar did not load"
@@ -89,7 +80,7 @@ grep -q '^notice 页面进程意外退出，已重新载入。' "$log" || fail "
 [ -z "$(messages)" ] || fail "a message box interrupted: $(messages)"
 count_is 1 || fail "the window is not alone"
 
-echo "# the page process dies while a note dialog is typed in"
+echo "# the page process dies while a note dialog is typed in: it comes back with the text"
 xdotool key Prior Prior
 wait_for 10 month_is "$this_month" || fail "Page Up did not come back to $this_month"
 xdotool key Return
@@ -98,14 +89,24 @@ at 230 12                        # 记事
 wait_for 5 text_area_shown || fail "the note dialog did not open"
 at 178 218
 xdotool type --delay 20 "typed before the crash"
+draft_kept() { grep -qF "typed before the crash" "$XDG_DATA_HOME/tavelo/drafts.json" 2>/dev/null; }
+wait_for 5 draft_kept || fail "the typed text was not kept as a draft"
 old=$(web_process) || fail "no web process below the program"
 kill -KILL "$old"
 wait_for 10 more_deaths 1 || fail "the program was not told that the page process died"
 wait_for 20 more_pages 176 1 || fail "the entries list was not loaded again"
 wait_for 10 more_notices 1 || fail "no notice was shown"
-grep '^notice ' "$log" | tail -n1 | grep -q '未保存的输入需要重新填写' ||
-    fail "the notice does not say that typed text was lost"
+grep '^notice ' "$log" | tail -n1 | grep -q '未保存的输入已恢复' ||
+    fail "the notice does not say that typed text was kept: $(grep '^notice' "$log" | tail -n1)"
+wait_for 5 text_area_shown || fail "the note dialog did not come back"
 [ -z "$(messages)" ] || fail "a message box interrupted: $(messages)"
+# What the dialog came back with is what was typed: added, it is the day's note.
+at 178 218
+xdotool key --delay 40 Tab Return    # 添加
+notes() { sqlite3 "$db" "select remark from shzl where type='sb'"; }
+notes_are() { [ "$(notes)" = "$1" ]; }
+wait_for 5 notes_are "typed before the crash" || fail "the note saved from the dialog was: $(notes)"
+wait_for 20 more_pages 176 2 || fail "the list did not come back after the save"
 
 echo "# a page process that keeps dying is not restarted for ever"
 # Each process is killed once it has loaded the page: the engine itself cannot survive a process
