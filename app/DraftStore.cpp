@@ -7,7 +7,7 @@
 #include <regex>
 #include <vector>
 
-#include "services/SafeFile.h"
+#include "storage/SafeFile.h"
 
 namespace tavelo {
 namespace {

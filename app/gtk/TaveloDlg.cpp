@@ -6,7 +6,7 @@
 #include "app/gtk/Resources.h"
 #include "app/gtk/WindowPlacement.h"
 #include "app/gtk/frame/DesktopAttachment.h"
-#include "services/SafeFile.h"
+#include "storage/SafeFile.h"
 #include "storage/DatabaseCheck.h"
 #include "storage/DbRecord.h"
 #include "storage/Parameters.h"
