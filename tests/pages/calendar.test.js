@@ -411,26 +411,26 @@ test('the year list reaches every year: it fits the window, scrolls with the whe
     const list = doc.getElementById('options_SY');
     eq(list.style.display, 'block', 'the list is open');
     const items = list.querySelectorAll('li');
-    eq([items.length, items[0].textContent, items[items.length - 1].textContent], [40, '2010年', '2049年']);
+    eq([items.length, items[0].textContent, items[items.length - 1].textContent], [91, '2010年', '2100年']);
     ok(box(win, list).bottom <= doc.documentElement.clientHeight, 'the open list ends inside the window');
     ok(list.scrollHeight > list.clientHeight, 'the years past its foot are scrolled to');
     const chosen = box(win, doc.getElementById('selected_SY'));
     ok(chosen.top >= box(win, list).top && chosen.bottom <= box(win, list).bottom, 'the chosen year is in view');
     await screenshot('year-list');
     const last = items[items.length - 1];
-    for (let turns = 0; turns < 20 && box(win, last).bottom > box(win, list).bottom + 1; turns++) {
+    for (let turns = 0; turns < 60 && box(win, last).bottom > box(win, list).bottom + 1; turns++) {
         const before = list.scrollTop;
         await wheel(list, 3);
         await until(() => list.scrollTop > before, 2000, 'the wheel scrolls the list down');
     }
-    ok(box(win, last).bottom <= box(win, list).bottom + 1, '2049 scrolled into view');
+    ok(box(win, last).bottom <= box(win, list).bottom + 1, '2100 scrolled into view');
     await click(last);
-    eq(shown(win, doc).boxes, ['2049年', '5月']);
+    eq(shown(win, doc).boxes, ['2100年', '5月']);
     await click(doc.getElementById('select_info_SM'));
     const months = doc.getElementById('options_SM');
     ok(box(win, months).bottom <= doc.documentElement.clientHeight, 'the month list ends inside the window too');
     await click(months.querySelectorAll('li')[11]);
-    eq(shown(win, doc).boxes, ['2049年', '12月']);
+    eq(shown(win, doc).boxes, ['2100年', '12月']);
 });
 
 test('the balance shows sums of zero and more in red and debts with their minus sign in green',

@@ -95,7 +95,7 @@ test('a kept ledger edit comes back on its entry with its amount and side, and s
            [true, false, '40']);
         eq(doc.getElementById('rd_sr').previousSibling.style.backgroundPosition !== '0px 0px', true,
            'the drawn radio button shows the side');
-        await click(button(doc, '编辑'));
+        await click(button(doc, '保存'));
         await load();
         eq(rowsAt(win, calls, '2012-05-14 13:30'), [['jz', 40, '晚饭', '2012-05-14 13:30']]);
     });
