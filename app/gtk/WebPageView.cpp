@@ -293,8 +293,9 @@ gboolean CWebPageView::OnRunFileChooser(WebKitWebView* view, WebKitFileChooserRe
     const bool folder = types != nullptr && types[0] != nullptr && types[1] == nullptr &&
                         std::string_view(types[0]) == "inode/directory";
     GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    // The dialog is titled by what it chooses, so a person knows what it is for.
     GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-        nullptr, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr,
+        folder ? "选择文件夹" : "选择文件", GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr,
         folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr,
         nullptr);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);

@@ -232,7 +232,10 @@ void CPageTestRunner::SizeView(int width, int height) {
     m_sizer->ResizeWindow(width + kFrame.width, height + kFrame.height);
 }
 
-void CPageTestRunner::OpenTarget(const std::string& target) { m_opened.push_back(target); }
+std::string CPageTestRunner::OpenTarget(const std::string& target) {
+    m_opened.push_back(target);
+    return {};
+}
 
 void CPageTestRunner::ServeTest(WebKitURISchemeRequest* request, const std::string& rest) {
     using nlohmann::json;
