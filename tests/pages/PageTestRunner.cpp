@@ -437,9 +437,10 @@ void CPageTestRunner::Input(const std::string& body) {
     if (type == "click") {
         const int px = originX + viewX + static_cast<int>(input.value("x", 0.0));
         const int py = originY + viewY + static_cast<int>(input.value("y", 0.0));
+        const unsigned button = input.value("button", 1) == 3 ? 3 : 1;
         XTestFakeMotionEvent(x, -1, px, py, CurrentTime);
-        XTestFakeButtonEvent(x, 1, True, CurrentTime);
-        XTestFakeButtonEvent(x, 1, False, CurrentTime);
+        XTestFakeButtonEvent(x, button, True, CurrentTime);
+        XTestFakeButtonEvent(x, button, False, CurrentTime);
         XFlush(x);
     } else if (type == "key") {
         PressKeys(x, input.value("name", ""));
