@@ -455,7 +455,13 @@ nlohmann::json CPageTestRunner::DialogState() const {
         return nullptr;
     }
     GtkWidget* focus = gtk_window_get_focus(dialog);
-    return {{"focus", focus != nullptr ? G_OBJECT_TYPE_NAME(focus) : ""},
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(dialog, &width, &height);
+    const char* title = gtk_window_get_title(dialog);
+    return {{"title", title != nullptr ? title : ""},
+            {"size", {width, height}},
+            {"focus", focus != nullptr ? G_OBJECT_TYPE_NAME(focus) : ""},
             {"text", focus != nullptr && GTK_IS_ENTRY(focus)
                          ? gtk_entry_get_text(GTK_ENTRY(focus))
                          : ""}};

@@ -90,12 +90,14 @@ test('a web address without a scheme: the kind chooser, the dialog, its icon and
 });
 
 test('a file chosen in the dialog is stored with its full path; cancel closes and adds nothing', async (t) => {
-    const { doc, load, eq, click, until, chooseInDialog, opened, calls, screenshot } = t;
+    const { doc, load, eq, click, until, dialog, chooseInDialog, opened, calls, screenshot } = t;
     await click(cells(doc)[1]);
     await click(doc.querySelector('#msgDiv a.a1'));
     eq(box(doc), [300, 124, '添加文件文件浏览'], 'size and title');
     await screenshot('add-file');
     await click(doc.getElementById('filebutton'));
+    await until(() => dialog(), 5000, 'the file dialog');
+    eq([dialog().title, dialog().size], ['选择文件', [640, 440]], 'titled by what it chooses, and not larger than it needs');
     await chooseInDialog(FILE);
     await until(() => doc.getElementById('viewfile').value, 5000, 'the chosen file');
     eq(doc.getElementById('viewfile').value, 'freedesktop.org.xml', 'the field shows the name');
@@ -114,11 +116,16 @@ test('a file chosen in the dialog is stored with its full path; cancel closes an
     eq(nodes(calls, 1).length, 2);
 });
 
-test('a folder typed in its dialog gets the folder icon; a backslash in a path is kept', async ({ doc, load, eq, ok, click, calls, opened, screenshot }) => {
+test('a folder typed in its dialog gets the folder icon; a backslash in a path is kept', async ({ doc, load, eq, ok, click, until, dialog, chooseInDialog, calls, opened, screenshot }) => {
     await click(cells(doc)[2]);
     await click(doc.querySelector('#msgDiv a.a2'));
     eq(box(doc), [300, 124, '添加文件夹文件夹'], 'size and title');
     await screenshot('add-folder');
+    await click(doc.getElementById('dirbrowse'));
+    await until(() => dialog(), 5000, 'the folder dialog');
+    eq(dialog().title, '选择文件夹');
+    await chooseInDialog(null);
+    eq(doc.getElementById('dirpath').value, '', 'a cancelled dialog fills in nothing');
     doc.getElementById('dirpath').value = '/srv/a\\b';
     doc.getElementById('dirname').value = '共享';
     await click(button(doc, '添加'));
