@@ -136,7 +136,7 @@ test('deleting a target asks first: Escape keeps it, 删除 takes it', async ({ 
     await click(cell(doc, "年报 O'Brien <b>"), 3);
     await click(menuItem(doc, '删除'));
     await click(button(doc, '删除'));
-    eq(names(doc), ['您可以添加一个文件/文件夹/网站的标签']);
+    eq(names(doc), ['您可以添加一个文件/文件夹/网址的标签']);
     eq(nodes(calls, 1).length, 0);
 });
 
@@ -153,6 +153,21 @@ test('deleting a category says how many targets go with it and takes them', asyn
     eq(box(doc).querySelector('.qlQuestion').textContent, '确定要删除分类“常用”吗？', 'an empty one');
     await click(button(doc, '取消'));
     eq(tabs(doc), ['常用', '添加分类']);
+});
+
+test('a question about a name of the longest kind keeps inside its dialog, the name cut short', async ({ doc, eq, ok, click, load }) => {
+    const long = '很长的分类名称'.repeat(9).slice(0, 64);
+    window.external.ServerFun('rjbqh', 'renameItem', '1', long, '', '');
+    document.getElementById('page').src = 'tavelo://app/HTML/200';
+    await load();
+    await click(tab(doc, long), 3);
+    await click(menuItem(doc, '删除'));
+    const question = box(doc).querySelector('.qlQuestion');
+    eq(question.textContent, '确定要删除分类“' + long.slice(0, 19) + '…”吗？');
+    const buttons = button(doc, '取消').getBoundingClientRect();
+    ok(buttons.bottom <= box(doc).getBoundingClientRect().bottom, 'the buttons are inside the box');
+    await click(button(doc, '取消'));
+    window.external.ServerFun('rjbqh', 'renameItem', '1', '常用', '', '');
 });
 
 test('the kind chooser closes with 取消, with Escape and with a click beside it, asking nothing', async ({ doc, eq, ok, click, key, requests }) => {

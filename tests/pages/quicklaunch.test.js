@@ -37,7 +37,7 @@ async function reload(load) {
 
 test('with no category the strip shows only 添加分类 and the grid only the add cell with its hint', async ({ doc, eq }) => {
     eq(tabs(doc), ['添加分类']);
-    eq(names(doc), ['您可以添加一个文件/文件夹/网站的标签']);
+    eq(names(doc), ['您可以添加一个文件/文件夹/网址的标签']);
     eq(cells(doc)[0].querySelector('img').src, 'tavelo://app/PNG/203');
 });
 
@@ -52,7 +52,7 @@ test('adding a category refuses an empty name and keeps quotes, backslashes and 
     await click(button(doc, '添加'));
     await load();
     eq(tabs(doc), [ODD, '添加分类']);
-    eq(names(doc), ['您可以添加一个文件/文件夹/网站的标签'], 'the new category has no node yet');
+    eq(names(doc), ['您可以添加一个文件/文件夹/网址的标签'], 'the new category has no node yet');
     await click(doc.querySelector('#topDiv a.toola:last-child'));
     await click(button(doc, '取消'));
     await load();
