@@ -13,8 +13,9 @@ public:
     virtual void CallScript(const std::string& function, const std::string& argument) = 0;
     // Loads a page by id once the current request has returned.
     virtual void LoadPage(int id) = 0;
-    // Opens a file, folder or web address with the user's default handler, without waiting.
-    virtual void OpenTarget(const std::string& target) = 0;
+    // Opens a file, folder or web address with the user's default handler, without waiting;
+    // answers why it cannot be opened in a few plain words, or nothing when its handler starts.
+    virtual std::string OpenTarget(const std::string& target) = 0;
 };
 
 // Writes the icon the desktop shows for a file, folder or web address as a PNG picture.

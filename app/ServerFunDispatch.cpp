@@ -27,6 +27,30 @@ int64_t RequireId(const std::string& text, const char* refusal) {
 
 constexpr const char* kBadEntryId = "这条记录的编号不正确，未作任何更改。";
 
+std::filesystem::path IconFolder() {
+    std::error_code ec;
+    return std::filesystem::current_path(ec) / "icons";
+}
+
+// Removes the icons of targets that were deleted; one already missing is fine, and a folder that
+// is a link is never entered.
+void RemoveIcons(const std::vector<int64_t>& ids) {
+    std::string failed;
+    for (const int64_t id : ids) {
+        const std::string name = "icon" + std::to_string(id) + ".png";
+        try {
+            CSafeFile::Remove(IconFolder() / name);
+        } catch (const CSafeFile::Error& e) {
+            if (e.fault() != CSafeFile::Fault::Missing && e.fault() != CSafeFile::Fault::FolderLink) {
+                failed += (failed.empty() ? "" : "、") + name;
+            }
+        }
+    }
+    if (!failed.empty()) {
+        throw ServiceError("已删除，但 icons 文件夹里的图标 " + failed + " 未能删除。");
+    }
+}
+
 }  // namespace
 
 std::string DoubleBackslashes(const std::string& text) {
@@ -211,8 +235,7 @@ void CServerFunDispatch::Rjbqh(const std::string& action, const std::string& a1,
     } else if (action == "addNewNode") {
         // The stored form has its backslashes doubled; the icon is drawn for the path as chosen.
         const std::string target = m_platform.chosen.Resolve(a3);
-        std::error_code ec;
-        const std::filesystem::path icons = std::filesystem::current_path(ec) / "icons";
+        const std::filesystem::path icons = IconFolder();
         try {
             // Checked before the target is stored, so a refusal leaves the board as it was.
             CSafeFile::CheckFolder(icons);
@@ -231,9 +254,29 @@ void CServerFunDispatch::Rjbqh(const std::string& action, const std::string& a1,
         }
     } else if (action == "getNode") {
         const CRjbqhNodeRecord node = RjbqhGetNode(a1);
-        if (!node.m_strNodePath.empty()) {
-            m_platform.page.OpenTarget(UndoubleBackslashes(node.m_strNodePath));
+        if (node.m_nNodeID == 0) {
+            throw ServiceError("找不到这个标签，它可能已被删除。");
         }
+        const std::string reason = node.m_strNodePath.empty()
+                                       ? std::string("它没有记下要打开的位置")
+                                       : page.OpenTarget(UndoubleBackslashes(node.m_strNodePath));
+        if (!reason.empty()) {
+            throw ServiceError("无法打开“" + UndoubleBackslashes(node.m_strNodeName) + "”：" + reason);
+        }
+    } else if (action == "renameItem") {
+        RjbqhRenameItem(a1, a2);
+    } else if (action == "renameNode") {
+        RjbqhRenameNode(a1, a2);
+    } else if (action == "moveNode") {
+        RjbqhMoveNode(a1, a2);
+    } else if (action == "countNodes") {
+        page.CallScript("ItemNodeCount", std::to_string(RjbqhCountNodes(a1)));
+    } else if (action == "delItem") {
+        RemoveIcons(RjbqhDeleteItem(a1));
+    } else if (action == "delNode") {
+        const std::optional<int64_t> id = ParseId(a1);
+        RjbqhDeleteNode(a1);
+        RemoveIcons({*id});
     }
 }
 
@@ -241,7 +284,8 @@ void CServerFunDispatch::RiliAbout(const std::string& action) {
     if (action == "init") {
         m_platform.page.CallScript("EventAbout", RiliAboutInit());
     } else if (action == "openWeb") {
-        m_platform.page.OpenTarget(kMakerSite);
+        // The about box offers the site as a plain link; a desktop without a browser opens nothing.
+        (void)m_platform.page.OpenTarget(kMakerSite);
     }
 }
 

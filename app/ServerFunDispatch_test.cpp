@@ -23,7 +23,10 @@ public:
         m_events.push_back("call " + function + "(" + argument + ")");
     }
     void LoadPage(int id) override { m_events.push_back("load " + std::to_string(id)); }
-    void OpenTarget(const std::string& target) override { m_events.push_back("open " + target); }
+    std::string OpenTarget(const std::string& target) override {
+        m_events.push_back("open " + target);
+        return m_openFailure;
+    }
     std::optional<PixelSize> PictureSize(const std::string&) override { return m_picture; }
     PixelSize FrameShare() const override { return {8, 30}; }
     void ResizeWindow(int width, int height) override {
@@ -37,6 +40,8 @@ public:
 
     std::optional<PixelSize> m_picture;
     std::vector<std::string> m_events;
+    // What opening any target answers.
+    std::string m_openFailure;
 };
 
 class DispatchTest : public ::testing::Test {
@@ -294,8 +299,66 @@ TEST_F(DispatchTest, GetNodeOpensTheStoredTarget) {
     Send("rjbqh", "addNewNode", "1", "site", "https://example.org/a?b=c");
     m_platform.Take();
     Send("rjbqh", "getNode", "1");
-    Send("rjbqh", "getNode", "9");
+    EXPECT_THROW(Send("rjbqh", "getNode", "9"), ServiceError);
     EXPECT_EQ(m_platform.Take(), Events{"open https://example.org/a?b=c"});
+}
+
+// A target that cannot be opened is named, with the reason, in the refusal the page shows.
+TEST_F(DispatchTest, ATargetThatCannotBeOpenedIsRefusedByItsName) {
+    Send("rjbqh", "addNewNode", "1", "报告 a\\b", "/gone/report.pdf");
+    test::Exec("insert into rjbqhNode(itemID,nodeName,nodePath) values(1,'blank','')");
+    m_platform.m_openFailure = "文件或文件夹不存在";
+    const std::pair<const char*, const char*> cases[] = {
+        {"1", "无法打开“报告 a\\b”：文件或文件夹不存在"},
+        {"2", "无法打开“blank”：它没有记下要打开的位置"},
+        {"3", "找不到这个标签，它可能已被删除。"},
+    };
+    for (const auto& [id, message] : cases) {
+        try {
+            Send("rjbqh", "getNode", id);
+            ADD_FAILURE() << id << " opened";
+        } catch (const ServiceError& e) {
+            EXPECT_STREQ(e.what(), message);
+        }
+    }
+}
+
+// Rename, move and delete of the board, with a deleted target's icon going too and the icons of
+// every other target staying.
+TEST_F(DispatchTest, QuickLaunchChangesAndIconsOfDeletedTargets) {
+    Send("rjbqh", "addNewItem", "Tools");
+    Send("rjbqh", "addNewItem", "Work");
+    for (const char* n : {"a", "b", "c"}) {
+        Send("rjbqh", "addNewNode", "1", n, std::string("/") + n);
+    }
+    std::filesystem::create_directory("icons");
+    for (int id = 1; id <= 3; ++id) {
+        std::ofstream("icons/icon" + std::to_string(id) + ".png") << "png";
+    }
+    m_platform.Take();
+    Send("rjbqh", "renameItem", "2", "Work 2");
+    Send("rjbqh", "renameNode", "2", "B");
+    Send("rjbqh", "moveNode", "2", "2");
+    Send("rjbqh", "countNodes", "1");
+    EXPECT_EQ(m_platform.Take(), Events{"call ItemNodeCount(2)"});
+    EXPECT_EQ(Rows("select itemID||nodeName from rjbqhNode order by nodeID"),
+              (std::vector<std::string>{"1a", "2B", "1c"}));
+    Send("rjbqh", "delNode", "3");
+    EXPECT_FALSE(std::filesystem::exists("icons/icon3.png"));
+    EXPECT_THROW(Send("rjbqh", "delNode", "3"), ServiceError);
+    Send("rjbqh", "delItem", "1");
+    EXPECT_FALSE(std::filesystem::exists("icons/icon1.png"));
+    EXPECT_TRUE(std::filesystem::exists("icons/icon2.png"));
+    EXPECT_EQ(Rows("select itemName from rjbqhItem"), std::vector<std::string>{"Work 2"});
+
+    // A planted link in place of an icon goes itself; what it points to stays.
+    std::ofstream("keep.png") << "keep";
+    std::filesystem::remove("icons/icon2.png");
+    std::filesystem::create_symlink(m_dir.Path() / "keep.png", "icons/icon2.png");
+    Send("rjbqh", "delItem", "2");
+    EXPECT_FALSE(std::filesystem::is_symlink("icons/icon2.png"));
+    EXPECT_TRUE(std::filesystem::exists("keep.png"));
+    EXPECT_EQ(m_platform.Take(), Events{});
 }
 
 // A page's file field reports "C:\fakepath\<name>"; the node keeps the path chosen in the file

@@ -22,7 +22,7 @@ public:
         m_answerBytes += argument.size();
     }
     void LoadPage(int) override {}
-    void OpenTarget(const std::string&) override {}
+    std::string OpenTarget(const std::string&) override { return {}; }
     std::optional<PixelSize> PictureSize(const std::string&) override { return std::nullopt; }
     void ResizeWindow(int, int) override {}
     void SaveFileIconAsPng(const std::string&, const std::string&) override {}

@@ -1,5 +1,7 @@
 #include "services/Rjbqh.h"
 
+#include <algorithm>
+
 #include "services/Payload.h"
 #include "services/Tpx.h"
 #include "storage/Database.h"
@@ -31,6 +33,61 @@ DbConnection OpenQuickLaunch() {
     DbConnection db = OpenDatabase();
     EnsureQuickLaunchTables(db.get());
     return db;
+}
+
+int64_t RequireRjbqhId(const std::string& text, const char* refusal) {
+    const std::optional<int64_t> id = ParseId(text);
+    if (!id) {
+        throw ServiceError(refusal);
+    }
+    return *id;
+}
+
+// A new name for a category or target, in the database's code page; refused with a sentence that
+// says what to change.
+std::string CheckedName(const std::string& name) {
+    if (name.find('\0') != std::string::npos) {
+        throw ServiceError("名称中有无法保存的空字符（\\0），请删去后再保存。");
+    }
+    const std::string valid = MakeValidUtf8(name);
+    if (valid.find_first_not_of(" \t\r\n") == std::string::npos) {
+        throw ServiceError("名称不能为空。");
+    }
+    const size_t chars = static_cast<size_t>(std::count_if(
+        valid.begin(), valid.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    if (chars > kRjbqhMaxNameChars) {
+        throw ServiceError("名称太长，最多 " + std::to_string(kRjbqhMaxNameChars) + " 个字。");
+    }
+    return ToCodePage(valid);
+}
+
+constexpr const char* kNoItem = "找不到这个分类，它可能已被删除。";
+constexpr const char* kNoNode = "找不到这个标签，它可能已被删除。";
+
+// The row of the table whose key column has the id the page sent, refused when there is none.
+template <typename Record>
+Record Existing(sqlite3* db, const char* table, const char* key, const std::string& idText,
+                const char* refusal) {
+    const int64_t id = RequireRjbqhId(idText, refusal);
+    const auto rows = CDbTable<Record>(db, table).SelectOrRaise(std::string(key) + "=?", {id});
+    if (rows.empty()) {
+        throw ServiceError(refusal);
+    }
+    return rows.front();
+}
+
+CRjbqhItemRecord ExistingItem(sqlite3* db, const std::string& itemId) {
+    return Existing<CRjbqhItemRecord>(db, "rjbqhItem", "itemID", itemId, kNoItem);
+}
+
+CRjbqhNodeRecord ExistingNode(sqlite3* db, const std::string& nodeId) {
+    return Existing<CRjbqhNodeRecord>(db, "rjbqhNode", "nodeID", nodeId, kNoNode);
+}
+
+void Run(sqlite3* db, const std::string& sql, const SqlValues& values) {
+    if (!ExecuteSql(db, sql, values)) {
+        StorageError::Raise(db);
+    }
 }
 
 }  // namespace
@@ -106,6 +163,76 @@ CRjbqhNodeRecord RjbqhGetNode(const std::string& nodeId) {
     node.m_strNodeName = FromCodePage(node.m_strNodeName);
     node.m_strNodePath = FromCodePage(node.m_strNodePath);
     return node;
+}
+
+}  // namespace tavelo
+
+namespace tavelo {
+
+void RjbqhRenameItem(const std::string& itemId, const std::string& name) {
+    const std::string stored = CheckedName(name);
+    DbConnection db = OpenQuickLaunch();
+    const CRjbqhItemRecord item = ExistingItem(db.get(), itemId);
+    Run(db.get(), "update rjbqhItem set itemName=? where itemID=?", {stored, item.m_nItemID});
+}
+
+void RjbqhRenameNode(const std::string& nodeId, const std::string& name) {
+    std::string stored = CheckedName(name);
+    DbConnection db = OpenQuickLaunch();
+    const CRjbqhNodeRecord node = ExistingNode(db.get(), nodeId);
+    // Names are kept with their backslashes doubled; a backslash is one byte in both encodings.
+    std::string doubled;
+    for (char c : stored) {
+        doubled.push_back(c);
+        if (c == '\\') {
+            doubled.push_back('\\');
+        }
+    }
+    Run(db.get(), "update rjbqhNode set nodeName=? where nodeID=?", {doubled, node.m_nNodeID});
+}
+
+void RjbqhMoveNode(const std::string& nodeId, const std::string& itemId) {
+    DbConnection db = OpenQuickLaunch();
+    const CRjbqhNodeRecord node = ExistingNode(db.get(), nodeId);
+    const CRjbqhItemRecord item = ExistingItem(db.get(), itemId);
+    Run(db.get(), "update rjbqhNode set itemID=? where nodeID=?", {item.m_nItemID, node.m_nNodeID});
+}
+
+int64_t RjbqhCountNodes(const std::string& itemId) {
+    const std::optional<int64_t> id = ParseId(itemId);
+    if (!id) {
+        return 0;
+    }
+    DbConnection db = OpenQuickLaunch();
+    return static_cast<int64_t>(
+        CDbTable<CRjbqhNodeRecord>(db.get(), "rjbqhNode").SelectOrRaise("itemID=?", {*id}).size());
+}
+
+std::vector<int64_t> RjbqhDeleteItem(const std::string& itemId) {
+    DbConnection db = OpenQuickLaunch();
+    const CRjbqhItemRecord item = ExistingItem(db.get(), itemId);
+    Run(db.get(), "begin immediate", {});
+    std::vector<int64_t> gone;
+    try {
+        for (const CRjbqhNodeRecord& n : CDbTable<CRjbqhNodeRecord>(db.get(), "rjbqhNode")
+                                             .SelectOrRaise("itemID=?", {item.m_nItemID})) {
+            gone.push_back(n.m_nNodeID);
+        }
+        Run(db.get(), "delete from rjbqhNode where itemID=?", {item.m_nItemID});
+        Run(db.get(), "delete from rjbqhItem where itemID=?", {item.m_nItemID});
+        Run(db.get(), "commit", {});
+    } catch (...) {
+        // The category and its targets stay together when either delete fails.
+        ExecuteSql(db.get(), "rollback");
+        throw;
+    }
+    return gone;
+}
+
+void RjbqhDeleteNode(const std::string& nodeId) {
+    DbConnection db = OpenQuickLaunch();
+    const CRjbqhNodeRecord node = ExistingNode(db.get(), nodeId);
+    Run(db.get(), "delete from rjbqhNode where nodeID=?", {node.m_nNodeID});
 }
 
 }  // namespace tavelo

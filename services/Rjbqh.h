@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "storage/Records.h"
 
@@ -33,5 +34,29 @@ std::optional<int64_t> RjbqhAddNode(const std::string& itemId, const std::string
 // The node with the id (texts in UTF-8), or an empty record when none has it or the text is not
 // an id.
 CRjbqhNodeRecord RjbqhGetNode(const std::string& nodeId);
+
+// The longest name a category or target may have, in characters.
+inline constexpr size_t kRjbqhMaxNameChars = 64;
+
+// The changes below take the ids as the page sends them and throw ServiceError, saying why in a
+// sentence for the person, before anything is written when an id is not one, names no row, or a
+// name is blank, longer than kRjbqhMaxNameChars or holds a NUL; StorageError when the file
+// refused the change.
+
+void RjbqhRenameItem(const std::string& itemId, const std::string& name);
+
+// The name is stored with its backslashes doubled, as a new target's is.
+void RjbqhRenameNode(const std::string& nodeId, const std::string& name);
+
+void RjbqhMoveNode(const std::string& nodeId, const std::string& itemId);
+
+// How many targets the category holds (0 for an id that names none).
+int64_t RjbqhCountNodes(const std::string& itemId);
+
+// Deletes the category with every target it holds, in one step, and returns the ids of the
+// targets that went, so their icons can go too.
+std::vector<int64_t> RjbqhDeleteItem(const std::string& itemId);
+
+void RjbqhDeleteNode(const std::string& nodeId);
 
 }  // namespace tavelo

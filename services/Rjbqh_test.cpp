@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "storage/StorageError.h"
 
 #include "tests/support/TempDir.h"
@@ -85,6 +87,91 @@ TEST_F(RjbqhTest, NodeAndItemIdsAreReadExactlyToSixtyFourBits) {
         EXPECT_THROW(RjbqhAddNode(bad, "n", "/n"), ServiceError) << bad;
     }
     EXPECT_EQ(Rows("select count(*) from rjbqhNode"), std::vector<std::string>{"3"});
+}
+
+// Renames, moves and deletes refuse what they cannot do with a sentence and leave every row as
+// it was.
+TEST_F(RjbqhTest, ChangesRefuseBadNamesMissingRowsAndNonIdsWithoutWriting) {
+    RjbqhAddItem("Tools");
+    RjbqhAddItem("Work");
+    RjbqhAddNode("1", "a", "/a");
+    const std::vector<std::string> before =
+        Rows("select 'i',itemID,itemName from rjbqhItem union all "
+             "select 'n',nodeID,itemID||nodeName from rjbqhNode");
+    const std::string longest(kRjbqhMaxNameChars, 'x');
+    std::string chinese;
+    for (size_t i = 0; i <= kRjbqhMaxNameChars; ++i) chinese += "字";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"empty item name", [] { RjbqhRenameItem("1", ""); }},
+        {"blank node name", [] { RjbqhRenameNode("1", " \t "); }},
+        {"too long item name", [&] { RjbqhRenameItem("1", longest + "y"); }},
+        {"too long node name in Chinese", [&] { RjbqhRenameNode("1", chinese); }},
+        {"NUL in item name", [] { RjbqhRenameItem("1", std::string("a\0b", 3)); }},
+        {"NUL in node name", [] { RjbqhRenameNode("1", std::string("a\0", 2)); }},
+        {"rename missing item", [] { RjbqhRenameItem("9", "x"); }},
+        {"rename missing node", [] { RjbqhRenameNode("9", "x"); }},
+        {"rename non-id", [] { RjbqhRenameNode("1 or 1=1", "x"); }},
+        {"move to missing category", [] { RjbqhMoveNode("1", "9"); }},
+        {"move to non-id", [] { RjbqhMoveNode("1", "2x"); }},
+        {"move missing node", [] { RjbqhMoveNode("9", "2"); }},
+        {"delete missing item", [] { RjbqhDeleteItem("9"); }},
+        {"delete non-id item", [] { RjbqhDeleteItem(""); }},
+        {"delete missing node", [] { RjbqhDeleteNode("9"); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_THROW(c.change(), ServiceError) << c.what;
+    }
+    EXPECT_EQ(Rows("select 'i',itemID,itemName from rjbqhItem union all "
+                   "select 'n',nodeID,itemID||nodeName from rjbqhNode"),
+              before);
+    RjbqhRenameItem("1", longest);
+    EXPECT_EQ(RjbqhListItems(), "[['1','" + longest + "'],['2','Work']]");
+}
+
+TEST_F(RjbqhTest, RenameAndMoveKeepTextsAsTheListShowsThem) {
+    RjbqhAddItem("Tools");
+    RjbqhAddItem("Work");
+    RjbqhAddNode("1", "a", "/a");
+    RjbqhAddNode("1", "b", "/b");
+    RjbqhRenameItem("2", "工作 O'Brien |^%*!|");
+    RjbqhRenameNode("1", "报告 a\\b");
+    RjbqhMoveNode("1", "2");
+    EXPECT_EQ(RjbqhListItems(), "[['1','Tools'],['2','工作 O\\'Brien \\|^%*!\\|']]");
+    EXPECT_EQ(RjbqhListNodes(1), "[['2','b','/b']]");
+    // Stored doubled like a new target's name, so the list reads back the one backslash typed.
+    EXPECT_EQ(RjbqhListNodes(2), "[['1','报告 a\\\\b','/a']]");
+    EXPECT_EQ(RjbqhGetNode("1").m_strNodeName, "报告 a\\\\b");
+}
+
+TEST_F(RjbqhTest, DeletingACategoryTakesItsTargetsAndNoOther) {
+    RjbqhAddItem("Tools");
+    RjbqhAddItem("Work");
+    RjbqhAddNode("1", "a", "/a");
+    RjbqhAddNode("2", "b", "/b");
+    RjbqhAddNode("1", "c", "/c");
+    EXPECT_EQ(RjbqhCountNodes("1"), 2);
+    EXPECT_EQ(RjbqhCountNodes("7"), 0);
+    EXPECT_EQ(RjbqhCountNodes("x"), 0);
+    EXPECT_EQ(RjbqhDeleteItem("1"), (std::vector<int64_t>{1, 3}));
+    EXPECT_EQ(RjbqhListItems(), "[['2','Work']]");
+    EXPECT_EQ(Rows("select nodeID from rjbqhNode"), std::vector<std::string>{"2"});
+    RjbqhDeleteNode("2");
+    EXPECT_EQ(RjbqhDeleteItem("2"), std::vector<int64_t>{});
+    EXPECT_EQ(RjbqhListItems(), "[]");
+}
+
+// A category whose targets cannot be deleted stays whole with them.
+TEST_F(RjbqhTest, AFailedDeleteOfACategoryKeepsItAndItsTargets) {
+    RjbqhAddItem("Tools");
+    RjbqhAddNode("1", "a", "/a");
+    Exec("create trigger keep before delete on rjbqhItem begin select raise(abort,'no'); end");
+    EXPECT_THROW(RjbqhDeleteItem("1"), StorageError);
+    EXPECT_EQ(Rows("select count(*) from rjbqhNode"), std::vector<std::string>{"1"});
+    EXPECT_EQ(RjbqhListItems(), "[['1','Tools']]");
 }
 
 TEST(RjbqhFaults, CreatesItsTablesInAFileFromTheOlderProgram) {

@@ -92,6 +92,8 @@ void CScriptBridge::LoadPage(int id) {
     }
 }
 
-void CScriptBridge::OpenTarget(const std::string& target) { m_opener.OpenTarget(target); }
+std::string CScriptBridge::OpenTarget(const std::string& target) {
+    return m_opener.OpenTarget(target);
+}
 
 }  // namespace tavelo

@@ -24,7 +24,8 @@ public:
 class ITargetOpener {
 public:
     virtual ~ITargetOpener() = default;
-    virtual void OpenTarget(const std::string& target) = 0;
+    // Why the target cannot be opened, or empty when its handler is being started.
+    virtual std::string OpenTarget(const std::string& target) = 0;
 };
 
 // The native end of window.external. A request from page script arrives as six texts; the route
@@ -45,7 +46,7 @@ public:
 
     void CallScript(const std::string& function, const std::string& argument) override;
     void LoadPage(int id) override;
-    void OpenTarget(const std::string& target) override;
+    std::string OpenTarget(const std::string& target) override;
 
 private:
     IPageView& m_view;

@@ -14,7 +14,10 @@ public:
     void CallPageFunction(const std::string& f, const std::string& a) override {
         calls.push_back(f + "(" + a + ")");
     }
-    void OpenTarget(const std::string& target) override { opened.push_back(target); }
+    std::string OpenTarget(const std::string& target) override {
+        opened.push_back(target);
+        return {};
+    }
     std::vector<int> loads;
     std::vector<std::string> calls;
     std::vector<std::string> opened;

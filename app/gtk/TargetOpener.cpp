@@ -75,14 +75,65 @@ std::string CTargetOpener::TargetUri(const std::string& target) {
     return uri != nullptr ? uri : std::string();
 }
 
-void CTargetOpener::OpenTarget(const std::string& target) {
-    const std::string uri = TargetUri(target);
+std::string CTargetOpener::Problem(const std::string& uri) {
     if (uri.empty()) {
-        return;
+        return kNothing;
     }
-    // The result is not examined: a target without a handler, or one that no longer exists,
-    // simply opens nothing.
-    g_app_info_launch_default_for_uri_async(uri.c_str(), nullptr, nullptr, nullptr, nullptr);
+    // A path's spaces are escaped in its file URI, so a space left is one typed into an address.
+    const bool blank = std::any_of(uri.begin(), uri.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+    g_autoptr(GUri) parsed = blank ? nullptr : g_uri_parse(uri.c_str(), G_URI_FLAGS_ENCODED, nullptr);
+    if (parsed == nullptr) {
+        return kBadAddress;
+    }
+    const std::string scheme = g_uri_get_scheme(parsed);
+    if (scheme == "file") {
+        GObjectPtr<GFile> file(g_file_new_for_uri(uri.c_str()));
+        if (!g_file_query_exists(file.get(), nullptr)) {
+            return kMissing;
+        }
+        GObjectPtr<GAppInfo> handler(g_file_query_default_handler(file.get(), nullptr, nullptr));
+        return handler ? std::string() : kNoHandler;
+    }
+    const char* host = g_uri_get_host(parsed);
+    if ((scheme == "http" || scheme == "https" || scheme == "ftp") &&
+        (host == nullptr || *host == '\0')) {
+        return kBadAddress;
+    }
+    GObjectPtr<GAppInfo> handler(g_app_info_get_default_for_uri_scheme(scheme.c_str()));
+    return handler ? std::string() : kNoHandler;
+}
+
+std::string CTargetOpener::OpenTarget(const std::string& target) {
+    const std::string uri = TargetUri(target);
+    if (std::string problem = Problem(uri); !problem.empty()) {
+        return problem;
+    }
+    struct Launch {
+        std::string target;
+        std::weak_ptr<LateFailure> report;
+    };
+    // The handler is started without waiting for it; should it fail to start, that is told
+    // once the launch has ended.
+    g_app_info_launch_default_for_uri_async(
+        uri.c_str(), nullptr, nullptr,
+        +[](GObject*, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Launch> launch(static_cast<Launch*>(data));
+            g_autoptr(GError) error = nullptr;
+            if (g_app_info_launch_default_for_uri_finish(result, &error)) {
+                return;
+            }
+            const std::shared_ptr<LateFailure> report = launch->report.lock();
+            if (report && *report) {
+                (*report)(launch->target, g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND)
+                                              ? kMissing
+                                          : g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED)
+                                              ? kNoHandler
+                                              : "打开它的程序未能启动");
+            }
+        },
+        new Launch{target, m_lateFailure});
+    return {};
 }
 
 }  // namespace tavelo

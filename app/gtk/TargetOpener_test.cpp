@@ -95,9 +95,9 @@ TEST(TargetOpenerTest, StartsTheDefaultHandlerWithoutWaitingForIt) {
     std::ofstream(file) << "hello\n";
 
     CTargetOpener opener;
-    opener.OpenTarget((dir.Path() / "gone.txt").string());
-    opener.OpenTarget(file.string());
-    opener.OpenTarget("www.example.org");
+    EXPECT_EQ(opener.OpenTarget((dir.Path() / "gone.txt").string()), CTargetOpener::kMissing);
+    EXPECT_EQ(opener.OpenTarget(file.string()), "");
+    EXPECT_EQ(opener.OpenTarget("www.example.org"), "");
     EXPECT_FALSE(std::filesystem::exists(marker));
 
     std::set<std::string> opened;
@@ -113,6 +113,35 @@ TEST(TargetOpenerTest, StartsTheDefaultHandlerWithoutWaitingForIt) {
         }
     }
     EXPECT_EQ(opened, (std::set<std::string>{file.string(), "http://www.example.org"}));
+}
+
+// What a person is told for targets that cannot be opened, found before anything is started.
+TEST(TargetOpenerTest, SaysWhyATargetCannotBeOpened) {
+    test::ScopedWorkDir dir;
+    const auto data = dir.Path() / "share";
+    std::filesystem::create_directories(data / "applications");
+    // No handler is set up for any type here, so an existing file of an unknown type has none.
+    ScopedEnv home("XDG_DATA_HOME", data.string());
+    ScopedEnv config("XDG_CONFIG_HOME", (data / "applications").string());
+    ScopedEnv dirs("XDG_DATA_DIRS", data.string());
+    std::ofstream(dir.Path() / "plain.tavelo-unknown") << "x";
+    struct Case {
+        std::string target, reason;
+    };
+    const Case cases[] = {
+        {(dir.Path() / "gone.txt").string(), CTargetOpener::kMissing},
+        {"missing/folder/", CTargetOpener::kMissing},
+        {"http://", CTargetOpener::kBadAddress},
+        {"https:///path", CTargetOpener::kBadAddress},
+        {"http://exa mple.org/", CTargetOpener::kBadAddress},
+        {"tavelo-unknown-scheme:x", CTargetOpener::kNoHandler},
+        {(dir.Path() / "plain.tavelo-unknown").string(), CTargetOpener::kNoHandler},
+        {"", CTargetOpener::kNothing},
+    };
+    CTargetOpener opener;
+    for (const Case& c : cases) {
+        EXPECT_EQ(opener.OpenTarget(c.target), c.reason) << c.target;
+    }
 }
 
 }  // namespace

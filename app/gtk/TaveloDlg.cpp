@@ -18,6 +18,10 @@ CtaveloDlg::CtaveloDlg()
       m_bridge(m_page, m_opener),
       m_dispatch({m_bridge, m_pictures, m_sizer, m_icons, m_page.ChosenFiles()}) {
     m_messages = std::make_unique<CMessageBox>(Window());
+    // A handler that fails to start does so after the page's request has been answered.
+    m_opener.OnLateFailure([this](const std::string& target, const std::string& reason) {
+        m_messages->ShowMessage("无法打开“" + target + "”：" + reason);
+    });
     // A clicked reminder brings the window forward on that day's list.
     m_reminders = std::make_unique<CReminders>(Window(), [this](const std::string& day) {
         gtk_window_present(Window());

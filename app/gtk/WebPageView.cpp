@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "app/gtk/MessageBox.h"
 #include "app/gtk/PageFonts.h"
 #include "app/gtk/Resources.h"
+#include "services/Tpx.h"
 
 namespace tavelo {
 
@@ -43,6 +45,22 @@ namespace {
 WebKitWebContext* NewEphemeralContext() {
     GObjectPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new_ephemeral());
     return webkit_web_context_new_with_website_data_manager(data.get());
+}
+
+// A file dialog of 640 x 440 pixels, or less on a screen whose work area is smaller.
+PixelSize ChooserSize(GtkWidget* dialog) {
+    PixelSize size{640, 440};
+    GdkDisplay* display = gtk_widget_get_display(dialog);
+    GdkWindow* window = gtk_widget_get_window(dialog);
+    GdkMonitor* monitor = window != nullptr ? gdk_display_get_monitor_at_window(display, window)
+                                            : gdk_display_get_primary_monitor(display);
+    if (monitor != nullptr) {
+        GdkRectangle area{};
+        gdk_monitor_get_workarea(monitor, &area);
+        size.width = std::min(size.width, area.width - 40);
+        size.height = std::min(size.height, area.height - 40);
+    }
+    return size;
 }
 
 }  // namespace
@@ -320,11 +338,14 @@ gboolean CWebPageView::OnRunFileChooser(WebKitWebView* view, WebKitFileChooserRe
     const bool folder = types != nullptr && types[0] != nullptr && types[1] == nullptr &&
                         std::string_view(types[0]) == "inode/directory";
     GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
-    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-        nullptr, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr,
-        folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr,
-        nullptr);
-    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
+    // The dialog is titled by what it chooses, so a person knows what it is for.
+    GtkWidget* chooser = gtk_file_chooser_dialog_new(
+        folder ? "选择文件夹" : "选择文件", GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr,
+        folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, "取消",
+        GTK_RESPONSE_CANCEL, folder ? "选择" : "打开", GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+    gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
+    gtk_window_set_destroy_with_parent(GTK_WINDOW(chooser), TRUE);
     // The dialog opens on the user's home folder rather than on the recent files.
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), g_get_home_dir());
     gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser),
@@ -333,15 +354,24 @@ gboolean CWebPageView::OnRunFileChooser(WebKitWebView* view, WebKitFileChooserRe
         filter != nullptr && !folder) {
         gtk_file_chooser_set_filter(GTK_FILE_CHOOSER(chooser), filter);
     }
-    page->m_chooser.reset(chooser);
+    page->m_chooser.reset(GTK_WIDGET(g_object_ref(chooser)));
     page->m_chooserFolder = folder;
     page->m_chooserRequest.reset(WEBKIT_FILE_CHOOSER_REQUEST(g_object_ref(request)));
     g_signal_connect(chooser, "response", G_CALLBACK(&CWebPageView::OnChooserResponse), self);
-    gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+    // Left to itself the dialog takes its size from the font and grows far past the program's
+    // small window; it opens at a size that suits a list of files, within the screen.
+    g_signal_connect_after(chooser, "realize", G_CALLBACK(+[](GtkWidget* dialog, gpointer) {
+                               const PixelSize size = ChooserSize(dialog);
+                               gtk_window_set_default_size(GTK_WINDOW(dialog), size.width, size.height);
+                           }),
+                           nullptr);
+    gtk_widget_show(chooser);
+    const PixelSize size = ChooserSize(chooser);
+    gtk_window_resize(GTK_WINDOW(chooser), size.width, size.height);
     return TRUE;
 }
 
-void CWebPageView::OnChooserResponse(GtkNativeDialog* dialog, gint response, gpointer self) {
+void CWebPageView::OnChooserResponse(GtkDialog* dialog, gint response, gpointer self) {
     auto* page = static_cast<CWebPageView*>(self);
     WebKitFileChooserRequest* request = page->m_chooserRequest.get();
     std::vector<std::string> paths;
@@ -386,7 +416,7 @@ void CWebPageView::EndChooser() {
     }
     if (m_chooser) {
         g_signal_handlers_disconnect_by_data(m_chooser.get(), this);
-        gtk_native_dialog_destroy(GTK_NATIVE_DIALOG(m_chooser.get()));
+        gtk_widget_destroy(m_chooser.get());
         m_chooser.reset();
     }
 }

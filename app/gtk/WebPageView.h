@@ -89,7 +89,7 @@ private:
     static gboolean OnRunFileChooser(WebKitWebView* view, WebKitFileChooserRequest* request,
                                      gpointer self);
     static gboolean OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self);
-    static void OnChooserResponse(GtkNativeDialog* dialog, gint response, gpointer self);
+    static void OnChooserResponse(GtkDialog* dialog, gint response, gpointer self);
     static gboolean OnPressed(GtkWidget* widget, GdkEventButton* event, gpointer self);
     static gboolean OnKeyPressed(GtkWidget* widget, GdkEventKey* event, gpointer self);
     static gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer self);
@@ -112,7 +112,7 @@ private:
     std::string m_shownDraft;
     CChosenFiles m_chosen;
     // The file dialog on show and the page's request it answers; one at a time.
-    GObjectPtr<GtkFileChooserNative> m_chooser;
+    GObjectPtr<GtkWidget> m_chooser;
     GObjectPtr<WebKitFileChooserRequest> m_chooserRequest;
     bool m_chooserFolder = false;
     bool m_tooltipQuiet = false;

@@ -235,7 +235,7 @@ function GFile(id) {
     c.appendChild(Gtext('\u00a0'));
     var d = Gel('span');
     d.className = 'g_d2';
-    d.appendChild(Gtext('浏 览..'));
+    d.appendChild(Gtext('浏览…'));
     b.appendChild(c);
     b.appendChild(d);
     button.appendChild(b);

@@ -103,3 +103,10 @@ count_pixels() {  # count_pixels <class> <x> <y> <w> <h>
     python3 "$root/tests/e2e/pixels.py" "$shot" count "$1" $((X + page_left + $2)) \
         $((Y + page_top + $3)) "$4" "$5"
 }
+# Starts Openbox for the script and waits until it manages the screen.
+start_openbox() {
+    openbox --sm-disable >/dev/null 2>&1 &
+    pids+=($!)
+    wait_for 20 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+        fail "openbox did not start"
+}

@@ -32,7 +32,7 @@ public:
         m_answered += function.size() + argument.size();
     }
     void LoadPage(int) override {}
-    void OpenTarget(const std::string&) override {}
+    std::string OpenTarget(const std::string&) override { return {}; }
     std::optional<tavelo::PixelSize> PictureSize(const std::string&) override {
         return tavelo::PixelSize{640, 480};
     }

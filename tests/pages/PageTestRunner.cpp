@@ -233,7 +233,10 @@ void CPageTestRunner::SizeView(int width, int height) {
     m_sizer->ResizeWindow(width + kFrame.width, height + kFrame.height);
 }
 
-void CPageTestRunner::OpenTarget(const std::string& target) { m_opened.push_back(target); }
+std::string CPageTestRunner::OpenTarget(const std::string& target) {
+    m_opened.push_back(target);
+    return {};
+}
 
 void CPageTestRunner::ServeTest(WebKitURISchemeRequest* request, const std::string& rest) {
     using nlohmann::json;
@@ -435,9 +438,10 @@ void CPageTestRunner::Input(const std::string& body) {
     if (type == "click") {
         const int px = originX + viewX + static_cast<int>(input.value("x", 0.0));
         const int py = originY + viewY + static_cast<int>(input.value("y", 0.0));
+        const unsigned button = input.value("button", 1) == 3 ? 3 : 1;
         XTestFakeMotionEvent(x, -1, px, py, CurrentTime);
-        XTestFakeButtonEvent(x, 1, True, CurrentTime);
-        XTestFakeButtonEvent(x, 1, False, CurrentTime);
+        XTestFakeButtonEvent(x, button, True, CurrentTime);
+        XTestFakeButtonEvent(x, button, False, CurrentTime);
         XFlush(x);
     } else if (type == "wheel") {
         // X reports the wheel as presses of buttons 4 (up) and 5 (down).
@@ -463,7 +467,13 @@ nlohmann::json CPageTestRunner::DialogState() const {
         return nullptr;
     }
     GtkWidget* focus = gtk_window_get_focus(dialog);
-    return {{"focus", focus != nullptr ? G_OBJECT_TYPE_NAME(focus) : ""},
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(dialog, &width, &height);
+    const char* title = gtk_window_get_title(dialog);
+    return {{"title", title != nullptr ? title : ""},
+            {"size", {width, height}},
+            {"focus", focus != nullptr ? G_OBJECT_TYPE_NAME(focus) : ""},
             {"text", focus != nullptr && GTK_IS_ENTRY(focus)
                          ? gtk_entry_get_text(GTK_ENTRY(focus))
                          : ""}};

@@ -33,7 +33,7 @@ public:
     int Run(const std::vector<std::filesystem::path>& suites);
 
     // The desktop's handlers are not started by tests; the targets are recorded for them instead.
-    void OpenTarget(const std::string& target) override;
+    std::string OpenTarget(const std::string& target) override;
 
 private:
     void ServeTest(WebKitURISchemeRequest* request, const std::string& rest);
