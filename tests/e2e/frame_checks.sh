@@ -97,14 +97,15 @@ echo "# [$wm] active and inactive caption"
 click_at 200 12
 active() { [ "$(xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p')" = "$(printf '0x%x' "$main")" ]; }
 wait_for 5 active || fail "the window did not become active"
-white() { [ "$(caption_pixels 255,255,255)" -gt 20 ]; }
-wait_for 5 white || fail "the active caption text is not white"
+# One solid dark blue, no white copy with a dark edge around it.
+navy() { [ "$(caption_pixels 26,68,128)" -gt 20 ] && [ "$(caption_pixels 255,255,255)" = 0 ]; }
+wait_for 5 navy || fail "the active caption text is not solid RGB 26,68,128"
 snap active
 xmessage -geometry +700+600 "another window" &
 other=$!
 pids+=($other)
 wait_for 10 eval '! active' || xdotool search --sync --onlyvisible --class Xmessage windowactivate 2>/dev/null
-green() { [ "$(caption_pixels 18,93,9)" -gt 20 ] && [ "$(caption_pixels 255,255,255)" = 0 ]; }
+green() { [ "$(caption_pixels 18,93,9)" -gt 20 ] && [ "$(caption_pixels 26,68,128)" = 0 ]; }
 wait_for 10 green || fail "the inactive caption text is not RGB 18,93,9"
 snap inactive
 kill "$other"
