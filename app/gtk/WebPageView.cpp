@@ -307,6 +307,7 @@ gboolean CWebPageView::OnRunFileChooser(WebKitWebView* view, WebKitFileChooserRe
         gtk_file_chooser_set_filter(GTK_FILE_CHOOSER(chooser), filter);
     }
     page->m_chooser.reset(chooser);
+    page->m_chooserFocus.emplace(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
     page->m_chooserFolder = folder;
     page->m_chooserRequest.reset(WEBKIT_FILE_CHOOSER_REQUEST(g_object_ref(request)));
     g_signal_connect(chooser, "response", G_CALLBACK(&CWebPageView::OnChooserResponse), self);
@@ -349,7 +350,11 @@ void CWebPageView::OnChooserResponse(GtkNativeDialog* dialog, gint response, gpo
         }
     }
     page->m_chooserRequest.reset();
+    const std::optional<CFocusReturn> focus = std::move(page->m_chooserFocus);
     page->EndChooser();
+    if (focus) {
+        focus->Restore();
+    }
 }
 
 void CWebPageView::EndChooser() {
@@ -362,6 +367,7 @@ void CWebPageView::EndChooser() {
         gtk_native_dialog_destroy(GTK_NATIVE_DIALOG(m_chooser.get()));
         m_chooser.reset();
     }
+    m_chooserFocus.reset();
 }
 
 }  // namespace tavelo

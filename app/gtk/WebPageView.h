@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/ChosenFiles.h"
+#include "app/gtk/FocusReturn.h"
 #include "app/gtk/GHandles.h"
 #include "app/gtk/ResourceScheme.h"
 #include "app/gtk/ScriptBridge.h"
@@ -101,6 +102,8 @@ private:
     // The file dialog on show and the page's request it answers; one at a time.
     GObjectPtr<GtkFileChooserNative> m_chooser;
     GObjectPtr<WebKitFileChooserRequest> m_chooserRequest;
+    // Where the keyboard goes back to once the file dialog has closed.
+    std::optional<CFocusReturn> m_chooserFocus;
     bool m_chooserFolder = false;
     bool m_tooltipQuiet = false;
     std::optional<GdkPoint> m_quietAt;

@@ -32,6 +32,7 @@ wait_for 20 wm_ready || fail "$wm did not start"
 pages_log="$work/pages.log"
 : >"$pages_log"
 export TAVELO_REPORT_PAGES=1
+export TAVELO_REPORT_MESSAGES=1
 start_program() {
     "$root/scripts/tavelo-launch" >>"$pages_log" 2>&1 &
     app=$!
@@ -181,6 +182,24 @@ xdotool key --delay 40 Tab Return  # 添加
 stored() { [ "$(sqlite3 "$db" "select remark from shzl")" = "on the desktop" ]; }
 wait_for 10 stored || fail "the note typed while attached was not stored: $(sqlite3 "$db" 'select * from shzl')"
 wmctrl -k off
+
+echo "# [$wm] the keyboard is back in the page once a message box has closed"
+page_click "$main" 275 13          # 记账
+wait_for 5 eval '[ "$(count_pixels 255,255,255 60 200 240 100)" -gt 10000 ]' ||
+    fail "the ledger dialog did not open"
+page_click "$main" 106 156         # the amount field
+asked() { grep -q '^message 请输入金额' "$pages_log"; }
+xdotool key Return                 # 添加 with no amount
+wait_for 10 asked || fail "no message for the missing amount"
+wait_for 10 count_is 2 || fail "the message box did not appear"
+dialog=$(one_window --name "$message_title") || fail "no single message window"
+xdotool windowactivate --sync "$dialog" key Return
+wait_for 10 count_is 1 || fail "the message box did not close"
+# No click: the keys go where the keyboard was before the box.
+xdotool type --delay 40 "42"
+xdotool key Return
+ledger() { [ "$(sqlite3 "$db" "select cont from shzl where type='jz'")" = 42 ]; }
+wait_for 10 ledger || fail "the amount typed after the message did not arrive: $(sqlite3 "$db" 'select * from shzl')"
 
 echo "# [$wm] the close button ends the program and stores the place once"
 geometry
