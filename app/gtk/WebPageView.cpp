@@ -90,6 +90,12 @@ CWebPageView::CWebPageView()
 
 CWebPageView::~CWebPageView() {
     EndChooser();
+    if (m_paintWait) {
+        g_cancellable_cancel(m_paintWait.get());
+    }
+    if (m_paintIdle != 0) {
+        g_source_remove(m_paintIdle);
+    }
     g_signal_handlers_disconnect_by_data(m_view, this);
     g_signal_handlers_disconnect_by_data(m_content.get(), this);
     g_object_unref(m_view);
@@ -117,6 +123,48 @@ void CWebPageView::AddUserScript(const std::string& source) {
 }
 
 void CWebPageView::ReinstallExternal() { AddUserScript(ExternalScript()); }
+
+void CWebPageView::AfterNextPaint(std::function<void()> done) {
+    m_afterPaint = std::move(done);
+    if (m_paintWait) {
+        g_cancellable_cancel(m_paintWait.get());
+    }
+    m_paintWait.reset(g_cancellable_new());
+    // The second animation frame starts only once the first has been painted and handed to this
+    // process, so its answer comes after that picture.
+    webkit_web_view_call_async_javascript_function(
+        m_view,
+        "await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));",
+        -1, nullptr, nullptr, nullptr, m_paintWait.get(), &CWebPageView::OnFramesPainted, this);
+}
+
+void CWebPageView::OnFramesPainted(GObject* view, GAsyncResult* result, gpointer self) {
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(JSCValue) value =
+        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+        return;
+    }
+    // A page that could not answer (its process gone) still lets the waiting go on. The window
+    // draws the picture it was handed before any idle work of lower priority runs.
+    auto* page = static_cast<CWebPageView*>(self);
+    page->m_paintWait.reset();
+    if (page->m_paintIdle == 0) {
+        page->m_paintIdle =
+            g_idle_add_full(G_PRIORITY_LOW, &CWebPageView::OnPaintedIdle, page, nullptr);
+    }
+}
+
+gboolean CWebPageView::OnPaintedIdle(gpointer self) {
+    auto* page = static_cast<CWebPageView*>(self);
+    page->m_paintIdle = 0;
+    std::function<void()> done = std::move(page->m_afterPaint);
+    page->m_afterPaint = nullptr;
+    if (done) {
+        done();
+    }
+    return G_SOURCE_REMOVE;
+}
 
 void CWebPageView::LoadUri(const std::string& uri) { webkit_web_view_load_uri(m_view, uri.c_str()); }
 

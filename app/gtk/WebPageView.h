@@ -36,6 +36,9 @@ public:
     }
     // Told when the main frame has finished loading a page.
     void OnLoaded(std::function<void()> handler) { m_onLoaded = std::move(handler); }
+    // Runs done once what the page shows now has reached the screen, from the main loop; a later
+    // call replaces an earlier one still waiting.
+    void AfterNextPaint(std::function<void()> done);
 
     // Told when the process that draws the pages has died, with the reason the engine gives.
     void OnTerminated(std::function<void(WebKitWebProcessTerminationReason)> handler) {
@@ -89,6 +92,8 @@ private:
     // when null).
     void QuietTooltip(const GdkPoint* at);
     void EndChooser();
+    static void OnFramesPainted(GObject* view, GAsyncResult* result, gpointer self);
+    static gboolean OnPaintedIdle(gpointer self);
 
     CResourceScheme m_scheme;
     GObjectPtr<WebKitWebContext> m_context;
@@ -105,6 +110,9 @@ private:
     // Where the keyboard goes back to once the file dialog has closed.
     std::optional<CFocusReturn> m_chooserFocus;
     bool m_chooserFolder = false;
+    std::function<void()> m_afterPaint;
+    GObjectPtr<GCancellable> m_paintWait;
+    guint m_paintIdle = 0;
     bool m_tooltipQuiet = false;
     std::optional<GdkPoint> m_quietAt;
 };
