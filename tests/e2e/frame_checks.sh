@@ -3,8 +3,8 @@
 # real pointer and key events: no frame of the window manager's, the frame's lines, the window
 # kept below, sticky, off the task bar and in view while the desktop is shown, the caption text
 # active and inactive, the hovered close button, maximize and restore, the system menu's pages,
-# the about button, a drag on the caption, a note typed while attached, and one stored position
-# at close. Screenshots go to $TAVELO_ARTIFACTS as frame-<wm>-*.png.
+# the about button, a drag on the caption, a note typed while attached, keys reaching the page
+# again once a message box has closed, and one stored position at close. Screenshots go to $TAVELO_ARTIFACTS as frame-<wm>-*.png.
 # Usage: tests/e2e/frame_checks.sh <build-dir> <openbox|xfwm4>   (DISPLAY set)
 source "$(dirname "$0")/lib.sh" "${1:-build}"
 wm=${2:-openbox}
