@@ -121,7 +121,7 @@ test('without a chosen day the add dialogs propose now; with one the reminder di
 const PAST = '该时间已过，提醒不会再响。';
 
 test('the reminder dialog proposes a time that can still ring, shows the reminder icon, and says when the time is past',
-    async ({ win, doc, load, eq, ok, click, key, type, until, calls, screenshot }) => {
+    async ({ win, doc, load, eq, ok, click, key, type, until, calls, screenshot, advanceClock }) => {
         const past = () => doc.getElementById('tvReminderPast').textContent;
         const cases = [
             // chosen day (none: the month's list), proposed date, hour, minute, warning
@@ -140,6 +140,17 @@ test('the reminder dialog proposes a time that can still ring, shows the reminde
             ok(area.bottom < doc.querySelector('#msgDiv a.g_a').getBoundingClientRect().top && box.height === 320,
                'the warning line leaves the box its size: ' + [area.bottom, box.height]);
             await click(button(doc, '取消'));
+        }
+        // Late in the evening the next whole hour is the next day's first.
+        const lateBy = (13 * 60 + 30) * 60000;
+        advanceClock(lateBy);
+        try {
+            await openList(win, load, dayWhere('2012-05-15'), '2012|4|15');
+            await click(toolItem(doc, '提醒'));
+            eq([fields(doc).slice(0, 3), past()], [['2012-05-16', '0', '0'], ''], 'at 23:30');
+            await click(button(doc, '取消'));
+        } finally {
+            advanceClock(-lateBy);
         }
 
         // Today at 10:00: the line follows the time as it is typed, picked from the panels or
