@@ -151,8 +151,7 @@ void CReminderNotifier::ShowBox(const ReminderNotice& notice) {
     // The keyboard goes back where it was once the box is answered; the place to return to is
     // let go with the box's handler, however the box ends.
     g_signal_connect_data(
-        box, "response", G_CALLBACK(&CReminderNotifier::OnBoxAnswered),
-        new CFocusReturn(m_parent),
+        box, "response", G_CALLBACK(&CReminderNotifier::OnBoxAnswered), new CFocusReturn(m_parent),
         +[](gpointer focus, GClosure*) { delete static_cast<CFocusReturn*>(focus); },
         static_cast<GConnectFlags>(0));
     gtk_widget_show_all(box);

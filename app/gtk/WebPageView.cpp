@@ -140,8 +140,8 @@ void CWebPageView::AfterNextPaint(std::function<void()> done) {
 
 void CWebPageView::OnFramesPainted(GObject* view, GAsyncResult* result, gpointer self) {
     g_autoptr(GError) error = nullptr;
-    g_autoptr(JSCValue) value =
-        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    g_autoptr(JSCValue) value = webkit_web_view_call_async_javascript_function_finish(
+        WEBKIT_WEB_VIEW(view), result, &error);
     if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
         return;
     }
