@@ -96,6 +96,9 @@ CWebPageView::~CWebPageView() {
     if (m_paintIdle != 0) {
         g_source_remove(m_paintIdle);
     }
+    if (m_paintLimit != 0) {
+        g_source_remove(m_paintLimit);
+    }
     g_signal_handlers_disconnect_by_data(m_view, this);
     g_signal_handlers_disconnect_by_data(m_content.get(), this);
     g_object_unref(m_view);
@@ -130,6 +133,12 @@ void CWebPageView::AfterNextPaint(std::function<void()> done) {
         g_cancellable_cancel(m_paintWait.get());
     }
     m_paintWait.reset(g_cancellable_new());
+    // A page that draws no frames (its window hidden by the window manager) lets the waiting end
+    // after a while all the same.
+    if (m_paintLimit != 0) {
+        g_source_remove(m_paintLimit);
+    }
+    m_paintLimit = g_timeout_add(kPaintWaitMs, &CWebPageView::OnPaintWaitOver, this);
     // The second animation frame starts only once the first has been painted and handed to this
     // process, so its answer comes after that picture.
     webkit_web_view_call_async_javascript_function(
@@ -145,13 +154,29 @@ void CWebPageView::OnFramesPainted(GObject* view, GAsyncResult* result, gpointer
     if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
         return;
     }
-    // A page that could not answer (its process gone) still lets the waiting go on. The window
-    // draws the picture it was handed before any idle work of lower priority runs.
+    // A page that could not answer (its process gone) still lets the waiting go on.
+    static_cast<CWebPageView*>(self)->EndPaintWait();
+}
+
+gboolean CWebPageView::OnPaintWaitOver(gpointer self) {
     auto* page = static_cast<CWebPageView*>(self);
-    page->m_paintWait.reset();
-    if (page->m_paintIdle == 0) {
-        page->m_paintIdle =
-            g_idle_add_full(G_PRIORITY_LOW, &CWebPageView::OnPaintedIdle, page, nullptr);
+    page->m_paintLimit = 0;
+    page->EndPaintWait();
+    return G_SOURCE_REMOVE;
+}
+
+void CWebPageView::EndPaintWait() {
+    if (m_paintWait) {
+        g_cancellable_cancel(m_paintWait.get());
+        m_paintWait.reset();
+    }
+    if (m_paintLimit != 0) {
+        g_source_remove(m_paintLimit);
+        m_paintLimit = 0;
+    }
+    // The window draws the picture it was handed before any idle work of lower priority runs.
+    if (m_paintIdle == 0) {
+        m_paintIdle = g_idle_add_full(G_PRIORITY_LOW, &CWebPageView::OnPaintedIdle, this, nullptr);
     }
 }
 

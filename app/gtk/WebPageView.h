@@ -94,6 +94,8 @@ private:
     void EndChooser();
     static void OnFramesPainted(GObject* view, GAsyncResult* result, gpointer self);
     static gboolean OnPaintedIdle(gpointer self);
+    static gboolean OnPaintWaitOver(gpointer self);
+    void EndPaintWait();
 
     CResourceScheme m_scheme;
     GObjectPtr<WebKitWebContext> m_context;
@@ -113,6 +115,9 @@ private:
     std::function<void()> m_afterPaint;
     GObjectPtr<GCancellable> m_paintWait;
     guint m_paintIdle = 0;
+    guint m_paintLimit = 0;
+    // How long a page may take to draw before whatever waits on its picture goes ahead.
+    static constexpr guint kPaintWaitMs = 3000;
     bool m_tooltipQuiet = false;
     std::optional<GdkPoint> m_quietAt;
 };
