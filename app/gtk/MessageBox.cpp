@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/gtk/FocusReturn.h"
+
 namespace tavelo {
 
 std::vector<GtkWidget*> CMessageBox::s_open;
@@ -34,6 +36,7 @@ int CMessageBox::Run(GtkMessageType type, GtkButtonsType buttons, const std::str
         std::printf("message %s\n", line.c_str());
         std::fflush(stdout);
     }
+    const CFocusReturn focus(m_parent);
     // Held so that the box stays a valid object when EndAll destroys it during the run.
     g_object_ref(dialog);
     s_open.push_back(dialog);
@@ -41,6 +44,9 @@ int CMessageBox::Run(GtkMessageType type, GtkButtonsType buttons, const std::str
     std::erase(s_open, dialog);
     gtk_widget_destroy(dialog);
     g_object_unref(dialog);
+    if (!s_ending) {
+        focus.Restore();
+    }
     return response;
 }
 

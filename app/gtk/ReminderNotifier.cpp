@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "app/gtk/FocusReturn.h"
+
 namespace tavelo {
 namespace {
 
@@ -146,8 +148,20 @@ void CReminderNotifier::ShowBox(const ReminderNotice& notice) {
         GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s", notice.summary.c_str());
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", notice.body.c_str());
     gtk_window_set_title(GTK_WINDOW(box), "Tavelo 提醒");
-    g_signal_connect(box, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+    // The keyboard goes back where it was once the box is answered; the place to return to is
+    // let go with the box's handler, however the box ends.
+    g_signal_connect_data(
+        box, "response", G_CALLBACK(&CReminderNotifier::OnBoxAnswered), new CFocusReturn(m_parent),
+        +[](gpointer focus, GClosure*) { delete static_cast<CFocusReturn*>(focus); },
+        static_cast<GConnectFlags>(0));
     gtk_widget_show_all(box);
+}
+
+void CReminderNotifier::OnBoxAnswered(GtkDialog* box, gint, gpointer focus) {
+    // Taken out first: destroying the box lets go of the handler's copy.
+    const CFocusReturn back = std::move(*static_cast<CFocusReturn*>(focus));
+    gtk_widget_destroy(GTK_WIDGET(box));
+    back.Restore();
 }
 
 }  // namespace tavelo

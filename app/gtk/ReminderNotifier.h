@@ -38,6 +38,7 @@ private:
                          const gchar* signal, GVariant* parameters, gpointer self);
     GVariant* NotifyParameters(const ReminderNotice& notice, bool markup) const;
     void ShowBox(const ReminderNotice& notice);
+    static void OnBoxAnswered(GtkDialog* box, gint response, gpointer focus);
 
     GtkWindow* m_parent;
     OpenDay m_openDay;

@@ -73,6 +73,10 @@ CtaveloDlg::CtaveloDlg()
         }
         // The whole file is checked and copied once the first page is on show, not before.
         m_deepCheck->Start();
+        if (m_welcomePending) {
+            m_welcomePending = false;
+            m_page.AfterNextPaint([this] { ShowWelcome(); });
+        }
         if (!m_pendingMonth.empty()) {
             m_page.CallPageFunction(CWebPageView::kShowMonth, m_pendingMonth);
             m_pendingMonth.clear();
@@ -182,9 +186,7 @@ void CtaveloDlg::InitDialog() {
         gtk_window_get_position(Window(), &m_lastLeft, &m_lastTop);
         SaveWindowPosition(m_lastLeft, m_lastTop);
         // A database put in place of a damaged one is no first use; the user was told of it.
-        if (!CDatabaseCheck::ReplacedThisRun()) {
-            m_messages->ShowMessage(kWelcome);
-        }
+        m_welcomePending = !CDatabaseCheck::ReplacedThisRun();
         return;
     }
     m_dispatch.m_strSelDate = "0";
@@ -202,6 +204,12 @@ void CtaveloDlg::InitDialog() {
     m_lastTop = place.y;
     // The window stays in view on the desktop, so showing the desktop leaves the calendar alone.
     CDesktopAttachment::RequestShowDesktop(gtk_widget_get_display(m_window));
+}
+
+void CtaveloDlg::ShowWelcome() {
+    if (m_window != nullptr && !m_saved) {
+        m_messages->ShowMessage(kWelcome);
+    }
 }
 
 void CtaveloDlg::OnAboutButton() { m_page.LoadPage(HTML_about); }

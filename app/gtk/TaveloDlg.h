@@ -32,7 +32,7 @@ public:
     static constexpr const char* kTitle = "Tavelo";
     static constexpr const char* kCaption = "日历记事本";
     static constexpr const char* kWelcome =
-        "欢迎您第一次使用,请点击显示桌面,来查看Tavelo日历记事本";
+        "欢迎您第一次使用，请点击“显示桌面”来查看 Tavelo 日历记事本。";
 
     CtaveloDlg();
     ~CtaveloDlg() override;
@@ -62,6 +62,7 @@ private:
     void InitDialog();
     void SetIcon();
     void SavePositionOnce();
+    void ShowWelcome();
     void OnPageProcessDied(WebKitWebProcessTerminationReason reason);
     void KeepDraft(const std::string& json);
     void MaybeOfferDraft();
@@ -92,6 +93,8 @@ private:
     int m_lastLeft = 0;
     int m_lastTop = 0;
     bool m_saved = false;
+    // A first use is welcomed once the calendar is on the screen, not over an empty window.
+    bool m_welcomePending = false;
     guint m_saveTimer = 0;
     bool m_running = false;
     CReloadGuard m_reloads;

@@ -121,6 +121,15 @@ CWebPageView::CWebPageView()
 
 CWebPageView::~CWebPageView() {
     EndChooser();
+    if (m_paintWait) {
+        g_cancellable_cancel(m_paintWait.get());
+    }
+    if (m_paintIdle != 0) {
+        g_source_remove(m_paintIdle);
+    }
+    if (m_paintLimit != 0) {
+        g_source_remove(m_paintLimit);
+    }
     g_signal_handlers_disconnect_by_data(m_view, this);
     g_signal_handlers_disconnect_by_data(m_content.get(), this);
     g_object_unref(m_view);
@@ -148,6 +157,70 @@ void CWebPageView::AddUserScript(const std::string& source) {
 }
 
 void CWebPageView::ReinstallExternal() { AddUserScript(ExternalScript()); }
+
+void CWebPageView::AfterNextPaint(std::function<void()> done) {
+    m_afterPaint = std::move(done);
+    if (m_paintWait) {
+        g_cancellable_cancel(m_paintWait.get());
+    }
+    m_paintWait.reset(g_cancellable_new());
+    // A page that draws no frames (its window hidden by the window manager) lets the waiting end
+    // after a while all the same.
+    if (m_paintLimit != 0) {
+        g_source_remove(m_paintLimit);
+    }
+    m_paintLimit = g_timeout_add(kPaintWaitMs, &CWebPageView::OnPaintWaitOver, this);
+    // The second animation frame starts only once the first has been painted and handed to this
+    // process, so its answer comes after that picture.
+    webkit_web_view_call_async_javascript_function(
+        m_view,
+        "await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));",
+        -1, nullptr, nullptr, nullptr, m_paintWait.get(), &CWebPageView::OnFramesPainted, this);
+}
+
+void CWebPageView::OnFramesPainted(GObject* view, GAsyncResult* result, gpointer self) {
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(JSCValue) value = webkit_web_view_call_async_javascript_function_finish(
+        WEBKIT_WEB_VIEW(view), result, &error);
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+        return;
+    }
+    // A page that could not answer (its process gone) still lets the waiting go on.
+    static_cast<CWebPageView*>(self)->EndPaintWait();
+}
+
+gboolean CWebPageView::OnPaintWaitOver(gpointer self) {
+    auto* page = static_cast<CWebPageView*>(self);
+    page->m_paintLimit = 0;
+    page->EndPaintWait();
+    return G_SOURCE_REMOVE;
+}
+
+void CWebPageView::EndPaintWait() {
+    if (m_paintWait) {
+        g_cancellable_cancel(m_paintWait.get());
+        m_paintWait.reset();
+    }
+    if (m_paintLimit != 0) {
+        g_source_remove(m_paintLimit);
+        m_paintLimit = 0;
+    }
+    // The window draws the picture it was handed before any idle work of lower priority runs.
+    if (m_paintIdle == 0) {
+        m_paintIdle = g_idle_add_full(G_PRIORITY_LOW, &CWebPageView::OnPaintedIdle, this, nullptr);
+    }
+}
+
+gboolean CWebPageView::OnPaintedIdle(gpointer self) {
+    auto* page = static_cast<CWebPageView*>(self);
+    page->m_paintIdle = 0;
+    std::function<void()> done = std::move(page->m_afterPaint);
+    page->m_afterPaint = nullptr;
+    if (done) {
+        done();
+    }
+    return G_SOURCE_REMOVE;
+}
 
 void CWebPageView::LoadUri(const std::string& uri) { webkit_web_view_load_uri(m_view, uri.c_str()); }
 
@@ -355,6 +428,7 @@ gboolean CWebPageView::OnRunFileChooser(WebKitWebView* view, WebKitFileChooserRe
         gtk_file_chooser_set_filter(GTK_FILE_CHOOSER(chooser), filter);
     }
     page->m_chooser.reset(GTK_WIDGET(g_object_ref(chooser)));
+    page->m_chooserFocus.emplace(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
     page->m_chooserFolder = folder;
     page->m_chooserRequest.reset(WEBKIT_FILE_CHOOSER_REQUEST(g_object_ref(request)));
     g_signal_connect(chooser, "response", G_CALLBACK(&CWebPageView::OnChooserResponse), self);
@@ -406,7 +480,11 @@ void CWebPageView::OnChooserResponse(GtkDialog* dialog, gint response, gpointer 
         }
     }
     page->m_chooserRequest.reset();
+    const std::optional<CFocusReturn> focus = std::move(page->m_chooserFocus);
     page->EndChooser();
+    if (focus) {
+        focus->Restore();
+    }
 }
 
 void CWebPageView::EndChooser() {
@@ -419,6 +497,7 @@ void CWebPageView::EndChooser() {
         gtk_widget_destroy(m_chooser.get());
         m_chooser.reset();
     }
+    m_chooserFocus.reset();
 }
 
 }  // namespace tavelo

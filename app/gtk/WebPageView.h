@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/ChosenFiles.h"
+#include "app/gtk/FocusReturn.h"
 #include "app/gtk/GHandles.h"
 #include "app/gtk/ResourceScheme.h"
 #include "app/gtk/ScriptBridge.h"
@@ -35,6 +36,9 @@ public:
     }
     // Told when the main frame has finished loading a page.
     void OnLoaded(std::function<void()> handler) { m_onLoaded = std::move(handler); }
+    // Runs done once what the page shows now has reached the screen, from the main loop; a later
+    // call replaces an earlier one still waiting.
+    void AfterNextPaint(std::function<void()> done);
 
     // Told when the process that draws the pages has died, with the reason the engine gives.
     void OnTerminated(std::function<void(WebKitWebProcessTerminationReason)> handler) {
@@ -99,6 +103,10 @@ private:
     // when null).
     void QuietTooltip(const GdkPoint* at);
     void EndChooser();
+    static void OnFramesPainted(GObject* view, GAsyncResult* result, gpointer self);
+    static gboolean OnPaintedIdle(gpointer self);
+    static gboolean OnPaintWaitOver(gpointer self);
+    void EndPaintWait();
 
     CResourceScheme m_scheme;
     GObjectPtr<WebKitWebContext> m_context;
@@ -114,7 +122,15 @@ private:
     // The file dialog on show and the page's request it answers; one at a time.
     GObjectPtr<GtkWidget> m_chooser;
     GObjectPtr<WebKitFileChooserRequest> m_chooserRequest;
+    // Where the keyboard goes back to once the file dialog has closed.
+    std::optional<CFocusReturn> m_chooserFocus;
     bool m_chooserFolder = false;
+    std::function<void()> m_afterPaint;
+    GObjectPtr<GCancellable> m_paintWait;
+    guint m_paintIdle = 0;
+    guint m_paintLimit = 0;
+    // How long a page may take to draw before whatever waits on its picture goes ahead.
+    static constexpr guint kPaintWaitMs = 3000;
     bool m_tooltipQuiet = false;
     std::optional<GdkPoint> m_quietAt;
 };

@@ -32,9 +32,9 @@ function dateToSpan(time) {
 // Builds YYYY-MM-DD HH:MM from the three fields, or null when they name no real moment: an
 // entry stored under an impossible time would never appear in its day's list.
 function tvEntryTime(dateText, hourText, minuteText) {
-    var d = /^\s*(\d{4})-(\d{1,2})-(\d{1,2})\s*$/.exec(String(dateText));
-    var h = /^\s*(\d{1,2})\s*$/.exec(String(hourText));
-    var m = /^\s*(\d{1,2})\s*$/.exec(String(minuteText));
+    var d = /^\s*(\d{4})-(\d{1,2})-(\d{1,2})\s*$/.exec(tvHalfWidth(dateText));
+    var h = /^\s*(\d{1,2})\s*$/.exec(tvHalfWidth(hourText));
+    var m = /^\s*(\d{1,2})\s*$/.exec(tvHalfWidth(minuteText));
     if (!d || !h || !m) return null;
     var year = parseInt(d[1], 10), month = parseInt(d[2], 10), day = parseInt(d[3], 10);
     var hour = parseInt(h[1], 10), minute = parseInt(m[1], 10);
@@ -44,17 +44,26 @@ function tvEntryTime(dateText, hourText, minuteText) {
     return tvPad4(year) + '-' + tvPad2(month) + '-' + tvPad2(day) + ' ' + tvPad2(hour) + ':' + tvPad2(minute);
 }
 
+// A Chinese input method in full-width mode types ０-９, ．, －, ＋ and often 。 for the point;
+// read as their plain forms, they mean what the person meant. A full-width comma stays, so that
+// a thousands separator is still named as such.
+function tvHalfWidth(text) {
+    return String(text).replace(/[\uff10-\uff19\uff0e\uff0d\uff0b]/g, function (c) {
+        return String.fromCharCode(c.charCodeAt(0) - 0xfee0);
+    }).replace(/\u3002/g, '.');
+}
+
 var tvAmountAccepted = '只可输入数字和一个小数点，最多两位小数，小于1000000000。';
 
 // The amount as the user typed it, or null when it is not a plain number; the native side would
 // otherwise store such a text silently as 0.
 function tvEntryAmount(text) {
-    return tvAmountProblem(text) === null ? String(text).replace(/^\s+|\s+$/g, '') : null;
+    return tvAmountProblem(text) === null ? tvHalfWidth(text).replace(/^\s+|\s+$/g, '') : null;
 }
 
 // What is wrong with a typed amount, said with what is accepted; null when it is fine.
 function tvAmountProblem(text) {
-    var t = String(text).replace(/^\s+|\s+$/g, '');
+    var t = tvHalfWidth(text).replace(/^\s+|\s+$/g, '');
     if (t === '') return '请输入金额：' + tvAmountAccepted;
     if (/^[-+]/.test(t)) return '金额不带正负号，收入或支出请在上面选择；' + tvAmountAccepted;
     if (/^[\d.]*[,，][\d.,，]*$/.test(t)) return '金额不用千位分隔符“,”；' + tvAmountAccepted;
@@ -90,6 +99,7 @@ function tvPickerTable(rows, last, field) {
                     var f = El(field);
                     if (f) f.value = value;
                     tvCloseTimePanel();
+                    tvShowReminderPast();
                 };
             })(n);
         }
@@ -204,17 +214,26 @@ function tvOpenEntryDialog(desc) {
     dateRow.appendChild(Gtext(desc.label));
     var date = tvDlgField('txtdata', 72, desc.date);
     date.onclick = function () { setday(this); };
+    date.onchange = date.oninput = tvShowReminderPast;
     dateRow.appendChild(date);
     dateRow.appendChild(tvDlgImg(img_ri, '日'));
     var hour = tvDlgField('txtime1', 18, desc.hour);
     hour.onclick = function () { tvOpenTimePanel(this, true); };
+    hour.oninput = tvShowReminderPast;
     dateRow.appendChild(hour);
     dateRow.appendChild(tvDlgImg(img_shi, '时'));
     var minute = tvDlgField('txtime2', 18, desc.minute);
     minute.onclick = function () { tvOpenTimePanel(this, false); };
+    minute.oninput = tvShowReminderPast;
     dateRow.appendChild(minute);
     dateRow.appendChild(tvDlgImg(img_fen, '分'));
     body.appendChild(dateRow);
+    if (desc.kind === 'tx') {
+        var past = Gel('div');
+        past.id = 'tvReminderPast';
+        past.style.cssText = 'clear:left;height:16px;line-height:16px;color:#a05a00';
+        body.appendChild(past);
+    }
 
     if (desc.kind === 'jz') {
         body.appendChild(tvRadio('sr', '收入', desc.income));
@@ -271,23 +290,45 @@ function tvOpenEntryDialog(desc) {
     Lmsg1 = new LMsg();
     Lmsg1.SetData(root, 260, 320, desc.title);
     if (desc.kind === 'jz') LForm.init();
+    tvShowReminderPast();
     return Lmsg1;
 }
 
-function tvDefaultMoment(useMdate) {
+// A reminder is proposed where it can still ring: today at the next whole hour, another day at
+// nine in the morning; notes and ledger entries keep the day's start.
+function tvDefaultMoment(useMdate, kind) {
+    var now = new Date();
+    var chosen = null;
     if (useMdate && mdate) {
         var p = String(mdate).split('|');
         var y = parseInt(p[0], 10), m = parseInt(p[1], 10), d = parseInt(p[2], 10);
-        if (!isNaN(y) && !isNaN(m) && !isNaN(d)) {
-            return { date: tvPad4(y) + '-' + tvPad2(m + 1) + '-' + tvPad2(d), hour: '0', minute: '0' };
-        }
+        if (!isNaN(y) && !isNaN(m) && !isNaN(d)) chosen = tvPad4(y) + '-' + tvPad2(m + 1) + '-' + tvPad2(d);
     }
-    var now = new Date();
+    if (kind === 'tx') {
+        if (chosen !== null && chosen !== tvDateText(now)) return { date: chosen, hour: '9', minute: '0' };
+        var next = new Date(now.getTime());
+        next.setHours(now.getHours() + 1, 0, 0, 0);
+        return { date: tvDateText(next), hour: String(next.getHours()), minute: '0' };
+    }
+    if (chosen !== null) return { date: chosen, hour: '0', minute: '0' };
     return { date: tvDateText(now), hour: String(now.getHours()), minute: String(now.getMinutes()) };
 }
 
+var tvReminderPastText = '该时间已过，提醒不会再响。';
+
+// The reminder dialog says, as the time is changed, when it has gone by: such a reminder is kept
+// but never announced.
+function tvShowReminderPast() {
+    var line = El('tvReminderPast');
+    if (!line) return;
+    var time = tvEntryTime(El('txtdata').value, El('txtime1').value, El('txtime2').value);
+    var now = new Date();
+    var nowText = tvDateText(now) + ' ' + tvPad2(now.getHours()) + ':' + tvPad2(now.getMinutes());
+    line.textContent = time !== null && time <= nowText ? tvReminderPastText : '';
+}
+
 function tvAddDialog(kind, title, icon, label, placeholder, areaHeight, useMdate) {
-    var at = tvDefaultMoment(useMdate);
+    var at = tvDefaultMoment(useMdate, kind);
     return tvOpenEntryDialog({
         kind: kind, mode: 'add', id: '', title: title, icon: icon, label: label,
         date: at.date, hour: at.hour, minute: at.minute, text: '', placeholder: placeholder,
@@ -305,7 +346,7 @@ function EventAddJz() {
 
 // A reminder is proposed on the page's day, like a note, rather than always today.
 function EventAddTx() {
-    return tvAddDialog('tx', '提醒', img_calculator, '提醒时间 ', tvPlaceholderSb, 215, true);
+    return tvAddDialog('tx', '提醒', img_clock_add, '提醒时间 ', tvPlaceholderSb, 199, true);
 }
 
 // Accepts the row literal the native side sends, or rows already evaluated.
@@ -329,11 +370,11 @@ function tvEditDialog(row, kind) {
     return tvOpenEntryDialog({
         kind: kind, mode: 'edit', id: String(row[4]),
         title: { sb: '记事', jz: '记账', tx: '提醒' }[kind],
-        icon: kind === 'sb' ? img_sb : img_calculator,
+        icon: { sb: img_sb, jz: img_calculator, tx: img_clock_add }[kind],
         label: { sb: '记事时间 ', jz: '记账时间 ', tx: '提醒时间 ' }[kind],
         date: m ? m[1] : time, hour: m ? m[2] : '', minute: m ? m[3] : '',
         text: row[2] === undefined || row[2] === null ? '' : String(row[2]), placeholder: null,
-        areaHeight: kind === 'jz' ? 188 : 215,
+        areaHeight: { sb: 215, jz: 188, tx: 199 }[kind],
         income: amount > 0, amount: String(amount > 0 ? amount : -amount)
     });
 }

@@ -1224,6 +1224,8 @@ function tvPickerSlotClick(i) {
         return;
     }
     target.value = tvPad4(tvPicker.year) + '-' + tvPad2(tvPicker.month) + '-' + tvPad2(slot.day);
+    // A day picked is a change like one typed, so the field's owner can act on it.
+    target.dispatchEvent(new Event('change'));
     closeLayer();
 }
 

@@ -2,8 +2,9 @@
 # The program's pages are all the view ever shows, as a person would find with the pointer: the
 # window's own menu pops up on the caption (so a popup would be seen), but a right click on a
 # quick-launch icon brings no web menu; a button's tooltip goes when it is clicked and stays away
-# from the dialog it opened; an address dragged in from another program (a file, a picture of
-# the program's own) loads nothing and the board stays.
+# from the dialog it opened; once the file dialog is cancelled, keys reach the add dialog again
+# without a click; an address dragged in from another program (a file, a picture of the
+# program's own) loads nothing and the board stays.
 # Usage: tests/e2e/browser_test.sh <build-dir>   (DISPLAY set)
 source "$(dirname "$0")/lib.sh" "${1:-build}"
 
@@ -76,6 +77,24 @@ xdotool click 1
 wait_for 5 tooltip_gone || fail "the tooltip stayed after the click"
 ! wait_for 2 tooltip_shown || fail "the tooltip came back over the dialog"
 xdotool key Escape
+
+echo "# the keyboard is back in the add dialog once the file dialog has closed"
+page_click "$main" "$cell_x" "$cell_y"
+page_click "$main" 126 100          # 文件
+page_click "$main" 167 82           # the path field
+xdotool type --delay 30 "/etc/hostname"
+page_click "$main" 268 83           # 浏览..
+wait_for 10 count_is 2 || fail "the file dialog did not open"
+chooser=$(windows_of Tavelo | grep -vx "$main" | head -n1)
+xdotool windowactivate --sync "$chooser" key Escape
+wait_for 10 count_is 1 || fail "the file dialog did not close"
+# No click: Tab leads from the file field to the name field, and Enter there adds.
+xdotool key Tab
+xdotool type --delay 40 "zz"
+xdotool key Return
+node_added() { [ "$(sqlite3 "$db" "select nodeName || '|' || nodePath from rjbqhNode")" = "zz|/etc/hostname" ]; }
+wait_for 10 node_added || fail "the keys after the file dialog did not arrive: $(sqlite3 "$db" 'select * from rjbqhNode')"
+wait_for 10 on_board_only || fail "the board did not come back: $(pages_log | tail -1)"
 
 echo "# addresses dragged in from another program load nothing"
 cc -o "$work/drag_source" "$root/tests/e2e/drag_source.c" $(pkg-config --cflags --libs gtk+-3.0) ||

@@ -3,8 +3,8 @@
 # real pointer and key events: no frame of the window manager's, the frame's lines, the window
 # kept below, sticky, off the task bar and in view while the desktop is shown, the caption text
 # active and inactive, the hovered close button, maximize and restore, the system menu's pages,
-# the about button, a drag on the caption, a note typed while attached, and one stored position
-# at close. Screenshots go to $TAVELO_ARTIFACTS as frame-<wm>-*.png.
+# the about button, a drag on the caption, a note typed while attached, keys reaching the page
+# again once a message box has closed, and one stored position at close. Screenshots go to $TAVELO_ARTIFACTS as frame-<wm>-*.png.
 # Usage: tests/e2e/frame_checks.sh <build-dir> <openbox|xfwm4>   (DISPLAY set)
 source "$(dirname "$0")/lib.sh" "${1:-build}"
 wm=${2:-openbox}
@@ -32,6 +32,7 @@ wait_for 20 wm_ready || fail "$wm did not start"
 pages_log="$work/pages.log"
 : >"$pages_log"
 export TAVELO_REPORT_PAGES=1
+export TAVELO_REPORT_MESSAGES=1
 start_program() {
     "$root/scripts/tavelo-launch" >>"$pages_log" 2>&1 &
     app=$!
@@ -97,14 +98,15 @@ echo "# [$wm] active and inactive caption"
 click_at 200 12
 active() { [ "$(xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p')" = "$(printf '0x%x' "$main")" ]; }
 wait_for 5 active || fail "the window did not become active"
-white() { [ "$(caption_pixels 255,255,255)" -gt 20 ]; }
-wait_for 5 white || fail "the active caption text is not white"
+# One solid dark blue, no white copy with a dark edge around it.
+navy() { [ "$(caption_pixels 26,68,128)" -gt 20 ] && [ "$(caption_pixels 255,255,255)" = 0 ]; }
+wait_for 5 navy || fail "the active caption text is not solid RGB 26,68,128"
 snap active
 xmessage -geometry +700+600 "another window" &
 other=$!
 pids+=($other)
 wait_for 10 eval '! active' || xdotool search --sync --onlyvisible --class Xmessage windowactivate 2>/dev/null
-green() { [ "$(caption_pixels 18,93,9)" -gt 20 ] && [ "$(caption_pixels 255,255,255)" = 0 ]; }
+green() { [ "$(caption_pixels 18,93,9)" -gt 20 ] && [ "$(caption_pixels 26,68,128)" = 0 ]; }
 wait_for 10 green || fail "the inactive caption text is not RGB 18,93,9"
 snap inactive
 kill "$other"
@@ -180,6 +182,24 @@ xdotool key --delay 40 Tab Return  # 添加
 stored() { [ "$(sqlite3 "$db" "select remark from shzl")" = "on the desktop" ]; }
 wait_for 10 stored || fail "the note typed while attached was not stored: $(sqlite3 "$db" 'select * from shzl')"
 wmctrl -k off
+
+echo "# [$wm] the keyboard is back in the page once a message box has closed"
+page_click "$main" 275 13          # 记账
+wait_for 5 eval '[ "$(count_pixels 255,255,255 60 200 240 100)" -gt 10000 ]' ||
+    fail "the ledger dialog did not open"
+page_click "$main" 106 156         # the amount field
+asked() { grep -q '^message 请输入金额' "$pages_log"; }
+xdotool key Return                 # 添加 with no amount
+wait_for 10 asked || fail "no message for the missing amount"
+wait_for 10 count_is 2 || fail "the message box did not appear"
+dialog=$(one_window --name "$message_title") || fail "no single message window"
+xdotool windowactivate --sync "$dialog" key Return
+wait_for 10 count_is 1 || fail "the message box did not close"
+# No click: the keys go where the keyboard was before the box.
+xdotool type --delay 40 "42"
+xdotool key Return
+ledger() { [ "$(sqlite3 "$db" "select cont from shzl where type='jz'")" = 42 ]; }
+wait_for 10 ledger || fail "the amount typed after the message did not arrive: $(sqlite3 "$db" 'select * from shzl')"
 
 echo "# [$wm] the close button ends the program and stores the place once"
 geometry

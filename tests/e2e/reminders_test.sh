@@ -116,5 +116,9 @@ sqlite3 "$db" "update parameter set parameter1='$(minute $((due - 30)))', parame
 start_program 2
 box=$(one_window --name '^Tavelo 提醒$') || fail "no reminder box in the window"
 kill -0 "$app" || fail "the program ended"
+xdotool windowactivate --sync "$box" key Return
+box_gone() { [ -z "$(xdotool search --onlyvisible --name '^Tavelo 提醒$' 2>/dev/null)" ]; }
+wait_for 10 box_gone || fail "the reminder box did not close on Return"
+kill -0 "$app" || fail "the program ended when the box closed"
 count_notices 4 || fail "a notification was sent with no service"
 echo "reminders: all checks passed"

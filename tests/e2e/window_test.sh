@@ -17,7 +17,8 @@ pids+=($!)
 sleep 1
 
 echo "# first start in an empty data folder"
-"$root/scripts/tavelo-launch" &
+log="$work/first-start.log"
+TAVELO_REPORT_PAGES=1 TAVELO_REPORT_MESSAGES=1 "$root/scripts/tavelo-launch" >"$log" 2>&1 &
 app=$!
 pids+=($app)
 wait_for 20 count_is 2 || fail "the window and the welcome message did not both appear"
@@ -25,6 +26,15 @@ wait_for 20 count_is 2 || fail "the window and the welcome message did not both 
 [ -n "$(pos)" ] || fail "the first place was not stored at once"
 [ "$(showing_desktop)" != 1 ] || fail "the desktop was shown on the first start"
 dialog=$(one_window --name "$message_title") || fail "no single welcome message window"
+# The welcome stands over the calendar already drawn: it comes once the calendar has loaded, and
+# the toolbar's words show beside it.
+wait_for 5 grep -q '^message 欢迎' "$log" || fail "no welcome: $(cat "$log")"
+[ "$(grep -E '^(page|message) ' "$log" | head -n2 | cut -d' ' -f1 | tr '\n' ' ')" = "page message " ] ||
+    fail "the welcome came before the calendar had loaded: $(cat "$log")"
+main=$(one_window --name '^Tavelo$') || fail "no single program window"
+[ "$(count_pixels ink 150 0 205 25)" -gt 30 ] || fail "the welcome came over an empty window"
+mkdir -p "${TAVELO_ARTIFACTS:-$build/artifacts}"
+cp "$shot" "${TAVELO_ARTIFACTS:-$build/artifacts}/window-welcome.png"
 xdotool windowactivate --sync "$dialog" key Return
 wait_for 10 count_is 1 || fail "the welcome message did not close on Return"
 

@@ -91,7 +91,7 @@ test('adding a note from a day chosen on the calendar proposes that day at 0:00 
         eq(doc.querySelector('#tableDiv tbody tr .timeLine').textContent, '\u25aa 2012-05-03 00:00');
     });
 
-test('without a chosen day the add dialogs propose now; with one the reminder dialog proposes it too', async ({ win, doc, load, eq, ok, click, calls }) => {
+test('without a chosen day the add dialogs propose now; with one the reminder dialog proposes it at 9:00', async ({ win, doc, load, eq, ok, click, calls }) => {
     await openList(win, load, MAY);
     eq(win.mdate, null);
     await click(toolItem(doc, '记账'));
@@ -102,7 +102,7 @@ test('without a chosen day the add dialogs propose now; with one the reminder di
 
     await openList(win, load, dayWhere('2012-05-03'), '2012|4|3');
     await click(toolItem(doc, '提醒'));
-    eq(fields(doc), ['2012-05-03', '0', '0', '内容...'], 'the reminder takes the chosen day');
+    eq(fields(doc), ['2012-05-03', '9', '0', '内容...'], 'the reminder takes the chosen day');
     const hour = doc.getElementById('txtime1');
     await click(hour);
     const wanted = hour.getBoundingClientRect().left - 2;
@@ -117,6 +117,65 @@ test('without a chosen day the add dialogs propose now; with one the reminder di
     await load();
     eq(dbRows(calls).filter((r) => r[0] === 'tx').map((r) => r.slice(0, 4)), [['tx', 0, 'dentist', '2012-05-03 09:00']]);
 });
+
+const PAST = '该时间已过，提醒不会再响。';
+
+test('the reminder dialog proposes a time that can still ring, shows the reminder icon, and says when the time is past',
+    async ({ win, doc, load, eq, ok, click, key, type, until, calls, screenshot, advanceClock }) => {
+        const past = () => doc.getElementById('tvReminderPast').textContent;
+        const cases = [
+            // chosen day (none: the month's list), proposed date, hour, minute, warning
+            [null, ['2012-05-15', '11', '0'], ''],
+            ['2012|4|15', ['2012-05-15', '11', '0'], ''],
+            ['2012|4|16', ['2012-05-16', '9', '0'], ''],
+            ['2012|4|14', ['2012-05-14', '9', '0'], PAST],
+        ];
+        for (const [day, proposed, warning] of cases) {
+            await openList(win, load, day ? dayWhere(proposed[0]) : MAY, day);
+            await click(toolItem(doc, '提醒'));
+            eq([fields(doc).slice(0, 3), past()], [proposed, warning], String(day));
+            eq(doc.querySelector('#msgDiv img').getAttribute('src'), win.img_clock_add, 'the reminder icon');
+            const box = doc.getElementById('msgDiv').getBoundingClientRect();
+            const area = doc.getElementById('TextArea1').getBoundingClientRect();
+            ok(area.bottom < doc.querySelector('#msgDiv a.g_a').getBoundingClientRect().top && box.height === 320,
+               'the warning line leaves the box its size: ' + [area.bottom, box.height]);
+            await click(button(doc, '取消'));
+        }
+        // Late in the evening the next whole hour is the next day's first.
+        const lateBy = (13 * 60 + 30) * 60000;
+        advanceClock(lateBy);
+        try {
+            await openList(win, load, dayWhere('2012-05-15'), '2012|4|15');
+            await click(toolItem(doc, '提醒'));
+            eq([fields(doc).slice(0, 3), past()], [['2012-05-16', '0', '0'], ''], 'at 23:30');
+            await click(button(doc, '取消'));
+        } finally {
+            advanceClock(-lateBy);
+        }
+
+        // Today at 10:00: the line follows the time as it is typed, picked from the panels or
+        // picked from the calendar, and a past reminder can still be kept.
+        await openList(win, load, dayWhere('2012-05-15'), '2012|4|15');
+        await click(toolItem(doc, '提醒'));
+        const hour = doc.getElementById('txtime1');
+        await click(hour);
+        await key('ctrl+a');
+        type('9');
+        await until(() => past() === PAST, 5000, 'the warning for 9:00 typed');
+        await click(pickerCell(doc, 'txshiPanel', 10));
+        eq([hour.value, past()], ['10', PAST], 'the present minute can no longer ring');
+        await click(hour);
+        await click(pickerCell(doc, 'txshiPanel', 11));
+        eq([hour.value, past()], ['11', ''], 'an hour ahead');
+        await click(doc.getElementById('txtdata'));
+        const slot = Array.from(doc.querySelectorAll('#setdayLayer td')).find((td) => td.textContent.trim() === '14');
+        await click(slot);
+        eq([doc.getElementById('txtdata').value, past()], ['2012-05-14', PAST], 'a day picked from the calendar');
+        await screenshot('reminder-past');
+        await click(button(doc, '添加'));
+        await load();
+        eq(dbRows(calls).filter((r) => r[0] === 'tx' && r[3] === '2012-05-14 11:00').length, 1, 'the past reminder is kept');
+    });
 
 test('a reminder is added, edited and deleted from its day with the pointer and the keys, and stays a reminder',
     async ({ win, doc, load, eq, ok, click, key, type, until, calls }) => {
@@ -217,6 +276,13 @@ test('the ledger dialog refuses missing choices, non-numbers and impossible time
             ['2012-05-20', '8', '0', '1.2.3', '金额只能有一个小数点；' + ACCEPTED],
             ['2012-05-20', '8', '0', '1.234', '金额最多两位小数；' + ACCEPTED],
             ['2012-05-20', '8', '0', '1000000000', '金额太大；' + ACCEPTED],
+            ['2012-05-20', '8', '0', '－５', '金额不带正负号，收入或支出请在上面选择；' + ACCEPTED],
+            ['2012-05-20', '8', '0', '＋５', '金额不带正负号，收入或支出请在上面选择；' + ACCEPTED],
+            ['2012-05-20', '8', '0', '１，２３４', '金额不用千位分隔符“,”；' + ACCEPTED],
+            ['2012-05-20', '8', '0', '１．２。３', '金额只能有一个小数点；' + ACCEPTED],
+            ['2012-05-20', '8', '0', '１．２３４', '金额最多两位小数；' + ACCEPTED],
+            ['2012-05-20', '8', '0', '１２元', '金额含有数字和小数点以外的字符；' + ACCEPTED],
+            ['2012-05-20', '8', '0', '１０００００００００', '金额太大；' + ACCEPTED],
             ['2012-02-30', '8', '0', '5', '请输入正确的时间！'],
             ['2011-02-29', '8', '0', '5', '请输入正确的时间！'],
             ['2012-05-20', '25', '0', '5', '请输入正确的时间！'],
@@ -253,6 +319,11 @@ test('typed times and amounts are sent in their normal form', async ({ win, doc,
         ['2012-5-20', '7', '5', ' 12.50 ', '2012-05-20 07:05', 12.5],
         ['2012-02-29', '23', '59', '.5', '2012-02-29 23:59', 0.5],
         ['2000-02-29', '00', '00', '0', '2000-02-29 00:00', 0],
+        // typed with a Chinese input method in full-width mode
+        ['2012-05-21', '8', '0', '１２３．５', '2012-05-21 08:00', 123.5],
+        ['2012-05-22', '8', '0', '　１２３。５　', '2012-05-22 08:00', 123.5],
+        ['2012-05-23', '8', '0', '．５', '2012-05-23 08:00', 0.5],
+        ['２０１２－０５－２４', '９', '３０', '７', '2012-05-24 09:30', 7],
     ];
     for (const [date, h, m, amount, time, stored] of cases) {
         await openList(win, load, MAY);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 #include "app/gtk/Resources.h"
 
@@ -125,14 +124,6 @@ void CFramePainter::PaintCaptionText(cairo_t* cr, const CFrameGeometry& frame,
     int textHeight = 0;
     pango_layout_get_pixel_size(layout, nullptr, &textHeight);
     const int top = std::max(2, (CFrameGeometry::kCaptionHeight - textHeight) / 2);
-    if (look.active) {
-        // White on the light caption needs a dark edge to stay readable.
-        cairo_set_source_rgba(cr, 43 / 255.0, 79 / 255.0, 126 / 255.0, 0.9);
-        for (const auto [dx, dy] : {std::pair{1, 1}, std::pair{1, 0}, std::pair{0, 1}}) {
-            cairo_move_to(cr, left + dx, top + dy);
-            pango_cairo_show_layout(cr, layout);
-        }
-    }
     const double* rgb = look.active ? kActiveText : kInactiveText;
     cairo_set_source_rgb(cr, rgb[0], rgb[1], rgb[2]);
     cairo_move_to(cr, left, top);

@@ -21,7 +21,8 @@ struct FrameLook {
 // frame lines, logo, caption text and buttons.
 class CFramePainter {
 public:
-    static constexpr double kActiveText[3] = {1.0, 1.0, 1.0};
+    // The logo's dark blue: one solid colour that reads on the light caption without an outline.
+    static constexpr double kActiveText[3] = {26 / 255.0, 68 / 255.0, 128 / 255.0};
     static constexpr double kInactiveText[3] = {18 / 255.0, 93 / 255.0, 9 / 255.0};
 
     CFramePainter();
