@@ -77,7 +77,7 @@ std::string WhyRefused(const std::string& text) {
                                                                                          : "无法识别的重复规则";
             }
             if (key == "INTERVAL") {
-                return "间隔应为正整数";
+                return std::atol(value.c_str()) > 0 ? "间隔太大" : "间隔应为正整数";
             }
             if (key == "COUNT") {
                 return "重复次数应为正整数";
