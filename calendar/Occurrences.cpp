@@ -94,6 +94,14 @@ std::optional<int> DayInMonth(int first, int length, int d, RepeatSkip skip) {
     return skip == RepeatSkip::Backward ? first - 1 : first;
 }
 
+void AddMonthDays(int first, int length, const std::vector<int>& monthDays, RepeatSkip skip, std::vector<int>& out) {
+    for (int d : monthDays) {
+        if (const auto day = DayInMonth(first, length, d, skip)) {
+            out.push_back(*day);
+        }
+    }
+}
+
 void LunarMonthDates(int year, int month, bool leap, const std::vector<int>& monthDays, RepeatSkip skip,
                      std::vector<int>& out) {
     if (leap && LunarCalendar::LeapMonth(year) != month) {
@@ -113,23 +121,11 @@ void LunarMonthDates(int year, int month, bool leap, const std::vector<int>& mon
     if (!first) {
         return;
     }
-    const int firstDay = DayNumber(*first);
-    const int length = LunarCalendar::MonthDays(year, month, leap);
-    for (int d : monthDays) {
-        if (const auto day = DayInMonth(firstDay, length, d, skip)) {
-            out.push_back(*day);
-        }
-    }
+    AddMonthDays(DayNumber(*first), LunarCalendar::MonthDays(year, month, leap), monthDays, skip, out);
 }
 
 void GregorianMonthDates(int year, int month, const std::vector<int>& monthDays, RepeatSkip skip, std::vector<int>& out) {
-    const int first = DayNumber(year, month, 1);
-    const int length = GregorianMonthDays(year, month);
-    for (int d : monthDays) {
-        if (const auto day = DayInMonth(first, length, d, skip)) {
-            out.push_back(*day);
-        }
-    }
+    AddMonthDays(DayNumber(year, month, 1), GregorianMonthDays(year, month), monthDays, skip, out);
 }
 
 }  // namespace

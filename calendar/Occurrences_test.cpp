@@ -84,6 +84,10 @@ TEST(Occurrences, FollowsGregorianRulesFromTheEntrysDate) {
         {"RSCALE=GREGORIAN;FREQ=MONTHLY;SKIP=FORWARD",
          {{2025, 1, 31}, 0},
          {"2025-01-31", "2025-03-01", "2025-03-31", "2025-05-01"}},
+        // The 31st day from the end of February lies in January.
+        {"RSCALE=GREGORIAN;FREQ=MONTHLY;BYMONTHDAY=-31;SKIP=BACKWARD;COUNT=3",
+         {{2025, 1, 1}, 0},
+         {"2025-01-01", "2025-01-31", "2025-03-01"}},
         {"FREQ=MONTHLY;BYMONTHDAY=-1", {{2024, 1, 31}, 0}, {"2024-01-31", "2024-02-29", "2024-03-31", "2024-04-30"}},
         {"FREQ=MONTHLY;INTERVAL=2;BYMONTHDAY=1,-1", {{2026, 11, 15}, 0}, {"2026-11-30", "2027-01-01", "2027-01-31"}},
         {"FREQ=YEARLY", {{2024, 2, 29}, 0}, {"2024-02-29", "2028-02-29", "2032-02-29"}},

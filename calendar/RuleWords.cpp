@@ -76,7 +76,7 @@ std::string MissingDays(const RepeatRule& rule) {
                                               ? LunarMonthName(rule.Months().front()) + "只有 29 天的年份"
                                               : "只有 29 天的月份";
                 add(where + (skip == RepeatSkip::Omit       ? "不重复"
-                             : skip == RepeatSkip::Backward ? (day > 0 ? "在廿九" : "在前一天")
+                             : skip == RepeatSkip::Backward ? (day > 0 ? "在廿九" : "在上月最后一天")
                                                             : (day > 0 ? "在下月初一" : "在初一")));
             }
         }
