@@ -1,13 +1,18 @@
 // Measures the requests the calendar and the entries page make, through the real dispatch and
-// the real database file, at several sizes of the entries table.
+// the real database file, at several sizes of the entries table; and the occurrences of
+// repeating entries the calendar and the reminders ask for.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
+#include <tuple>
+#include <vector>
 
 #include "app/ServerFunDispatch.h"
+#include "calendar/Occurrences.h"
 #include "services/Shzl.h"
 #include "storage/Parameters.h"
 #include "tests/support/TempDir.h"
@@ -119,6 +124,78 @@ void BM_AddData(benchmark::State& state) {
     }
 }
 
+// 10,000 repeating entries of mixed kinds, most never ending, begun between 2000 and 2019.
+const std::vector<Occurrences>& RepeatingEntries() {
+    static const std::vector<Occurrences> all = [] {
+        const char* const rules[] = {
+            "FREQ=DAILY",
+            "FREQ=DAILY;INTERVAL=3",
+            "FREQ=WEEKLY;BYDAY=MO,WE,FR",
+            "FREQ=WEEKLY;INTERVAL=2;BYDAY=TU",
+            "FREQ=MONTHLY",
+            "FREQ=MONTHLY;BYMONTHDAY=-1",
+            "FREQ=YEARLY",
+            "RSCALE=CHINESE;FREQ=YEARLY",
+            "RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=12;BYMONTHDAY=30;SKIP=BACKWARD",
+            "RSCALE=CHINESE;FREQ=MONTHLY;BYMONTHDAY=1,15",
+            "FREQ=WEEKLY;BYDAY=SA;COUNT=400",
+            "FREQ=DAILY;UNTIL=20300101",
+        };
+        std::vector<Occurrences> out;
+        for (int i = 0; i < 10000; ++i) {
+            const CivilMoment start{{2000 + i % 20, 1 + i % 12, 1 + i % 28}, (i * 7) % 1440};
+            out.emplace_back(*RepeatRule::Parse(rules[i % std::size(rules)], start).rule);
+        }
+        return out;
+    }();
+    return all;
+}
+
+// The occurrences of every repeating entry in the month on show, as the calendar marks them.
+void BM_RepeatMonth(benchmark::State& state) {
+    const auto& entries = RepeatingEntries();
+    size_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (const Occurrences& o : entries) {
+            found += o.Within({2026, 12, 1}, {2026, 12, 31}).size();
+        }
+    }
+    state.counters["occurrences"] = static_cast<double>(found);
+}
+
+// The next reminder due among every repeating entry.
+void BM_RepeatNextDue(benchmark::State& state) {
+    const auto& entries = RepeatingEntries();
+    for (auto _ : state) {
+        std::optional<CivilMoment> first;
+        const auto key = [](const CivilMoment& m) { return std::make_tuple(m.date.year, m.date.month, m.date.day, m.minute); };
+        for (const Occurrences& o : entries) {
+            const auto next = o.FirstAtOrAfter({{2026, 12, 13}, 8 * 60});
+            if (next && (!first || key(*next) < key(*first))) {
+                first = next;
+            }
+        }
+        benchmark::DoNotOptimize(first);
+    }
+}
+
+// A month near and far from the start of never-ending entries begun in 2000: the cost must not grow
+// with the years between.
+void BM_RepeatFarMonth(benchmark::State& state) {
+    const int year = static_cast<int>(state.range(0));
+    const CivilMoment start{{2000, 3, 15}, 0};
+    const Occurrences daily(*RepeatRule::Parse("FREQ=DAILY;INTERVAL=2", start).rule);
+    const Occurrences lunar(*RepeatRule::Parse("RSCALE=CHINESE;FREQ=MONTHLY", start).rule);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(daily.Within({year, 3, 1}, {year, 3, 31}));
+        benchmark::DoNotOptimize(lunar.Within({year, 3, 1}, {year, 3, 31}));
+    }
+}
+
+BENCHMARK(BM_RepeatFarMonth)->Arg(2001)->Arg(2099);
+BENCHMARK(BM_RepeatMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepeatNextDue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetData)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalendarMonth)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalendarMonthRows)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -10,6 +10,7 @@ packages=(
     xvfb xauth xdotool x11-utils openbox libxtst-dev sqlite3 bc scrot python3
     xfwm4 wmctrl dbus-daemon python3-gi procps
     clang libclang-rt-14-dev
+    libical-dev
 )
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
     packages+=(nodejs npm)
