@@ -10,6 +10,7 @@ packages=(
     xvfb xauth xdotool x11-utils openbox libxtst-dev sqlite3 bc scrot python3
     xfwm4 wmctrl dbus-daemon python3-gi procps
     clang libclang-rt-14-dev
+    locales fcitx5 fcitx5-chinese-addons fcitx5-frontend-gtk3
 )
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
     packages+=(nodejs npm)
@@ -27,4 +28,11 @@ if ((${#missing[@]})); then
     if [ "$(id -u)" != 0 ]; then sudo=sudo; fi
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The end-to-end tests run a second time as a Chinese desktop does, in zh_CN.UTF-8.
+if ! locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
+    sudo=""
+    if [ "$(id -u)" != 0 ]; then sudo=sudo; fi
+    $sudo localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
 fi

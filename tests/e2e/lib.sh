@@ -91,3 +91,15 @@ count_pixels() {  # count_pixels <class> <x> <y> <w> <h>
     python3 "$root/tests/e2e/pixels.py" "$shot" count "$1" $((X + page_left + $2)) \
         $((Y + page_top + $3)) "$4" "$5"
 }
+# Today's cell on the calendar page, in page coordinates: seven columns of 50 pixels; the day
+# rows start at 79 and share the height left. Sets cell_x (the centre), cell_top and cell_h.
+today_cell() {
+    local first length slot lines
+    first=$(date -d "$(date +%Y-%m-01)" +%w)
+    length=$(date -d "$(date +%Y-%m-01) +1 month -1 day" +%d)
+    slot=$((first + 10#$(date +%d) - 1))
+    lines=$([ $((first + 10#$length)) -gt 35 ] && echo 6 || echo 5)
+    cell_h=$(((490 - 89) / lines))
+    cell_x=$((26 + 50 * (slot % 7)))
+    cell_top=$((79 + (slot / 7) * (cell_h + 1)))
+}
