@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Typing reaches the note dialog under each input method a person may have: Fcitx 5 with pinyin
-# (nihao and a space become 你好), none at all, and a Chinese desktop whose XIM server is not
+# Typing reaches the note dialog under each input method a person may have: Fcitx 5 and IBus with
+# pinyin (nihao and a space become 你好), none at all, and a Chinese desktop whose XIM server is not
 # running (GTK would pick its XIM module, whose dead end leaves the page unable to draw). Each
 # case types with real key events, sees the text drawn in the field and finds it in the database.
 # Usage: tests/e2e/input_methods_test.sh <build-dir>   (DISPLAY set)
 #        IM_CASES="fcitx5 none" picks cases.
 source "$(dirname "$0")/lib.sh" "${1:-build}"
 
-cases=${IM_CASES:-fcitx5 none dead-xim named-xim}
+cases=${IM_CASES:-fcitx5 ibus none dead-xim named-xim}
 log="$work/program.log"
 fail() { fail_showing input-methods "$@"; }
 
@@ -81,28 +81,60 @@ end_program() {
     wait_for 10 gone "$app" || fail "the program did not end"
 }
 
+# A session bus and a home of the case's own for an input-method server, which the program finds
+# through them; ended with the server, so the cases after it find none running.
+server_home() {  # server_home <case>
+    export HOME="$work/home-$1" XDG_CONFIG_HOME="$work/home-$1/.config"
+    export XDG_CACHE_HOME="$work/home-$1/.cache" GSETTINGS_BACKEND=memory
+    mkdir -p "$XDG_CONFIG_HOME"
+    { read -r DBUS_SESSION_BUS_ADDRESS; read -r bus; } < <(dbus-daemon --session --fork \
+        --print-address=1 --print-pid=1)
+    export DBUS_SESSION_BUS_ADDRESS
+    pids+=("$bus")
+}
+end_server() {
+    kill "$server" "$bus"
+    wait_for 10 gone "$server" || fail "the input-method server did not end"
+    unset DBUS_SESSION_BUS_ADDRESS
+    server=""
+}
+server=""
+
 for c in $cases; do
     echo "# $c"
     case $c in
     fcitx5)
-        # Fcitx 5 on its own session bus, its profile making pinyin the active input method.
-        export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+        # Its profile makes pinyin the active input method of every field.
+        server_home "$c"
         mkdir -p "$XDG_CONFIG_HOME/fcitx5"
         printf '%s\n' '[Groups/0]' 'Name=Default' 'Default Layout=us' 'DefaultIM=pinyin' '' \
             '[Groups/0/Items/0]' 'Name=keyboard-us' 'Layout=' '' '[Groups/0/Items/1]' 'Name=pinyin' \
             'Layout=' '' '[GroupOrder]' '0=Default' >"$XDG_CONFIG_HOME/fcitx5/profile"
         printf '%s\n' '[Behavior]' 'ActiveByDefault=True' 'ShareInputState=All' \
             >"$XDG_CONFIG_HOME/fcitx5/config"
-        { read -r DBUS_SESSION_BUS_ADDRESS; read -r bus; } < <(dbus-daemon --session --fork \
-            --print-address=1 --print-pid=1)
-        export DBUS_SESSION_BUS_ADDRESS
-        pids+=("$bus")
         fcitx5 --disable=wayland,waylandim,notificationitem,kimpanel >"$work/fcitx5.log" 2>&1 &
-        fcitx=$!
-        pids+=("$fcitx")
-        pinyin_on() { [ "$(fcitx5-remote 2>/dev/null)" = 2 ]; }
-        wait_for 20 pinyin_on || fail "fcitx5 did not come up: $(tail -5 "$work/fcitx5.log")"
+        server=$!
+        pids+=("$server")
+        fcitx_pinyin() { [ "$(fcitx5-remote 2>/dev/null)" = 2 ]; }
+        wait_for 20 fcitx_pinyin || fail "fcitx5 did not come up: $(tail -5 "$work/fcitx5.log")"
         type_note "$c" LANG=zh_CN.UTF-8 GTK_IM_MODULE=fcitx XMODIFIERS=@im=fcitx
+        want=你好
+        ;;
+    ibus)
+        server_home "$c"
+        ibus-daemon --xim --panel=disable --emoji-extension=disable >"$work/ibus.log" 2>&1 &
+        server=$!
+        pids+=("$server")
+        ibus_up() { ibus list-engine >/dev/null 2>&1; }
+        wait_for 20 ibus_up || fail "ibus-daemon did not come up: $(tail -5 "$work/ibus.log")"
+        # The engine is taken once the daemon has read its components, so it is asked until then;
+        # the command's status is not the answer (it fails on storing the choice for the next start).
+        ibus_pinyin() {
+            ibus engine libpinyin >/dev/null 2>&1 || true
+            [ "$(ibus engine 2>/dev/null)" = libpinyin ]
+        }
+        wait_for 10 ibus_pinyin || fail "ibus did not take the pinyin engine"
+        type_note "$c" LANG=zh_CN.UTF-8 GTK_IM_MODULE=ibus XMODIFIERS=@im=ibus
         want=你好
         ;;
     none) type_note "$c" LANG=C.UTF-8; want="nihao " ;;
@@ -112,11 +144,6 @@ for c in $cases; do
     esac
     wait_for 10 note_is "$(stored_hex "$want")" || fail "$c: the note holds '$(note_hex)', not '$want'"
     end_program
-    # The cases after this one find no input-method server running.
-    if [ "$c" = fcitx5 ]; then
-        kill "$fcitx" "$bus"
-        wait_for 10 gone "$fcitx" || fail "fcitx5 did not end"
-        unset DBUS_SESSION_BUS_ADDRESS
-    fi
+    [ -z "$server" ] || end_server
 done
 echo "input methods test passed"
