@@ -175,12 +175,12 @@ std::string CImModuleChoice::XimServerName(std::optional<std::string_view> xmodi
 bool CImModuleChoice::ServerRunning(std::string_view serverName,
                                     const std::vector<std::string>& ownedSelections) {
     constexpr std::string_view kServer = "@server=";
+    if (serverName.empty()) {
+        return false;
+    }
     for (std::string_view selection : ownedSelections) {
         if (selection.substr(0, kServer.size()) != kServer) {
             continue;
-        }
-        if (serverName.empty()) {
-            return true;
         }
         for (std::string_view name : Split(selection.substr(kServer.size()), ',')) {
             if (name == serverName) {

@@ -30,11 +30,12 @@ public:
                               std::string_view lcCtype, const std::vector<Context>& installed);
 
     // The server name XMODIFIERS asks for ("@im=fcitx" gives "fcitx"); empty when it names none,
-    // in which case any running server is used.
+    // in which case the X library handles the keys itself and asks no server.
     static std::string XimServerName(std::optional<std::string_view> xmodifiers);
 
-    // True when a server of that name (any, for an empty name) owns one of the selections, named
-    // "@server=<name>[,<name>...]", that the root window's XIM_SERVERS property lists.
+    // True when a server of that name owns one of the selections, named
+    // "@server=<name>[,<name>...]", that the root window's XIM_SERVERS property lists; never for
+    // an empty name.
     static bool ServerRunning(std::string_view serverName,
                               const std::vector<std::string>& ownedSelections);
 

@@ -92,7 +92,8 @@ TEST(ImModuleChoiceTest, FindsTheServerXmodifiersAsksFor) {
     };
     const Case cases[] = {
         {{}, {}, false},
-        {{}, {"@server=fcitx"}, true},  // no name: any server is used
+        {{}, {"@server=fcitx"}, false},  // no name: the X library handles keys itself
+        {"@im=", {"@server=fcitx"}, false},
         {"@im=fcitx", {}, false},
         {"@im=fcitx", {"@server=ibus"}, false},
         {"@im=fcitx", {"@server=ibus", "@server=fcitx"}, true},
