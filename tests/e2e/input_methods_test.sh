@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Typing reaches the note dialog under each input method a person may have: Fcitx 5 and IBus with
 # pinyin (nihao and a space become 你好), none at all, and a Chinese desktop whose XIM server is not
-# running (GTK would pick its XIM module, whose dead end leaves the page unable to draw). Each
-# case types with real key events, sees the text drawn in the field and finds it in the database.
+# running or not named (GTK would pick its XIM module, whose dead end leaves the page unable to
+# draw). Each case types with real key events, sees the text drawn in the field and finds it in
+# the database.
 # Usage: tests/e2e/input_methods_test.sh <build-dir>   (DISPLAY set)
 #        IM_CASES="fcitx5 none" picks cases.
 source "$(dirname "$0")/lib.sh" "${1:-build}"
 
-cases=${IM_CASES:-fcitx5 ibus none dead-xim named-xim}
+cases=${IM_CASES:-fcitx5 ibus none dead-xim named-xim unnamed-xim}
 log="$work/program.log"
 fail() { fail_showing input-methods "$@"; }
 
@@ -99,26 +100,35 @@ end_server() {
     server=""
 }
 server=""
+# Fcitx 5, its profile making pinyin the active input method of every field.
+start_fcitx5() {  # start_fcitx5 <case>
+    server_home "$1"
+    mkdir -p "$XDG_CONFIG_HOME/fcitx5"
+    printf '%s\n' '[Groups/0]' 'Name=Default' 'Default Layout=us' 'DefaultIM=pinyin' '' \
+        '[Groups/0/Items/0]' 'Name=keyboard-us' 'Layout=' '' '[Groups/0/Items/1]' 'Name=pinyin' \
+        'Layout=' '' '[GroupOrder]' '0=Default' >"$XDG_CONFIG_HOME/fcitx5/profile"
+    printf '%s\n' '[Behavior]' 'ActiveByDefault=True' 'ShareInputState=All' \
+        >"$XDG_CONFIG_HOME/fcitx5/config"
+    fcitx5 --disable=wayland,waylandim,notificationitem,kimpanel >"$work/fcitx5.log" 2>&1 &
+    server=$!
+    pids+=("$server")
+    fcitx_pinyin() { [ "$(fcitx5-remote 2>/dev/null)" = 2 ]; }
+    wait_for 20 fcitx_pinyin || fail "fcitx5 did not come up: $(tail -5 "$work/fcitx5.log")"
+}
 
 for c in $cases; do
     echo "# $c"
     case $c in
     fcitx5)
-        # Its profile makes pinyin the active input method of every field.
-        server_home "$c"
-        mkdir -p "$XDG_CONFIG_HOME/fcitx5"
-        printf '%s\n' '[Groups/0]' 'Name=Default' 'Default Layout=us' 'DefaultIM=pinyin' '' \
-            '[Groups/0/Items/0]' 'Name=keyboard-us' 'Layout=' '' '[Groups/0/Items/1]' 'Name=pinyin' \
-            'Layout=' '' '[GroupOrder]' '0=Default' >"$XDG_CONFIG_HOME/fcitx5/profile"
-        printf '%s\n' '[Behavior]' 'ActiveByDefault=True' 'ShareInputState=All' \
-            >"$XDG_CONFIG_HOME/fcitx5/config"
-        fcitx5 --disable=wayland,waylandim,notificationitem,kimpanel >"$work/fcitx5.log" 2>&1 &
-        server=$!
-        pids+=("$server")
-        fcitx_pinyin() { [ "$(fcitx5-remote 2>/dev/null)" = 2 ]; }
-        wait_for 20 fcitx_pinyin || fail "fcitx5 did not come up: $(tail -5 "$work/fcitx5.log")"
+        start_fcitx5 "$c"
         type_note "$c" LANG=zh_CN.UTF-8 GTK_IM_MODULE=fcitx XMODIFIERS=@im=fcitx
         want=你好
+        ;;
+    unnamed-xim)
+        # Fcitx 5 serves XIM too, but with no server named the X library never asks it.
+        start_fcitx5 "$c"
+        type_note "$c" LANG=zh_CN.UTF-8 GTK_IM_MODULE=xim
+        want="nihao "
         ;;
     ibus)
         server_home "$c"
