@@ -11,6 +11,7 @@ packages=(
     xfwm4 wmctrl dbus-daemon python3-gi procps
     clang libclang-rt-14-dev
     libical-dev
+    locales fcitx5 fcitx5-chinese-addons fcitx5-frontend-gtk3 ibus ibus-libpinyin ibus-gtk3
 )
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
     packages+=(nodejs npm)
@@ -28,4 +29,11 @@ if ((${#missing[@]})); then
     if [ "$(id -u)" != 0 ]; then sudo=sudo; fi
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The end-to-end tests run a second time as a Chinese desktop does, in zh_CN.UTF-8.
+if ! locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
+    sudo=""
+    if [ "$(id -u)" != 0 ]; then sudo=sudo; fi
+    $sudo localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
 fi

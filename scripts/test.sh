@@ -109,7 +109,7 @@ if [ -x tests/pages/run.sh ]; then
     run_display_suite "pages" tests/pages/run.sh build
 fi
 if [ -x tests/e2e/run.sh ]; then
-    step "The program driven under a virtual display"
+    step "The program driven under a virtual display, in the C locale and in zh_CN.UTF-8"
     run_display_suite "program" tests/e2e/run.sh build
 fi
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <csignal>
 
+#include "app/gtk/ImModuleFallback.h"
 #include "app/gtk/TaveloDlg.h"
 
 namespace tavelo {
@@ -35,6 +36,7 @@ int CtaveloApp::Run(int argc, char** argv) {
         std::fputs(kNoDisplay, stderr);
         return 1;
     }
+    CImModuleFallback::Apply();
     CtaveloDlg dlg;
     // Ending the session or the terminal ends the program even while a message is up, and the
     // position is stored as on any close.

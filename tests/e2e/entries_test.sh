@@ -32,15 +32,8 @@ main=$(one_window --class Tavelo) || fail "no single program window"
 xdotool windowactivate --sync "$main"
 sleep 1
 
-# Today's cell: seven columns of 50 pixels; the day rows start at 79 and share the height left.
 today=$(date +%Y-%m-%d)
-first=$(date -d "$(date +%Y-%m-01)" +%w)
-length=$(date -d "$(date +%Y-%m-01) +1 month -1 day" +%d)
-slot=$((first + 10#$(date +%d) - 1))
-lines=$([ $((first + 10#$length)) -gt 35 ] && echo 6 || echo 5)
-cell_h=$(((490 - 89 - 18) / lines))  # the month's ledger takes 18 at the foot
-cell_x=$((26 + 50 * (slot % 7)))
-cell_top=$((79 + (slot / 7) * (cell_h + 1)))
+today_cell
 red_before=$(count_pixels red $((cell_x - 24)) "$cell_top" 48 "$cell_h")
 
 echo "# open today from the calendar"

@@ -121,16 +121,12 @@ open_program() {  # open_program <messages>
 }
 
 at() { page_click "$main" "$1" "$2"; sleep 0.3; }
-# Opens today's entries from the calendar: seven columns of 50 pixels, the day rows from 79.
+# Opens today's entries from the calendar.
 open_today() {
-    local first length slot lines cell_h shown
-    first=$(date -d "$(date +%Y-%m-01)" +%w)
-    length=$(date -d "$(date +%Y-%m-01) +1 month -1 day" +%d)
-    slot=$((first + 10#$(date +%d) - 1))
-    lines=$([ $((first + 10#$length)) -gt 35 ] && echo 6 || echo 5)
-    cell_h=$(((490 - 89 - 18) / lines))
+    local shown
+    today_cell
     shown=$(pages_shown 176)
-    at $((26 + 50 * (slot % 7))) $((79 + (slot / 7) * (cell_h + 1) + cell_h / 2))
+    at "$cell_x" $((cell_top + cell_h / 2))
     wait_for 10 more_pages 176 "$shown" || fail "$fault: today's entries did not open"
     wait_for 5 listed || fail "$fault: today's entries are not listed"
 }

@@ -110,3 +110,16 @@ start_openbox() {
     wait_for 20 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
         fail "openbox did not start"
 }
+# Today's cell on the calendar page, in page coordinates: seven columns of 50 pixels; the day
+# rows start at 79 and share the height above the month's ledger line. Sets cell_x (the
+# centre), cell_top and cell_h.
+today_cell() {
+    local first length slot lines
+    first=$(date -d "$(date +%Y-%m-01)" +%w)
+    length=$(date -d "$(date +%Y-%m-01) +1 month -1 day" +%d)
+    slot=$((first + 10#$(date +%d) - 1))
+    lines=$([ $((first + 10#$length)) -gt 35 ] && echo 6 || echo 5)
+    cell_h=$(((490 - 89 - 18) / lines))
+    cell_x=$((26 + 50 * (slot % 7)))
+    cell_top=$((79 + (slot / 7) * (cell_h + 1)))
+}
