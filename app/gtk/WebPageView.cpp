@@ -433,15 +433,25 @@ gboolean CWebPageView::OnRunFileChooser(WebKitWebView* view, WebKitFileChooserRe
     page->m_chooserRequest.reset(WEBKIT_FILE_CHOOSER_REQUEST(g_object_ref(request)));
     g_signal_connect(chooser, "response", G_CALLBACK(&CWebPageView::OnChooserResponse), self);
     // Left to itself the dialog takes its size from the font and grows far past the program's
-    // small window; it opens at a size that suits a list of files, within the screen.
-    g_signal_connect_after(chooser, "realize", G_CALLBACK(+[](GtkWidget* dialog, gpointer) {
-                               const PixelSize size = ChooserSize(dialog);
-                               gtk_window_set_default_size(GTK_WINDOW(dialog), size.width, size.height);
-                           }),
-                           nullptr);
+    // small window; it opens at a size that suits a list of files, within the screen. The
+    // chooser inside resizes the dialog again whenever it settles its own default size, which
+    // may come after the dialog is shown, so each of those is followed by this size.
+    const auto fit = +[](GtkWidget*, gpointer dialog) {
+        const PixelSize size = ChooserSize(GTK_WIDGET(dialog));
+        gtk_window_set_default_size(GTK_WINDOW(dialog), size.width, size.height);
+        gtk_window_resize(GTK_WINDOW(dialog), size.width, size.height);
+    };
+    g_signal_connect_after(chooser, "realize", G_CALLBACK(fit), chooser);
+    g_autoptr(GList) parts = gtk_container_get_children(
+        GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(chooser))));
+    for (GList* part = parts; part != nullptr; part = part->next) {
+        if (GTK_IS_FILE_CHOOSER_WIDGET(part->data)) {
+            g_signal_connect_object(part->data, "default-size-changed", G_CALLBACK(fit), chooser,
+                                    G_CONNECT_AFTER);
+        }
+    }
     gtk_widget_show(chooser);
-    const PixelSize size = ChooserSize(chooser);
-    gtk_window_resize(GTK_WINDOW(chooser), size.width, size.height);
+    fit(chooser, chooser);
     return TRUE;
 }
 

@@ -130,8 +130,8 @@ open_today() {
     wait_for 10 more_pages 176 "$shown" || fail "$fault: today's entries did not open"
     wait_for 5 listed || fail "$fault: today's entries are not listed"
 }
-# The expense in green in the first rows of the list.
-listed() { [ "$(count_pixels green 0 24 355 80)" -gt 5 ]; }
+# The expense in green in the first rows of the list (a long note above it takes three lines).
+listed() { [ "$(count_pixels green 0 24 355 200)" -gt 5 ]; }
 red_in_page() { count_pixels red 0 0 355 490; }
 # The calendar's notice that its entries cannot be read fills the foot of the pages.
 read_notice() { [ "$(count_pixels 241,87,98 0 472 355 18)" -gt 3000 ]; }

@@ -216,6 +216,19 @@ void CPageTestRunner::EndSuite(int passed, int failed) {
     m_suiteEnded = true;
     m_passed += passed;
     m_failed += failed;
+    // A dialog that a failed suite left open would hold the input of every suite after it.
+    for (int tries = 0; tries < 5; ++tries) {
+        GtkWindow* left = OpenDialog();
+        if (left == nullptr) {
+            break;
+        }
+        if (GTK_IS_DIALOG(left)) {
+            gtk_dialog_response(GTK_DIALOG(left), GTK_RESPONSE_CANCEL);
+        }
+        if (OpenDialog() == left) {
+            gtk_widget_destroy(GTK_WIDGET(left));
+        }
+    }
     g_main_loop_quit(m_loop);
 }
 
