@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "services/About.h"
+#include "services/Entries.h"
 #include "services/Payload.h"
-#include "services/RiliAbout.h"
-#include "services/Rjbqh.h"
-#include "storage/SafeFile.h"
-#include "services/Shzl.h"
-#include "services/TpxSettings.h"
+#include "services/PictureShowSettings.h"
+#include "services/QuickLaunch.h"
 #include "storage/DbRecord.h"
+#include "storage/SafeFile.h"
 #include "storage/StorageError.h"
 
 namespace tavelo {
@@ -86,32 +86,32 @@ void CServerFunDispatch::ServerFun(const std::string& module, const std::string&
         RestoreWindow();
     }
     if (module == "shzl") {
-        Shzl(action, a1, a2, a3, a4);
+        Entries(action, a1, a2, a3, a4);
     } else if (module == "tpx") {
-        Tpx(action, a1, a2);
+        PictureShow(action, a1, a2);
     } else if (module == "rjbqh") {
-        Rjbqh(action, a1, a2, a3, a4);
+        QuickLaunch(action, a1, a2, a3, a4);
     } else if (module == "riliAbout") {
-        RiliAbout(action);
+        About(action);
     }
 }
 
-void CServerFunDispatch::Shzl(const std::string& action, const std::string& a1,
-                              const std::string& a2, const std::string& a3,
-                              const std::string& a4) {
+void CServerFunDispatch::Entries(const std::string& action, const std::string& a1,
+                                 const std::string& a2, const std::string& a3,
+                                 const std::string& a4) {
     IPageHost& page = m_platform.page;
     if (action == "getData" || action == "getDataByDays" || action == "getDayMarks") {
         // The calendar asks when it is drawn: for every entry, for the days it shows, or for
         // those days' marks summed up here, so a month costs the page the same however many
         // entries its days hold.
         const bool marks = action == "getDayMarks";
-        const std::string answer = action == "getData" ? ShzlGetAll()
-                                   : marks             ? ShzlDayMarks(a1, a2)
-                                                       : ShzlGetDays(a1, a2);
+        const std::string answer = action == "getData" ? EntriesGetAll()
+                                   : marks             ? EntriesDayMarks(a1, a2)
+                                                       : EntriesGetDays(a1, a2);
         // With its marks the calendar shows the month's ledger, read before either is sent so
         // that a failed read leaves the page as it was.
-        const std::string total = marks ? ShzlMonthTotalText(std::string_view(a1).substr(0, 7))
-                                        : std::string();
+        const std::string total =
+            marks ? EntriesMonthTotalText(std::string_view(a1).substr(0, 7)) : std::string();
         m_strSelDate = "0";
         page.CallScript(marks ? "InitMarks" : "InitData", answer);
         if (!total.empty()) {
@@ -130,19 +130,19 @@ void CServerFunDispatch::Shzl(const std::string& action, const std::string& a1,
         if (!request || request->kind != CEntriesRequest::Kind::Id) {
             throw ServiceError("这条记录的编号不正确，无法编辑。");
         }
-        page.CallScript("EventSelFun", ShzlGetEntries(*request));
+        page.CallScript("EventSelFun", EntriesGet(*request));
     } else if (action == "editDataSb" || action == "editDataJz" || action == "editDataTx") {
         // The action names the kind the entry keeps: "editDataTx" for a reminder.
         const char* kind = action == "editDataSb" ? "sb" : action == "editDataJz" ? "jz" : "tx";
-        ShzlEdit(RequireId(a1, kBadEntryId), a2, kind, a3, a4);
+        EntriesEdit(RequireId(a1, kBadEntryId), a2, kind, a3, a4);
         EntriesWritten();
         page.LoadPage(HTML_shzl);
     } else if (action == "delData") {
-        ShzlDelete(RequireId(a1, kBadEntryId));
+        EntriesDelete(RequireId(a1, kBadEntryId));
         EntriesWritten();
         page.LoadPage(HTML_shzl);
     } else if (action == "InitData") {
-        const std::string rows = ShzlGetWhere(m_strWhere);
+        const std::string rows = EntriesGetWhere(m_strWhere);
         if (m_strSelDate != "0") {
             page.CallScript("InitData0", m_strSelDate);
         }
@@ -151,7 +151,8 @@ void CServerFunDispatch::Shzl(const std::string& action, const std::string& a1,
         const std::optional<CEntriesRequest> request = ParseEntriesCondition(m_strWhere);
         if (request && request->kind == CEntriesRequest::Kind::Month) {
             try {
-                page.CallScript("InitMonthTotal", ShzlMonthTotalText(request->first.substr(0, 7)));
+                page.CallScript("InitMonthTotal",
+                                EntriesMonthTotalText(request->first.substr(0, 7)));
             } catch (const StorageError&) {
             }
         }
@@ -159,9 +160,9 @@ void CServerFunDispatch::Shzl(const std::string& action, const std::string& a1,
     } else if (action == "SetData") {
         m_strSelDate = a1;
     } else if (action == "getSum") {
-        page.CallScript("setZJVal", NumberItem(ShzlSum(), 2));
+        page.CallScript("setZJVal", NumberItem(EntriesSum(), 2));
     } else {
-        ShzlCommand(action, a1, a2, a3, a4);
+        EntriesCommand(action, a1, a2, a3, a4);
         if (action == "addData") {
             EntriesWritten();
         }
@@ -185,25 +186,25 @@ void CServerFunDispatch::OpenDay(const std::string& day) {
     m_platform.page.LoadPage(HTML_shzl);
 }
 
-void CServerFunDispatch::Tpx(const std::string& action, const std::string& a1,
-                             const std::string& a2) {
+void CServerFunDispatch::PictureShow(const std::string& action, const std::string& a1,
+                                     const std::string& a2) {
     if (action == "changeSize") {
-        if (TpxFitWindow(a1, m_dInitWidth, m_dInitHeight, m_platform.pictures,
-                         m_platform.window)) {
+        if (PictureShowFitWindow(a1, m_dInitWidth, m_dInitHeight, m_platform.pictures,
+                                 m_platform.window)) {
             m_bFitted = true;
         }
     } else if (action == "restoreSize") {
         RestoreWindow();
     } else if (action == "getImg") {
-        m_platform.page.CallScript("execImg", TpxListPictures());
+        m_platform.page.CallScript("execImg", PictureShowListPictures());
     } else if (action == "addImg") {
-        TpxAddPicture(m_platform.chosen.Resolve(a1));
+        PictureShowAddPicture(m_platform.chosen.Resolve(a1));
     } else if (action == "delImg") {
-        TpxDeletePicture(a1);
+        PictureShowDeletePicture(a1);
     } else if (action == "getSet") {
-        m_platform.page.CallScript("tpxSetup", CTpxSettings::Load().ToJson());
+        m_platform.page.CallScript("tpxSetup", CPictureShowSettings::Load().ToJson());
     } else if (action == "saveSet") {
-        CTpxSettings::Save(a1, a2);
+        CPictureShowSettings::Save(a1, a2);
     }
 }
 
@@ -215,23 +216,23 @@ void CServerFunDispatch::RestoreWindow() {
     }
 }
 
-void CServerFunDispatch::Rjbqh(const std::string& action, const std::string& a1,
-                               const std::string& a2, const std::string& a3,
-                               const std::string& a4) {
+void CServerFunDispatch::QuickLaunch(const std::string& action, const std::string& a1,
+                                     const std::string& a2, const std::string& a3,
+                                     const std::string& a4) {
     IPageHost& page = m_platform.page;
     if (action == "InitData") {
-        const std::string items = RjbqhListItems();
+        const std::string items = QuickLaunchListItems();
         int64_t firstItemId = 0;
-        const std::string nodes = RjbqhListFirstItemNodes(firstItemId);
+        const std::string nodes = QuickLaunchListFirstItemNodes(firstItemId);
         page.CallScript("InitData", items + std::string(kPartSeparator) + nodes +
                                         std::string(kPartSeparator) +
                                         std::to_string(firstItemId));
     } else if (action == "GetNodeList") {
         const int64_t item = RequireId(a1, "这个分类的编号不正确，无法列出。");
         page.CallScript("GetNodeList", std::to_string(item) + std::string(kPartSeparator) +
-                                           RjbqhListNodes(item));
+                                           QuickLaunchListNodes(item));
     } else if (action == "addNewItem") {
-        RjbqhAddItem(a1);
+        QuickLaunchAddItem(a1);
     } else if (action == "addNewNode") {
         // The stored form has its backslashes doubled; the icon is drawn for the path as chosen.
         const std::string target = m_platform.chosen.Resolve(a3);
@@ -246,14 +247,14 @@ void CServerFunDispatch::Rjbqh(const std::string& action, const std::string& a1,
             }
         }
         const std::optional<int64_t> id =
-            RjbqhAddNode(a1, DoubleBackslashes(a2), DoubleBackslashes(target));
+            QuickLaunchAddNode(a1, DoubleBackslashes(a2), DoubleBackslashes(target));
         if (id) {
             const std::filesystem::path png = icons / ("icon" + std::to_string(*id) + ".png");
             const bool folder = a4 == kFolderNode && !target.ends_with('/');
             m_platform.icons.SaveFileIconAsPng(folder ? target + "/" : target, png.string());
         }
     } else if (action == "getNode") {
-        const CRjbqhNodeRecord node = RjbqhGetNode(a1);
+        const CQuickLaunchNodeRecord node = QuickLaunchGetNode(a1);
         if (node.m_nNodeID == 0) {
             throw ServiceError("找不到这个标签，它可能已被删除。");
         }
@@ -264,25 +265,25 @@ void CServerFunDispatch::Rjbqh(const std::string& action, const std::string& a1,
             throw ServiceError("无法打开“" + UndoubleBackslashes(node.m_strNodeName) + "”：" + reason);
         }
     } else if (action == "renameItem") {
-        RjbqhRenameItem(a1, a2);
+        QuickLaunchRenameItem(a1, a2);
     } else if (action == "renameNode") {
-        RjbqhRenameNode(a1, a2);
+        QuickLaunchRenameNode(a1, a2);
     } else if (action == "moveNode") {
-        RjbqhMoveNode(a1, a2);
+        QuickLaunchMoveNode(a1, a2);
     } else if (action == "countNodes") {
-        page.CallScript("ItemNodeCount", std::to_string(RjbqhCountNodes(a1)));
+        page.CallScript("ItemNodeCount", std::to_string(QuickLaunchCountNodes(a1)));
     } else if (action == "delItem") {
-        RemoveIcons(RjbqhDeleteItem(a1));
+        RemoveIcons(QuickLaunchDeleteItem(a1));
     } else if (action == "delNode") {
         const std::optional<int64_t> id = ParseId(a1);
-        RjbqhDeleteNode(a1);
+        QuickLaunchDeleteNode(a1);
         RemoveIcons({*id});
     }
 }
 
-void CServerFunDispatch::RiliAbout(const std::string& action) {
+void CServerFunDispatch::About(const std::string& action) {
     if (action == "init") {
-        m_platform.page.CallScript("EventAbout", RiliAboutInit());
+        m_platform.page.CallScript("EventAbout", AboutInit());
     } else if (action == "openWeb") {
         // The about box offers the site as a plain link; a desktop without a browser opens nothing.
         (void)m_platform.page.OpenTarget(kMakerSite);

@@ -5,7 +5,7 @@
 
 #include "app/ChosenFiles.h"
 #include "app/PageHost.h"
-#include "services/Tpx.h"
+#include "services/PictureShow.h"
 
 namespace tavelo {
 
@@ -46,15 +46,15 @@ public:
     std::string m_strSelDate;
 
 private:
-    void Shzl(const std::string& action, const std::string& a1, const std::string& a2,
-              const std::string& a3, const std::string& a4);
+    void Entries(const std::string& action, const std::string& a1, const std::string& a2,
+                 const std::string& a3, const std::string& a4);
     void EntriesWritten();
-    void Tpx(const std::string& action, const std::string& a1, const std::string& a2);
+    void PictureShow(const std::string& action, const std::string& a1, const std::string& a2);
     // Gives the window back its initial size when a picture has reshaped it.
     void RestoreWindow();
-    void Rjbqh(const std::string& action, const std::string& a1, const std::string& a2,
-               const std::string& a3, const std::string& a4);
-    void RiliAbout(const std::string& action);
+    void QuickLaunch(const std::string& action, const std::string& a1, const std::string& a2,
+                     const std::string& a3, const std::string& a4);
+    void About(const std::string& action);
 
     Platform m_platform;
     double m_dInitWidth = 0;

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "services/Shzl.h"
+#include "services/Entries.h"
 #include "storage/StorageError.h"
 #include "tests/support/TempDir.h"
 
@@ -62,7 +62,7 @@ protected:
 };
 
 TEST_F(DispatchTest, OpeningADayRemembersTheDayAndTheCondition) {
-    ShzlAdd("2012-05-03 08:30", "sb", "0", "call home");
+    EntriesAdd("2012-05-03 08:30", "sb", "0", "call home");
     const std::string where =
         " time>='2012-05-03 ' and time<='2012-05-03 23:59:59' ORDER BY time DESC";
     Send("shzl", "SetData", "2012|4|3");
@@ -106,7 +106,7 @@ TEST_F(DispatchTest, InitDataSendsTheSelectedDayOnlyWhenOneIsSet) {
     Send("shzl", "InitData");
     EXPECT_EQ(m_platform.Take(), Events{"call InitData()"});
     // The calendar's ask for the days it shows forgets the day the same way.
-    ShzlAdd("2012-05-31 08:30", "jz", "-2.5", "a");
+    EntriesAdd("2012-05-31 08:30", "jz", "-2.5", "a");
     Send("shzl", "SetData", "2012|4|3");
     Send("shzl", "getDataByDays", "2012-05-01", "2012-05-31");
     EXPECT_EQ(m_platform.Take(), Events{R"(call InitData([["jz",-2.5,"a","2012-05-31 08:30"]]))"});
@@ -120,7 +120,7 @@ TEST_F(DispatchTest, InitDataSendsTheSelectedDayOnlyWhenOneIsSet) {
 }
 
 TEST_F(DispatchTest, EditAndDeleteWriteThenReloadTheEntriesPage) {
-    ShzlAdd("2012-05-03 08:30", "sb", "0", "a");
+    EntriesAdd("2012-05-03 08:30", "sb", "0", "a");
     Send("shzl", "editDataJz", "1", "2012-05-03 09:00", "-30", "b");
     Send("shzl", "editDataSb", "77", "2012-05-04 09:00", "0", "new row");
     EXPECT_EQ(Rows("select * from shzl order by id"),
@@ -172,7 +172,7 @@ TEST_F(DispatchTest, IdsAreSixtyFourBitsAndABadIdChangesNothing) {
 // The list opens only for the day or month forms the calendar sends; anything else is refused
 // before any statement runs, so no fragment of a page ever reaches the engine.
 TEST_F(DispatchTest, OnlyTheCalendarsDayAndMonthFormsOpenTheList) {
-    ShzlAdd("2012-12-03 08:30", "sb", "0", "december");
+    EntriesAdd("2012-12-03 08:30", "sb", "0", "december");
     const std::vector<std::string> accepted = {
         " time>='2012-12-03 ' and time<='2012-12-03 23:59:59' ORDER BY time DESC",
         " time>='2012-12-01' and time<'2012-13-01' ORDER BY time DESC",

@@ -13,7 +13,7 @@
 
 #include "app/ServerFunDispatch.h"
 #include "calendar/Occurrences.h"
-#include "services/Shzl.h"
+#include "services/Entries.h"
 #include "storage/Parameters.h"
 #include "tests/support/TempDir.h"
 
@@ -99,7 +99,7 @@ void BM_CalendarMonthRows(benchmark::State& state) {
 void BM_MonthTotal(benchmark::State& state) {
     Database(state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ShzlMonthTotal("2015-05"));
+        benchmark::DoNotOptimize(EntriesMonthTotal("2015-05"));
     }
 }
 

@@ -149,7 +149,7 @@ TEST(DatabaseCheck, DamageInsideTheFileIsFoundByTheDeepCheckAndConfirmedBeforeTh
     test::CreateFullDatabase();
     AddEntries(300);
     // With the index it has, the file needs no repair at start, so nothing reads it whole then.
-    Exec(kCreateShzlTimeIndex);
+    Exec(kCreateEntriesTimeIndex);
     {
         std::fstream file("taveloDB.db", std::ios::in | std::ios::out | std::ios::binary);
         file.seekp(static_cast<std::streamoff>(fs::file_size("taveloDB.db") / 2));
@@ -246,7 +246,7 @@ TEST(DatabaseCheck, DamageOnlyInAnIndexIsRebuiltInPlaceAndLosesNothing) {
     for (const int offset : {0, 8, 2000}) {
         test::ScopedWorkDir dir;
         test::CreateFullDatabase();
-        Exec(kCreateShzlTimeIndex);
+        Exec(kCreateEntriesTimeIndex);
         Exec("insert into parameter values('pos','10.00000000','20.00000000')");
         AddEntries(3000);
         CDailyBackup::Take(kNow - 86400);
@@ -289,7 +289,7 @@ TEST(DatabaseCheck, RowsTheDamagedFileStillGivesAreAddedToTheRestoredBackup) {
     for (const Case& c : cases) {
         test::ScopedWorkDir dir;
         test::CreateFullDatabase();
-        Exec(kCreateShzlTimeIndex);
+        Exec(kCreateEntriesTimeIndex);
         AddEntries(3000);
         CDailyBackup::Take(kNow - 86400);
         const std::vector<std::string> backedUp = test::AllEntries();
@@ -436,7 +436,7 @@ TEST(DatabaseCheck, TwoFirstStartsAtOnceBothSucceed) {
         }
         EXPECT_EQ(Rows("select sql from sqlite_master where name in ('parameter','shzl') "
                        "order by name"),
-                  (std::vector<std::string>{kCreateParameter, kCreateShzl}))
+                  (std::vector<std::string>{kCreateParameter, kCreateEntries}))
             << round;
         EXPECT_EQ(Rows("select count(*) from sqlite_master where name='shzl_time_kind'"),
                   std::vector<std::string>{"1"});

@@ -134,13 +134,13 @@ TEST(DbRecord, BuildsTheFragmentsOfAParameterRow) {
 }
 
 TEST(DbRecord, LeavesTheKeyOnlyIdOutOfWrittenColumns) {
-    CShzlRecord r;
+    CEntryRecord r;
     r.m_nID = INT64_MAX;
     r.m_strTime = "2012-05-03 08:30";
     r.m_strType = "jz";
     r.m_dCont = -12.5;
     r.m_strRemark = "lunch";
-    Fragments<CShzlRecord> f(r);
+    Fragments<CEntryRecord> f(r);
     EXPECT_EQ(f.Columns(), "time,type,cont,remark,");
     EXPECT_EQ(f.Values(), "?,?,?,?,");
     EXPECT_EQ(f.Assignments(), "time=?,type=?,cont=?,remark=?,");
@@ -153,12 +153,12 @@ TEST(DbRecord, LeavesTheKeyOnlyIdOutOfWrittenColumns) {
 
 TEST(DbRecord, ReadsRowsByPositionWithNullsAndMissingColumnsEmpty) {
     const char* full[] = {"9223372036854775807", "2012-05-03 08:30", "sb", "-12.5", "note"};
-    const CShzlRecord a = CShzlRecord::FromRow(full, 5);
+    const CEntryRecord a = CEntryRecord::FromRow(full, 5);
     EXPECT_EQ(a.m_nID, INT64_MAX);
     EXPECT_EQ(a.m_dCont, -12.5);
     EXPECT_EQ(a.m_strRemark, "note");
     const char* sparse[] = {nullptr, "t"};
-    const CShzlRecord b = CShzlRecord::FromRow(sparse, 2);
+    const CEntryRecord b = CEntryRecord::FromRow(sparse, 2);
     EXPECT_EQ(b.m_nID, 0);
     EXPECT_EQ(b.m_strTime, "t");
     EXPECT_EQ(b.m_strType, "");

@@ -27,7 +27,7 @@ CParameterRecord CParameterRecord::FromRow(const char* const* row, int columns) 
     return r;
 }
 
-void CShzlRecord::BuildFragments() {
+void CEntryRecord::BuildFragments() {
     AppendField({"ID", m_nID, true, true});
     AppendField({"time", m_strTime, false, false});
     AppendField({"type", m_strType, false, false});
@@ -35,8 +35,8 @@ void CShzlRecord::BuildFragments() {
     AppendField({"remark", m_strRemark, false, false});
 }
 
-CShzlRecord CShzlRecord::FromRow(const char* const* row, int columns) {
-    CShzlRecord r;
+CEntryRecord CEntryRecord::FromRow(const char* const* row, int columns) {
+    CEntryRecord r;
     r.m_nID = IdCell(row, columns, 0);
     r.m_strTime = CellText(row, columns, 1);
     r.m_strType = CellText(row, columns, 2);
@@ -45,27 +45,27 @@ CShzlRecord CShzlRecord::FromRow(const char* const* row, int columns) {
     return r;
 }
 
-void CRjbqhItemRecord::BuildFragments() {
+void CQuickLaunchItemRecord::BuildFragments() {
     AppendField({"itemID", m_nItemID, true, true});
     AppendField({"itemName", m_strItemName, false, false});
 }
 
-CRjbqhItemRecord CRjbqhItemRecord::FromRow(const char* const* row, int columns) {
-    CRjbqhItemRecord r;
+CQuickLaunchItemRecord CQuickLaunchItemRecord::FromRow(const char* const* row, int columns) {
+    CQuickLaunchItemRecord r;
     r.m_nItemID = IdCell(row, columns, 0);
     r.m_strItemName = CellText(row, columns, 1);
     return r;
 }
 
-void CRjbqhNodeRecord::BuildFragments() {
+void CQuickLaunchNodeRecord::BuildFragments() {
     AppendField({"nodeID", m_nNodeID, true, true});
     AppendField({"itemID", m_nItemID, false, false});
     AppendField({"nodeName", m_strNodeName, false, false});
     AppendField({"nodePath", m_strNodePath, false, false});
 }
 
-CRjbqhNodeRecord CRjbqhNodeRecord::FromRow(const char* const* row, int columns) {
-    CRjbqhNodeRecord r;
+CQuickLaunchNodeRecord CQuickLaunchNodeRecord::FromRow(const char* const* row, int columns) {
+    CQuickLaunchNodeRecord r;
     r.m_nNodeID = IdCell(row, columns, 0);
     r.m_nItemID = IdCell(row, columns, 1);
     r.m_strNodeName = CellText(row, columns, 2);

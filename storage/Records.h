@@ -19,7 +19,7 @@ public:
 };
 
 // A row of table shzl: a note, ledger entry or reminder.
-class CShzlRecord : public CDbRecord {
+class CEntryRecord : public CDbRecord {
 public:
     int64_t m_nID = 0;
     std::string m_strTime;
@@ -28,21 +28,21 @@ public:
     std::string m_strRemark;
 
     void BuildFragments();
-    static CShzlRecord FromRow(const char* const* row, int columns);
+    static CEntryRecord FromRow(const char* const* row, int columns);
 };
 
 // A row of table rjbqhItem: a quick-launch category.
-class CRjbqhItemRecord : public CDbRecord {
+class CQuickLaunchItemRecord : public CDbRecord {
 public:
     int64_t m_nItemID = 0;
     std::string m_strItemName;
 
     void BuildFragments();
-    static CRjbqhItemRecord FromRow(const char* const* row, int columns);
+    static CQuickLaunchItemRecord FromRow(const char* const* row, int columns);
 };
 
 // A row of table rjbqhNode: a quick-launch target.
-class CRjbqhNodeRecord : public CDbRecord {
+class CQuickLaunchNodeRecord : public CDbRecord {
 public:
     int64_t m_nNodeID = 0;
     int64_t m_nItemID = 0;
@@ -50,7 +50,7 @@ public:
     std::string m_strNodePath;
 
     void BuildFragments();
-    static CRjbqhNodeRecord FromRow(const char* const* row, int columns);
+    static CQuickLaunchNodeRecord FromRow(const char* const* row, int columns);
 };
 
 }  // namespace tavelo

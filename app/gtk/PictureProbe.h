@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/Tpx.h"
+#include "services/PictureShow.h"
 
 namespace tavelo {
 

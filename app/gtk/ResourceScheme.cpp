@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "app/gtk/GHandles.h"
+#include "services/PictureShow.h"
 #include "storage/SafeFile.h"
-#include "services/Tpx.h"
 
 namespace tavelo {
 
@@ -118,7 +118,7 @@ void CResourceScheme::ServeIcon(WebKitURISchemeRequest* request, const std::stri
 void CResourceScheme::ServePicture(WebKitURISchemeRequest* request, const std::string& name) {
     std::string bytes;
     try {
-        bytes = TpxReadPicture(kPictureAddressPrefix + name);
+        bytes = PictureShowReadPicture(kPictureAddressPrefix + name);
     } catch (const ServiceError&) {
         // The show passes over an entry it cannot load.
         FinishText(request, 404, "text/plain", "not found");

@@ -1,10 +1,9 @@
 #include "app/gtk/ScriptBridge.h"
 
+#include <exception>
 #include <nlohmann/json.hpp>
 
-#include <exception>
-
-#include "services/Tpx.h"
+#include "services/PictureShow.h"
 #include "storage/StorageError.h"
 
 namespace tavelo {

@@ -1,9 +1,10 @@
 #include "app/gtk/ScriptBridge.h"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
-#include "services/Tpx.h"
+#include "services/PictureShow.h"
 
 namespace tavelo {
 namespace {

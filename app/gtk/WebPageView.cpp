@@ -1,9 +1,8 @@
 #include "app/gtk/WebPageView.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -11,7 +10,7 @@
 #include "app/gtk/MessageBox.h"
 #include "app/gtk/PageFonts.h"
 #include "app/gtk/Resources.h"
-#include "services/Tpx.h"
+#include "services/PictureShow.h"
 
 namespace tavelo {
 

@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include "services/Tpx.h"
+#include "services/PictureShow.h"
 
 namespace tavelo {
 

@@ -13,13 +13,13 @@ std::vector<ReminderEntry> CReminderStore::LoadReminders(std::optional<int64_t> 
     // Times compare as text in their fixed form, and the time index keeps the read to the rows
     // still to come however many years of reminders are stored.
     DbConnection db = OpenDatabase();
-    const CDbTable<CShzlRecord> table(db.get(), "shzl");
+    const CDbTable<CEntryRecord> table(db.get(), "shzl");
     const auto records = after ? table.Select(" time>? and type='tx'", {MinuteText(*after)})
                                : table.Select(" type='tx'");
     CloseDatabase(db);
     std::vector<ReminderEntry> entries;
     entries.reserve(records.size());
-    for (const CShzlRecord& r : records) {
+    for (const CEntryRecord& r : records) {
         entries.push_back({r.m_nID, FromCodePage(r.m_strTime), FromCodePage(r.m_strRemark)});
     }
     return entries;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "services/Shzl.h"
+#include "services/Entries.h"
 #include "tests/support/TempDir.h"
 
 namespace tavelo {
@@ -17,9 +17,9 @@ protected:
 };
 
 TEST_F(ReminderStoreTest, ReadsOnlyRemindersWithTheirTextsAsWritten) {
-    ShzlAdd("2012-05-03 08:30", "sb", "0", "note");
-    ShzlAdd("2012-05-03 09:00", "tx", "0", "\"开会\" <b>&</b> 🍵");
-    ShzlAdd("2012-05-03 10:00", "jz", "-3", "lunch");
+    EntriesAdd("2012-05-03 08:30", "sb", "0", "note");
+    EntriesAdd("2012-05-03 09:00", "tx", "0", "\"开会\" <b>&</b> 🍵");
+    EntriesAdd("2012-05-03 10:00", "jz", "-3", "lunch");
     const auto reminders = CReminderStore::LoadReminders();
     ASSERT_EQ(reminders.size(), 1u);
     EXPECT_EQ(reminders[0].time, "2012-05-03 09:00");
@@ -36,10 +36,10 @@ TEST_F(ReminderStoreTest, RemindersKeepIdsPastThirtyTwoBits) {
 }
 
 TEST_F(ReminderStoreTest, OnlyRemindersAfterTheMarkAreRead) {
-    ShzlAdd("2012-05-03 08:59", "tx", "0", "before");
-    ShzlAdd("2012-05-03 09:00", "tx", "0", "at the mark");
-    ShzlAdd("2012-05-03 09:01", "tx", "0", "after");
-    ShzlAdd("2012-05-04 00:00", "sb", "0", "a note");
+    EntriesAdd("2012-05-03 08:59", "tx", "0", "before");
+    EntriesAdd("2012-05-03 09:00", "tx", "0", "at the mark");
+    EntriesAdd("2012-05-03 09:01", "tx", "0", "after");
+    EntriesAdd("2012-05-04 00:00", "sb", "0", "a note");
     const auto reminders = CReminderStore::LoadReminders(*MinuteOf("2012-05-03 09:00"));
     ASSERT_EQ(reminders.size(), 1u);
     EXPECT_EQ(reminders[0].text, "after");
@@ -47,8 +47,8 @@ TEST_F(ReminderStoreTest, OnlyRemindersAfterTheMarkAreRead) {
 }
 
 TEST_F(ReminderStoreTest, TheMarkOutlivesARestartSoNothingIsAnnouncedTwice) {
-    ShzlAdd("2012-05-03 09:00", "tx", "0", "a");
-    ShzlAdd("2012-05-03 11:00", "tx", "0", "b");
+    EntriesAdd("2012-05-03 09:00", "tx", "0", "a");
+    EntriesAdd("2012-05-03 11:00", "tx", "0", "b");
     EXPECT_FALSE(CReminderStore::LoadMark());
     const int64_t nine = *MinuteOf("2012-05-03 09:30");
     {

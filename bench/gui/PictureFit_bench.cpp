@@ -51,7 +51,7 @@ void BM_FitLargeJpeg(benchmark::State& state) {
     tavelo::CPictureProbe probe;
     CountingSizer sizer;
     for (auto _ : state) {
-        tavelo::TpxFitWindow(address, 363, 519, probe, sizer);
+        tavelo::PictureShowFitWindow(address, 363, 519, probe, sizer);
         benchmark::DoNotOptimize(sizer.m_last);
     }
     if (sizer.m_last != 363 * 10000 + 265) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/ServerFunDispatch.h"
-#include "services/Tpx.h"
+#include "services/PictureShow.h"
 #include "storage/DatabaseCheck.h"
 #include "storage/IMessageBox.h"
 #include "storage/StorageError.h"

@@ -1,4 +1,4 @@
-#include "services/Tpx.h"
+#include "services/PictureShow.h"
 
 #include <algorithm>
 #include <cctype>
@@ -56,18 +56,18 @@ std::string FileReason(const std::error_code& ec) {
 // Why a picture could not be read, copied or deleted, in the user's words.
 std::string SafeFileReason(const CSafeFile::Error& e) {
     switch (e.fault()) {
-    case CSafeFile::Fault::Missing:
-        return "图片已不在文件夹里";
-    case CSafeFile::Fault::Link:
-        return "这是一个指向别处的链接，不是图片文件";
-    case CSafeFile::Fault::NotRegular:
-        return "这不是图片文件";
-    case CSafeFile::Fault::TooBig:
-        return "图片大于 " + std::to_string(kMaxPictureBytes >> 20) + " MB";
-    case CSafeFile::Fault::FolderLink:
-        return "图片文件夹 tpx 是链接或文件，不是真正的文件夹，为安全起见不使用它";
-    case CSafeFile::Fault::Failed:
-        break;
+        case CSafeFile::Fault::Missing:
+            return "图片已不在文件夹里";
+        case CSafeFile::Fault::Link:
+            return "这是一个指向别处的链接，不是图片文件";
+        case CSafeFile::Fault::NotRegular:
+            return "这不是图片文件";
+        case CSafeFile::Fault::TooBig:
+            return "图片大于 " + std::to_string(kMaxPictureBytes >> 20) + " MB";
+        case CSafeFile::Fault::FolderLink:
+            return "图片文件夹 tpx 是链接或文件，不是真正的文件夹，为安全起见不使用它";
+        case CSafeFile::Fault::Failed:
+            break;
     }
     return FileReason(std::error_code(e.code(), std::generic_category()));
 }
@@ -154,20 +154,20 @@ std::optional<std::string> SourcePath(const std::string& typed) {
 // Why a file the user chose or typed could not be read, in the user's words.
 std::string SourceReason(const CSafeFile::Error& e) {
     switch (e.fault()) {
-    case CSafeFile::Fault::Missing:
-        return "找不到这个文件";
-    case CSafeFile::Fault::TooBig:
-        return SafeFileReason(e) + "，不能添加";
-    case CSafeFile::Fault::Failed:
-        if (e.code() == EACCES || e.code() == EPERM) {
-            return "没有读取这个文件的权限";
-        }
-        if (e.code() == ENOENT || e.code() == ENOTDIR) {
+        case CSafeFile::Fault::Missing:
             return "找不到这个文件";
-        }
-        break;
-    default:
-        break;
+        case CSafeFile::Fault::TooBig:
+            return SafeFileReason(e) + "，不能添加";
+        case CSafeFile::Fault::Failed:
+            if (e.code() == EACCES || e.code() == EPERM) {
+                return "没有读取这个文件的权限";
+            }
+            if (e.code() == ENOENT || e.code() == ENOTDIR) {
+                return "找不到这个文件";
+            }
+            break;
+        default:
+            break;
     }
     return "这个文件不是图片";
 }
@@ -224,8 +224,8 @@ std::optional<PixelSize> FitPicture(PixelSize picture, double initWidth, double 
                      side(picture.height * scale, areaHeight, kMinShowHeight) + frame.height};
 }
 
-bool TpxFitWindow(const std::string& address, double initWidth, double initHeight,
-                  IPictureProbe& probe, IWindowSizer& sizer) {
+bool PictureShowFitWindow(const std::string& address, double initWidth, double initHeight,
+                          IPictureProbe& probe, IWindowSizer& sizer) {
     const std::optional<std::string> path = PathFromAddress(address);
     if (!path) {
         return false;
@@ -243,7 +243,7 @@ bool TpxFitWindow(const std::string& address, double initWidth, double initHeigh
     return true;
 }
 
-std::string TpxListPictures() {
+std::string PictureShowListPictures() {
     CListBuilder list;
     const fs::path folder = PictureFolder();
     try {
@@ -272,7 +272,7 @@ std::string TpxListPictures() {
     return list.Finish();
 }
 
-std::string TpxReadPicture(const std::string& address) {
+std::string PictureShowReadPicture(const std::string& address) {
     try {
         return CSafeFile::Read(PictureInFolder(address), kMaxPictureBytes);
     } catch (const CSafeFile::Error& e) {
@@ -280,7 +280,7 @@ std::string TpxReadPicture(const std::string& address) {
     }
 }
 
-void TpxAddPicture(const std::string& path) {
+void PictureShowAddPicture(const std::string& path) {
     const std::optional<std::string> source = SourcePath(path);
     if (!source) {
         throw ServiceError("图片地址无效");
@@ -376,7 +376,7 @@ bool NameBefore(std::string_view a, std::string_view b) {
     return a < b;
 }
 
-void TpxDeletePicture(const std::string& address) {
+void PictureShowDeletePicture(const std::string& address) {
     try {
         CSafeFile::Remove(PictureInFolder(address));
     } catch (const CSafeFile::Error& e) {

@@ -1,8 +1,8 @@
-#include "services/TpxSettings.h"
+#include "services/PictureShowSettings.h"
 
 #include <nlohmann/json.hpp>
 
-#include "services/Tpx.h"
+#include "services/PictureShow.h"
 #include "storage/Database.h"
 #include "storage/DbTable.h"
 #include "storage/Records.h"
@@ -28,12 +28,12 @@ int Seconds(const std::string& text) {
 
 }  // namespace
 
-CTpxSettings CTpxSettings::Load() {
+CPictureShowSettings CPictureShowSettings::Load() {
     DbConnection db = OpenDatabase();
     const std::vector<CParameterRecord> rows =
         CDbTable<CParameterRecord>(db.get(), "parameter").Select("name=?", {std::string(kRow)});
     CloseDatabase(db);
-    CTpxSettings settings;
+    CPictureShowSettings settings;
     if (!rows.empty()) {
         if (const int seconds = Seconds(rows.front().m_strParameter1); seconds != 0) {
             settings.m_nSeconds = seconds;
@@ -43,7 +43,7 @@ CTpxSettings CTpxSettings::Load() {
     return settings;
 }
 
-void CTpxSettings::Save(const std::string& seconds, const std::string& order) {
+void CPictureShowSettings::Save(const std::string& seconds, const std::string& order) {
     if (Seconds(seconds) == 0) {
         throw ServiceError("这个间隔不在可选之列");
     }
@@ -62,7 +62,7 @@ void CTpxSettings::Save(const std::string& seconds, const std::string& order) {
     }
 }
 
-std::string CTpxSettings::ToJson() const {
+std::string CPictureShowSettings::ToJson() const {
     return nlohmann::json{{"seconds", m_nSeconds}, {"order", m_bRandom ? kRandom : kByName}}.dump();
 }
 
