@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/ServerFunDispatch.h"
+#include "app/RequestRouter.h"
 #include "calendar/Occurrences.h"
 #include "services/Entries.h"
 #include "storage/Parameters.h"

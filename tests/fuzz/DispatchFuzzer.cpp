@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ServerFunDispatch.h"
+#include "app/RequestRouter.h"
 #include "services/PictureShow.h"
 #include "storage/DatabaseCheck.h"
 #include "storage/IMessageBox.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ServerFunDispatch.h"
+#include "app/RequestRouter.h"
 #include "app/gtk/IconWriter.h"
 #include "app/gtk/PictureProbe.h"
 #include "app/gtk/ScriptBridge.h"

@@ -1,4 +1,4 @@
-#include "app/gtk/TaveloDlg.h"
+#include "app/gtk/MainWindow.h"
 
 #include <cstdio>
 #include <ctime>

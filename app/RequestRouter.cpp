@@ -1,4 +1,4 @@
-#include "app/ServerFunDispatch.h"
+#include "app/RequestRouter.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "app/gtk/TaveloApp.h"
+#include "app/gtk/Application.h"
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <csignal>
 
-#include "app/gtk/TaveloDlg.h"
+#include "app/gtk/MainWindow.h"
 
 namespace tavelo {
 

@@ -1,4 +1,4 @@
-#include "app/gtk/frame/MyHtmlDialog.h"
+#include "app/gtk/frame/FramedWindow.h"
 
 #include <cstdlib>
 

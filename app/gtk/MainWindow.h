@@ -7,7 +7,7 @@
 
 #include "app/DraftStore.h"
 #include "app/ReloadGuard.h"
-#include "app/ServerFunDispatch.h"
+#include "app/RequestRouter.h"
 #include "app/gtk/DeepCheckRunner.h"
 #include "app/gtk/IconWriter.h"
 #include "app/gtk/MessageBox.h"
@@ -17,7 +17,7 @@
 #include "app/gtk/TargetOpener.h"
 #include "app/gtk/WebPageView.h"
 #include "app/gtk/WindowSizer.h"
-#include "app/gtk/frame/MyHtmlDialog.h"
+#include "app/gtk/frame/FramedWindow.h"
 
 namespace tavelo {
 
