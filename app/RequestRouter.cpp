@@ -77,9 +77,9 @@ std::string UndoubleBackslashes(const std::string& text) {
     return out;
 }
 
-void CServerFunDispatch::ServerFun(const std::string& module, const std::string& action,
-                                   const std::string& a1, const std::string& a2,
-                                   const std::string& a3, const std::string& a4) {
+void CRequestRouter::ServerFun(const std::string& module, const std::string& action,
+                               const std::string& a1, const std::string& a2, const std::string& a3,
+                               const std::string& a4) {
     // A request from any other module comes from a page other than the picture show, which must
     // not stay squeezed into the last picture's shape.
     if (module != "tpx") {
@@ -96,9 +96,8 @@ void CServerFunDispatch::ServerFun(const std::string& module, const std::string&
     }
 }
 
-void CServerFunDispatch::Entries(const std::string& action, const std::string& a1,
-                                 const std::string& a2, const std::string& a3,
-                                 const std::string& a4) {
+void CRequestRouter::Entries(const std::string& action, const std::string& a1,
+                             const std::string& a2, const std::string& a3, const std::string& a4) {
     IPageHost& page = m_platform.page;
     if (action == "getData" || action == "getDataByDays" || action == "getDayMarks") {
         // The calendar asks when it is drawn: for every entry, for the days it shows, or for
@@ -169,13 +168,13 @@ void CServerFunDispatch::Entries(const std::string& action, const std::string& a
     }
 }
 
-void CServerFunDispatch::EntriesWritten() {
+void CRequestRouter::EntriesWritten() {
     if (m_onEntriesWritten) {
         m_onEntriesWritten();
     }
 }
 
-void CServerFunDispatch::OpenDay(const std::string& day) {
+void CRequestRouter::OpenDay(const std::string& day) {
     if (day.size() != 10) {
         return;
     }
@@ -186,8 +185,8 @@ void CServerFunDispatch::OpenDay(const std::string& day) {
     m_platform.page.LoadPage(HTML_shzl);
 }
 
-void CServerFunDispatch::PictureShow(const std::string& action, const std::string& a1,
-                                     const std::string& a2) {
+void CRequestRouter::PictureShow(const std::string& action, const std::string& a1,
+                                 const std::string& a2) {
     if (action == "changeSize") {
         if (PictureShowFitWindow(a1, m_dInitWidth, m_dInitHeight, m_platform.pictures,
                                  m_platform.window)) {
@@ -208,7 +207,7 @@ void CServerFunDispatch::PictureShow(const std::string& action, const std::strin
     }
 }
 
-void CServerFunDispatch::RestoreWindow() {
+void CRequestRouter::RestoreWindow() {
     if (m_bFitted) {
         m_bFitted = false;
         m_platform.window.ResizeWindow(static_cast<int>(m_dInitWidth),
@@ -216,9 +215,9 @@ void CServerFunDispatch::RestoreWindow() {
     }
 }
 
-void CServerFunDispatch::QuickLaunch(const std::string& action, const std::string& a1,
-                                     const std::string& a2, const std::string& a3,
-                                     const std::string& a4) {
+void CRequestRouter::QuickLaunch(const std::string& action, const std::string& a1,
+                                 const std::string& a2, const std::string& a3,
+                                 const std::string& a4) {
     IPageHost& page = m_platform.page;
     if (action == "InitData") {
         const std::string items = QuickLaunchListItems();
@@ -281,7 +280,7 @@ void CServerFunDispatch::QuickLaunch(const std::string& action, const std::strin
     }
 }
 
-void CServerFunDispatch::About(const std::string& action) {
+void CRequestRouter::About(const std::string& action) {
     if (action == "init") {
         m_platform.page.CallScript("EventAbout", AboutInit());
     } else if (action == "openWeb") {

@@ -11,7 +11,7 @@ namespace tavelo {
 
 // Routes the requests pages send with ServerFun(module, action, a1..a4) to the services, and
 // answers through the page host. Keeps the two values the entries page depends on.
-class CServerFunDispatch {
+class CRequestRouter {
 public:
     struct Platform {
         IPageHost& page;
@@ -22,7 +22,7 @@ public:
         const CChosenFiles& chosen;
     };
 
-    explicit CServerFunDispatch(Platform platform) : m_platform(platform) {}
+    explicit CRequestRouter(Platform platform) : m_platform(platform) {}
 
     // Handles one request. A ServiceError from a service passes to the caller, which reports it
     // to the page; everything else is quiet.

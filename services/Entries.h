@@ -82,7 +82,7 @@ std::optional<CMonthTotal> EntriesMonthTotal(std::string_view month);
 // names no month.
 std::string EntriesMonthTotalText(std::string_view month);
 
-// The actions of module "shzl" that the dispatch does not handle itself.
+// The actions of module "shzl" that the router does not handle itself.
 std::string EntriesCommand(const std::string& action, const std::string& a1, const std::string& a2,
                            const std::string& a3, const std::string& a4);
 

@@ -10,7 +10,7 @@
 namespace tavelo {
 
 // The quick-launch board: categories (items) holding targets (nodes). All texts are UTF-8; node
-// names and paths are kept with their backslashes doubled, as the dispatch stores them.
+// names and paths are kept with their backslashes doubled, as the router stores them.
 
 // Every item as rows ['id','name']; "[]" when there is none.
 std::string QuickLaunchListItems();

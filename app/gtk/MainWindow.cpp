@@ -13,10 +13,10 @@
 
 namespace tavelo {
 
-CtaveloDlg::CtaveloDlg()
+CMainWindow::CMainWindow()
     : m_sizer(Window(), m_page.Widget(), PixelSize{FrameWidth(), FrameHeight()}),
       m_bridge(m_page, m_opener),
-      m_dispatch({m_bridge, m_pictures, m_sizer, m_icons, m_page.ChosenFiles()}) {
+      m_router({m_bridge, m_pictures, m_sizer, m_icons, m_page.ChosenFiles()}) {
     m_messages = std::make_unique<CMessageBox>(Window());
     // A handler that fails to start does so after the page's request has been answered.
     m_opener.OnLateFailure([this](const std::string& target, const std::string& reason) {
@@ -25,9 +25,9 @@ CtaveloDlg::CtaveloDlg()
     // A clicked reminder brings the window forward on that day's list.
     m_reminders = std::make_unique<CReminders>(Window(), [this](const std::string& day) {
         gtk_window_present(Window());
-        m_dispatch.OpenDay(day);
+        m_router.OpenDay(day);
     });
-    m_dispatch.m_onEntriesWritten = [this] { m_reminders->EntriesChanged(); };
+    m_router.m_onEntriesWritten = [this] { m_reminders->EntriesChanged(); };
     // Damage that only a check of every page finds is confirmed under the file's locks, the file
     // set aside and the calendar shown again from what could be restored. The reminders, which
     // write their mark, start only then, so a damaged file is not written to by the program.
@@ -44,15 +44,15 @@ CtaveloDlg::CtaveloDlg()
     SetMenuPages({{"日历(_L)", HTML_rili}, {"快速启动(_Q)", HTML_rjbqh}, {"图片秀(_P)", HTML_tpx}});
     gtk_widget_set_size_request(m_page.Widget(), kWidth, kHeight);
     SetClient(m_page.Widget());
-    g_signal_connect(m_window, "delete-event", G_CALLBACK(&CtaveloDlg::OnDelete), this);
-    g_signal_connect(m_window, "destroy", G_CALLBACK(&CtaveloDlg::OnDestroy), this);
-    g_signal_connect(m_window, "configure-event", G_CALLBACK(&CtaveloDlg::OnConfigure), this);
+    g_signal_connect(m_window, "delete-event", G_CALLBACK(&CMainWindow::OnDelete), this);
+    g_signal_connect(m_window, "destroy", G_CALLBACK(&CMainWindow::OnDestroy), this);
+    g_signal_connect(m_window, "configure-event", G_CALLBACK(&CMainWindow::OnConfigure), this);
     // A monitor taken away while running must not take the window with it.
     g_signal_connect(gtk_widget_get_screen(m_window), "monitors-changed",
-                     G_CALLBACK(&CtaveloDlg::OnMonitorsChanged), this);
+                     G_CALLBACK(&CMainWindow::OnMonitorsChanged), this);
 
     m_bridge.SetRoute([this](const CScriptBridge::Arguments& a) {
-        m_dispatch.ServerFun(a[0], a[1], a[2], a[3], a[4], a[5]);
+        m_router.ServerFun(a[0], a[1], a[2], a[3], a[4], a[5]);
     });
     m_page.Scheme().SetBridge(
         [this](const std::string& origin, const std::string& method, const std::string& body) {
@@ -103,7 +103,7 @@ CtaveloDlg::CtaveloDlg()
         [this](WebKitWebProcessTerminationReason reason) { OnPageProcessDied(reason); });
 }
 
-CtaveloDlg::~CtaveloDlg() {
+CMainWindow::~CMainWindow() {
     m_deepCheck.reset();
     m_reminders.reset();
     m_page.OnLoaded(nullptr);
@@ -122,7 +122,7 @@ CtaveloDlg::~CtaveloDlg() {
     DestroyWindow();
 }
 
-void CtaveloDlg::SetIcon() {
+void CMainWindow::SetIcon() {
     GBytesPtr png = LookupResource("/tavelo/ICON/128");
     if (!png) {
         return;
@@ -142,7 +142,7 @@ void CtaveloDlg::SetIcon() {
     g_list_free_full(sizes, g_object_unref);
 }
 
-void CtaveloDlg::Run() {
+void CMainWindow::Run() {
     m_page.LoadPage(HTML_rili);
     InitDialog();
     if (m_window != nullptr && !m_saved) {
@@ -153,13 +153,13 @@ void CtaveloDlg::Run() {
     }
 }
 
-void CtaveloDlg::InitDialog() {
+void CMainWindow::InitDialog() {
     AttachToDesktop();
-    m_dispatch.m_strWhere.clear();
+    m_router.m_strWhere.clear();
     // The whole window, frame included, as it is measured before it is first shown.
     m_dInitWidth = kWidth + FrameWidth();
     m_dInitHeight = kHeight + FrameHeight();
-    m_dispatch.SetInitialSize(m_dInitWidth, m_dInitHeight);
+    m_router.SetInitialSize(m_dInitWidth, m_dInitHeight);
 
     std::vector<CParameterRecord> records;
     bool readFailed = false;
@@ -176,7 +176,7 @@ void CtaveloDlg::InitDialog() {
     }
     if (readFailed) {
         // A database that cannot be read is no first use: the calendar says what is wrong.
-        m_dispatch.m_strSelDate = "0";
+        m_router.m_strSelDate = "0";
         gtk_widget_show_all(m_window);
         return;
     }
@@ -189,7 +189,7 @@ void CtaveloDlg::InitDialog() {
         m_welcomePending = !CDatabaseCheck::ReplacedThisRun();
         return;
     }
-    m_dispatch.m_strSelDate = "0";
+    m_router.m_strSelDate = "0";
     const int left = LeadingInt(records.front().m_strParameter1);
     const int top = LeadingInt(records.front().m_strParameter2);
     // A place that leaves no caption to grab (a monitor since removed, a corner left on screen)
@@ -206,23 +206,23 @@ void CtaveloDlg::InitDialog() {
     CDesktopAttachment::RequestShowDesktop(gtk_widget_get_display(m_window));
 }
 
-void CtaveloDlg::ShowWelcome() {
+void CMainWindow::ShowWelcome() {
     if (m_window != nullptr && !m_saved) {
         m_messages->ShowMessage(kWelcome);
     }
 }
 
-void CtaveloDlg::OnAboutButton() { m_page.LoadPage(HTML_about); }
+void CMainWindow::OnAboutButton() { m_page.LoadPage(HTML_about); }
 
-void CtaveloDlg::OnPageChosen(int pageId) { m_page.LoadPage(pageId); }
+void CMainWindow::OnPageChosen(int pageId) { m_page.LoadPage(pageId); }
 
-void CtaveloDlg::Close() {
+void CMainWindow::Close() {
     if (m_window != nullptr) {
         gtk_window_close(Window());
     }
 }
 
-void CtaveloDlg::EndNow() {
+void CMainWindow::EndNow() {
     CMessageBox::EndAll();
     m_page.EndFileChooser();
     if (m_window == nullptr || m_saved) {
@@ -235,8 +235,8 @@ void CtaveloDlg::EndNow() {
 }
 
 // The page is loaded again where it was (the calendar on the month it told, the entries list from
-// the condition the dispatch keeps), so a dead page process never leaves a frozen window.
-void CtaveloDlg::OnPageProcessDied(WebKitWebProcessTerminationReason reason) {
+// the condition the router keeps), so a dead page process never leaves a frozen window.
+void CMainWindow::OnPageProcessDied(WebKitWebProcessTerminationReason reason) {
     if (m_saved) {
         return;
     }
@@ -262,12 +262,12 @@ void CtaveloDlg::OnPageProcessDied(WebKitWebProcessTerminationReason reason) {
     }
     // Acted on from the main loop, once the engine has finished reporting the death.
     if (m_afterDeath == 0) {
-        m_afterDeath = g_idle_add(&CtaveloDlg::OnAfterDeath, this);
+        m_afterDeath = g_idle_add(&CMainWindow::OnAfterDeath, this);
     }
 }
 
-gboolean CtaveloDlg::OnAfterDeath(gpointer self) {
-    auto* dlg = static_cast<CtaveloDlg*>(self);
+gboolean CMainWindow::OnAfterDeath(gpointer self) {
+    auto* dlg = static_cast<CMainWindow*>(self);
     dlg->m_afterDeath = 0;
     if (dlg->m_saved) {
         return G_SOURCE_REMOVE;
@@ -282,7 +282,7 @@ gboolean CtaveloDlg::OnAfterDeath(gpointer self) {
 
 // Every change the page reports is on file at once, so neither the end of the session nor a
 // crash of the program loses what was typed.
-void CtaveloDlg::KeepDraft(const std::string& json) {
+void CMainWindow::KeepDraft(const std::string& json) {
     const bool clearing = json.empty();
     try {
         if (clearing) {
@@ -305,17 +305,17 @@ void CtaveloDlg::KeepDraft(const std::string& json) {
     }
 }
 
-void CtaveloDlg::MaybeOfferDraft() {
+void CMainWindow::MaybeOfferDraft() {
     if (m_offerDraft && m_pageLoaded && m_running && m_offerSource == 0) {
         m_offerDraft = false;
-        m_offerSource = g_idle_add(&CtaveloDlg::OnOfferDraft, this);
+        m_offerSource = g_idle_add(&CMainWindow::OnOfferDraft, this);
     }
 }
 
 // Asked once the first page is on show; only 放弃 lets the draft go, and a question closed
 // without an answer leaves it for the next start.
-gboolean CtaveloDlg::OnOfferDraft(gpointer self) {
-    auto* dlg = static_cast<CtaveloDlg*>(self);
+gboolean CMainWindow::OnOfferDraft(gpointer self) {
+    auto* dlg = static_cast<CMainWindow*>(self);
     dlg->m_offerSource = 0;
     if (dlg->m_saved || !dlg->m_drafts.Current()) {
         return G_SOURCE_REMOVE;
@@ -335,17 +335,17 @@ gboolean CtaveloDlg::OnOfferDraft(gpointer self) {
 
 // The dialog opens over its day's list, where a save lands; a date that names no day leaves it
 // over the page on show.
-void CtaveloDlg::ResumeDraft(const CDraft& draft) {
+void CMainWindow::ResumeDraft(const CDraft& draft) {
     const std::string json = CDraftStore::ToJson(draft);
     if (const std::optional<std::string> day = CDraftStore::Day(draft)) {
         m_pendingDraft = json;
-        m_dispatch.OpenDay(*day);
+        m_router.OpenDay(*day);
     } else {
         m_page.CallPageFunction(CWebPageView::kRestoreDraft, json);
     }
 }
 
-void CtaveloDlg::SavePositionOnce() {
+void CMainWindow::SavePositionOnce() {
     if (m_saved) {
         return;
     }
@@ -353,16 +353,16 @@ void CtaveloDlg::SavePositionOnce() {
     SaveWindowPosition(m_lastLeft, m_lastTop);
 }
 
-gboolean CtaveloDlg::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
-    auto* dlg = static_cast<CtaveloDlg*>(self);
+gboolean CMainWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
+    auto* dlg = static_cast<CMainWindow*>(self);
     // A maximised window is stored where it will stand once restored.
     dlg->RestoredPosition(dlg->m_lastLeft, dlg->m_lastTop);
     dlg->SavePositionOnce();
     return FALSE;
 }
 
-void CtaveloDlg::OnDestroy(GtkWidget*, gpointer self) {
-    auto* dlg = static_cast<CtaveloDlg*>(self);
+void CMainWindow::OnDestroy(GtkWidget*, gpointer self) {
+    auto* dlg = static_cast<CMainWindow*>(self);
     // A window destroyed without a close request still leaves its last known place behind.
     dlg->SavePositionOnce();
     if (dlg->m_running) {
@@ -370,8 +370,8 @@ void CtaveloDlg::OnDestroy(GtkWidget*, gpointer self) {
     }
 }
 
-gboolean CtaveloDlg::OnConfigure(GtkWidget* widget, GdkEvent*, gpointer self) {
-    auto* dlg = static_cast<CtaveloDlg*>(self);
+gboolean CMainWindow::OnConfigure(GtkWidget* widget, GdkEvent*, gpointer self) {
+    auto* dlg = static_cast<CMainWindow*>(self);
     if (!gtk_widget_get_mapped(widget)) {
         return FALSE;
     }
@@ -387,12 +387,12 @@ gboolean CtaveloDlg::OnConfigure(GtkWidget* widget, GdkEvent*, gpointer self) {
     if (dlg->m_saveTimer != 0) {
         g_source_remove(dlg->m_saveTimer);
     }
-    dlg->m_saveTimer = g_timeout_add(kSaveDelayMs, &CtaveloDlg::OnMoveRested, dlg);
+    dlg->m_saveTimer = g_timeout_add(kSaveDelayMs, &CMainWindow::OnMoveRested, dlg);
     return FALSE;
 }
 
-gboolean CtaveloDlg::OnMoveRested(gpointer self) {
-    auto* dlg = static_cast<CtaveloDlg*>(self);
+gboolean CMainWindow::OnMoveRested(gpointer self) {
+    auto* dlg = static_cast<CMainWindow*>(self);
     dlg->m_saveTimer = 0;
     if (!dlg->m_saved) {
         SaveWindowPosition(dlg->m_lastLeft, dlg->m_lastTop);
@@ -400,8 +400,8 @@ gboolean CtaveloDlg::OnMoveRested(gpointer self) {
     return G_SOURCE_REMOVE;
 }
 
-void CtaveloDlg::OnMonitorsChanged(GdkScreen*, gpointer self) {
-    auto* dlg = static_cast<CtaveloDlg*>(self);
+void CMainWindow::OnMonitorsChanged(GdkScreen*, gpointer self) {
+    auto* dlg = static_cast<CMainWindow*>(self);
     if (dlg->m_window == nullptr || dlg->IsMaximized()) {
         return;
     }

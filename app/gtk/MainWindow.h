@@ -23,7 +23,7 @@ namespace tavelo {
 
 // The program's one window: the pages in the frame it draws itself, the bridge to the routing,
 // the stored position restored at start and stored again when the window closes.
-class CtaveloDlg : public CMyHtmlDialog {
+class CMainWindow : public CFramedWindow {
 public:
     // The pages' area, from the dialog template (203 x 262 dialog units); the frame adds to it.
     static constexpr int kWidth = 355;
@@ -34,8 +34,8 @@ public:
     static constexpr const char* kWelcome =
         "欢迎您第一次使用，请点击“显示桌面”来查看 Tavelo 日历记事本。";
 
-    CtaveloDlg();
-    ~CtaveloDlg() override;
+    CMainWindow();
+    ~CMainWindow() override;
 
     // Shows the window, restores its place (or welcomes a first-time user) and runs until the
     // window is closed.
@@ -84,7 +84,7 @@ private:
     CIconWriter m_icons;
     CWindowSizer m_sizer;
     CScriptBridge m_bridge;
-    CServerFunDispatch m_dispatch;
+    CRequestRouter m_router;
     std::unique_ptr<CMessageBox> m_messages;
     std::unique_ptr<CReminders> m_reminders;
     std::unique_ptr<CDeepCheckRunner> m_deepCheck;

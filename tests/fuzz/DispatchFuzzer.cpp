@@ -85,10 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     QuietPlatform platform;
     CChosenFiles chosen;
-    CServerFunDispatch dispatch({platform, platform, platform, platform, chosen});
-    dispatch.SetInitialSize(800, 600);
+    CRequestRouter router({platform, platform, platform, platform, chosen});
+    router.SetInitialSize(800, 600);
     try {
-        dispatch.ServerFun(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
+        router.ServerFun(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
     } catch (const ServiceError&) {
     } catch (const StorageError&) {
     }

@@ -148,7 +148,7 @@ CPageTestRunner::CPageTestRunner(std::filesystem::path fixtures, std::filesystem
 
     m_bridge.SetRoute([this](const CScriptBridge::Arguments& a) {
         m_requests.push_back({a[0], a[1], a[2]});
-        m_dispatch->ServerFun(a[0], a[1], a[2], a[3], a[4], a[5]);
+        m_router->ServerFun(a[0], a[1], a[2], a[3], a[4], a[5]);
     });
     m_page.Scheme().SetBridge(
         [this](const std::string& origin, const std::string& method, const std::string& body) {
@@ -343,9 +343,8 @@ std::string CPageTestRunner::Prepare(const std::string& body) {
             return error;
         }
     }
-    m_dispatch = std::make_unique<CServerFunDispatch>(
-        CServerFunDispatch::Platform{m_bridge, m_pictures, *m_sizer, m_icons,
-                                     m_page.ChosenFiles()});
+    m_router = std::make_unique<CRequestRouter>(
+        CRequestRouter::Platform{m_bridge, m_pictures, *m_sizer, m_icons, m_page.ChosenFiles()});
     int viewWidth = kDefaultWidth;
     int viewHeight = kDefaultHeight;
     if (options.contains("size") && options["size"].is_array() && options["size"].size() == 2) {
@@ -353,7 +352,7 @@ std::string CPageTestRunner::Prepare(const std::string& body) {
         viewHeight = options["size"][1].get<int>();
         SizeView(viewWidth, viewHeight);
     }
-    m_dispatch->SetInitialSize(viewWidth + kFrame.width, viewHeight + kFrame.height);
+    m_router->SetInitialSize(viewWidth + kFrame.width, viewHeight + kFrame.height);
 
     if (options.contains("clock") && options["clock"].is_string()) {
         const auto clock = ReadFile(m_fixtures / "clock.js");

@@ -63,7 +63,7 @@ private:
     std::unique_ptr<CWindowSizer> m_sizer;
     CIconWriter m_icons;
     CScriptBridge m_bridge;
-    std::unique_ptr<CServerFunDispatch> m_dispatch;
+    std::unique_ptr<CRequestRouter> m_router;
     std::string m_suiteName;
     std::string m_suiteSource;
     std::vector<std::string> m_opened;

@@ -15,7 +15,7 @@ namespace tavelo {
 // The program's window with the frame it draws itself: a title bar with the logo, the caption and
 // the about, maximize and close buttons, thin borders, and the pages' view filling the rest. It
 // sits on the desktop below ordinary windows.
-class CMyHtmlDialog {
+class CFramedWindow {
 public:
     // The pages the system menu leads to, with their captions.
     struct MenuPage {
@@ -23,10 +23,10 @@ public:
         int id;
     };
 
-    CMyHtmlDialog();
-    virtual ~CMyHtmlDialog();
-    CMyHtmlDialog(const CMyHtmlDialog&) = delete;
-    CMyHtmlDialog& operator=(const CMyHtmlDialog&) = delete;
+    CFramedWindow();
+    virtual ~CFramedWindow();
+    CFramedWindow(const CFramedWindow&) = delete;
+    CFramedWindow& operator=(const CFramedWindow&) = delete;
 
     GtkWindow* Window() const { return GTK_WINDOW(m_window); }
     bool IsMaximized() const { return m_maximized; }
