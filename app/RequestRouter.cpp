@@ -39,9 +39,9 @@ void RemoveIcons(const std::vector<int64_t>& ids) {
     for (const int64_t id : ids) {
         const std::string name = "icon" + std::to_string(id) + ".png";
         try {
-            CSafeFile::Remove(IconFolder() / name);
-        } catch (const CSafeFile::Error& e) {
-            if (e.fault() != CSafeFile::Fault::Missing && e.fault() != CSafeFile::Fault::FolderLink) {
+            SafeFile::Remove(IconFolder() / name);
+        } catch (const SafeFile::Error& e) {
+            if (e.fault() != SafeFile::Fault::Missing && e.fault() != SafeFile::Fault::FolderLink) {
                 failed += (failed.empty() ? "" : "、") + name;
             }
         }
@@ -77,9 +77,9 @@ std::string UndoubleBackslashes(const std::string& text) {
     return out;
 }
 
-void CRequestRouter::ServerFun(const std::string& module, const std::string& action,
-                               const std::string& a1, const std::string& a2, const std::string& a3,
-                               const std::string& a4) {
+void RequestRouter::ServerFun(const std::string& module, const std::string& action,
+                              const std::string& a1, const std::string& a2, const std::string& a3,
+                              const std::string& a4) {
     // A request from any other module comes from a page other than the picture show, which must
     // not stay squeezed into the last picture's shape.
     if (module != "tpx") {
@@ -96,7 +96,7 @@ void CRequestRouter::ServerFun(const std::string& module, const std::string& act
     }
 }
 
-void CRequestRouter::Entries(const std::string& action, const std::string& a1,
+void RequestRouter::Entries(const std::string& action, const std::string& a1,
                              const std::string& a2, const std::string& a3, const std::string& a4) {
     IPageHost& page = m_platform.page;
     if (action == "getData" || action == "getDataByDays" || action == "getDayMarks") {
@@ -118,15 +118,15 @@ void CRequestRouter::Entries(const std::string& action, const std::string& a1,
         }
     } else if (action == "getDataByData") {
         // Only a day or a month the calendar names opens the list; any other text is refused.
-        const std::optional<CEntriesRequest> request = ParseEntriesCondition(a1);
-        if (!request || request->kind == CEntriesRequest::Kind::Id) {
+        const std::optional<EntriesRequest> request = ParseEntriesCondition(a1);
+        if (!request || request->kind == EntriesRequest::Kind::Id) {
             throw ServiceError("无法识别要显示的日期，记录列表未打开。");
         }
         m_strWhere = a1;
         page.LoadPage(HTML_shzl);
     } else if (action == "editRili") {
-        const std::optional<CEntriesRequest> request = ParseEntriesCondition(a1);
-        if (!request || request->kind != CEntriesRequest::Kind::Id) {
+        const std::optional<EntriesRequest> request = ParseEntriesCondition(a1);
+        if (!request || request->kind != EntriesRequest::Kind::Id) {
             throw ServiceError("这条记录的编号不正确，无法编辑。");
         }
         page.CallScript("EventSelFun", EntriesGet(*request));
@@ -147,8 +147,8 @@ void CRequestRouter::Entries(const std::string& action, const std::string& a1,
         }
         // A month's list is headed by the month's ledger; one that cannot be read is left out,
         // as the list reads such a table as empty.
-        const std::optional<CEntriesRequest> request = ParseEntriesCondition(m_strWhere);
-        if (request && request->kind == CEntriesRequest::Kind::Month) {
+        const std::optional<EntriesRequest> request = ParseEntriesCondition(m_strWhere);
+        if (request && request->kind == EntriesRequest::Kind::Month) {
             try {
                 page.CallScript("InitMonthTotal",
                                 EntriesMonthTotalText(request->first.substr(0, 7)));
@@ -168,13 +168,13 @@ void CRequestRouter::Entries(const std::string& action, const std::string& a1,
     }
 }
 
-void CRequestRouter::EntriesWritten() {
+void RequestRouter::EntriesWritten() {
     if (m_onEntriesWritten) {
         m_onEntriesWritten();
     }
 }
 
-void CRequestRouter::OpenDay(const std::string& day) {
+void RequestRouter::OpenDay(const std::string& day) {
     if (day.size() != 10) {
         return;
     }
@@ -185,8 +185,8 @@ void CRequestRouter::OpenDay(const std::string& day) {
     m_platform.page.LoadPage(HTML_shzl);
 }
 
-void CRequestRouter::PictureShow(const std::string& action, const std::string& a1,
-                                 const std::string& a2) {
+void RequestRouter::PictureShow(const std::string& action, const std::string& a1,
+                                const std::string& a2) {
     if (action == "changeSize") {
         if (PictureShowFitWindow(a1, m_dInitWidth, m_dInitHeight, m_platform.pictures,
                                  m_platform.window)) {
@@ -201,13 +201,13 @@ void CRequestRouter::PictureShow(const std::string& action, const std::string& a
     } else if (action == "delImg") {
         PictureShowDeletePicture(a1);
     } else if (action == "getSet") {
-        m_platform.page.CallScript("tpxSetup", CPictureShowSettings::Load().ToJson());
+        m_platform.page.CallScript("tpxSetup", PictureShowSettings::Load().ToJson());
     } else if (action == "saveSet") {
-        CPictureShowSettings::Save(a1, a2);
+        PictureShowSettings::Save(a1, a2);
     }
 }
 
-void CRequestRouter::RestoreWindow() {
+void RequestRouter::RestoreWindow() {
     if (m_bFitted) {
         m_bFitted = false;
         m_platform.window.ResizeWindow(static_cast<int>(m_dInitWidth),
@@ -215,9 +215,9 @@ void CRequestRouter::RestoreWindow() {
     }
 }
 
-void CRequestRouter::QuickLaunch(const std::string& action, const std::string& a1,
-                                 const std::string& a2, const std::string& a3,
-                                 const std::string& a4) {
+void RequestRouter::QuickLaunch(const std::string& action, const std::string& a1,
+                                const std::string& a2, const std::string& a3,
+                                const std::string& a4) {
     IPageHost& page = m_platform.page;
     if (action == "InitData") {
         const std::string items = QuickLaunchListItems();
@@ -238,10 +238,10 @@ void CRequestRouter::QuickLaunch(const std::string& action, const std::string& a
         const std::filesystem::path icons = IconFolder();
         try {
             // Checked before the target is stored, so a refusal leaves the board as it was.
-            CSafeFile::CheckFolder(icons);
-        } catch (const CSafeFile::Error& e) {
+            SafeFile::CheckFolder(icons);
+        } catch (const SafeFile::Error& e) {
             // Any other trouble with the folder only costs the icon, which is then skipped.
-            if (e.fault() == CSafeFile::Fault::FolderLink) {
+            if (e.fault() == SafeFile::Fault::FolderLink) {
                 throw ServiceError("图标文件夹 icons 是链接或文件，不是真正的文件夹，为安全起见不使用它");
             }
         }
@@ -253,7 +253,7 @@ void CRequestRouter::QuickLaunch(const std::string& action, const std::string& a
             m_platform.icons.SaveFileIconAsPng(folder ? target + "/" : target, png.string());
         }
     } else if (action == "getNode") {
-        const CQuickLaunchNodeRecord node = QuickLaunchGetNode(a1);
+        const QuickLaunchNodeRecord node = QuickLaunchGetNode(a1);
         if (node.m_nNodeID == 0) {
             throw ServiceError("找不到这个标签，它可能已被删除。");
         }
@@ -280,7 +280,7 @@ void CRequestRouter::QuickLaunch(const std::string& action, const std::string& a
     }
 }
 
-void CRequestRouter::About(const std::string& action) {
+void RequestRouter::About(const std::string& action) {
     if (action == "init") {
         m_platform.page.CallScript("EventAbout", AboutInit());
     } else if (action == "openWeb") {

@@ -11,7 +11,7 @@ namespace tavelo {
 
 // Routes the requests pages send with ServerFun(module, action, a1..a4) to the services, and
 // answers through the page host. Keeps the two values the entries page depends on.
-class CRequestRouter {
+class RequestRouter {
 public:
     struct Platform {
         IPageHost& page;
@@ -19,10 +19,10 @@ public:
         IWindowSizer& window;
         IIconWriter& icons;
         // The full paths behind the values the pages' file fields report.
-        const CChosenFiles& chosen;
+        const ChosenFiles& chosen;
     };
 
-    explicit CRequestRouter(Platform platform) : m_platform(platform) {}
+    explicit RequestRouter(Platform platform) : m_platform(platform) {}
 
     // Handles one request. A ServiceError from a service passes to the caller, which reports it
     // to the page; everything else is quiet.

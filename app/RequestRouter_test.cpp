@@ -57,8 +57,8 @@ protected:
 
     test::ScopedWorkDir m_dir;
     RecordingPlatform m_platform;
-    CChosenFiles m_chosen;
-    CRequestRouter m_router{{m_platform, m_platform, m_platform, m_platform, m_chosen}};
+    ChosenFiles m_chosen;
+    RequestRouter m_router{{m_platform, m_platform, m_platform, m_platform, m_chosen}};
 };
 
 TEST_F(RequestRouterTest, OpeningADayRemembersTheDayAndTheCondition) {

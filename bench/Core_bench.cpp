@@ -32,7 +32,7 @@ public:
     void ResizeWindow(int, int) override {}
     void SaveFileIconAsPng(const std::string&, const std::string&) override {}
     size_t m_answerBytes = 0;
-    CChosenFiles m_chosen;
+    ChosenFiles m_chosen;
 };
 
 class Silent : public IMessageBox {
@@ -75,7 +75,7 @@ void CalendarRequest(benchmark::State& state, const char* action, const char* fi
                      const char* last) {
     Database(state.range(0));
     NullPlatform platform;
-    CRequestRouter router({platform, platform, platform, platform, platform.m_chosen});
+    RequestRouter router({platform, platform, platform, platform, platform.m_chosen});
     for (auto _ : state) {
         router.ServerFun("shzl", action, first, last, "", "");
     }
@@ -106,7 +106,7 @@ void BM_MonthTotal(benchmark::State& state) {
 void BM_MonthList(benchmark::State& state) {
     Database(state.range(0));
     NullPlatform platform;
-    CRequestRouter router({platform, platform, platform, platform, platform.m_chosen});
+    RequestRouter router({platform, platform, platform, platform, platform.m_chosen});
     for (auto _ : state) {
         router.ServerFun("shzl", "getDataByData",
                          " time>='2015-05-01' and time<'2015-06-01' ORDER BY time DESC", "", "",
@@ -118,7 +118,7 @@ void BM_MonthList(benchmark::State& state) {
 void BM_AddData(benchmark::State& state) {
     Database(state.range(0));
     NullPlatform platform;
-    CRequestRouter router({platform, platform, platform, platform, platform.m_chosen});
+    RequestRouter router({platform, platform, platform, platform, platform.m_chosen});
     for (auto _ : state) {
         router.ServerFun("shzl", "addData", "2030-01-01 08:00", "sb", "0", "benchmark");
     }

@@ -27,7 +27,7 @@ std::string EntriesGetDays(const std::string& first, const std::string& last);
 std::string EntriesDayMarks(const std::string& first, const std::string& last);
 
 // What the entries list and the edit dialog ask for with the conditions their pages send.
-struct CEntriesRequest {
+struct EntriesRequest {
     enum class Kind { Day, Month, Id };
     Kind kind = Kind::Day;
     // The day ("YYYY-MM-DD"), or the month's first day and the first day after it (December's
@@ -41,14 +41,14 @@ struct CEntriesRequest {
 // " time>='D ' and time<='D 23:59:59' ORDER BY time DESC", a month's
 // " time>='Y-M-01' and time<'Y-M+1-01' ORDER BY time DESC" and an entry's " id==N"; nothing for
 // any other text, which is then never run.
-std::optional<CEntriesRequest> ParseEntriesCondition(const std::string& where);
+std::optional<EntriesRequest> ParseEntriesCondition(const std::string& where);
 
 // The entries a condition asks for as rows ['type',amount,'remark','time','id'], newest first
 // for a day or month; the empty text when none matches or the condition is not one the pages
 // send. A day's or month's rows carry each text cut to what the list can show, ending in "…"
 // when it was cut; the row for one id carries its whole text, for the edit dialog.
 std::string EntriesGetWhere(const std::string& where);
-std::string EntriesGet(const CEntriesRequest& request);
+std::string EntriesGet(const EntriesRequest& request);
 
 // The writes throw StorageError, saying why, when nothing was stored.
 void EntriesAdd(const std::string& time, const std::string& type, const std::string& amount,
@@ -67,7 +67,7 @@ double EntriesSum();
 
 // A month's ledger: income is the sum of its positive amounts, spending the sum of its negative
 // ones (so at most 0) and the balance their sum.
-struct CMonthTotal {
+struct MonthTotal {
     double income = 0.0;
     double spending = 0.0;
     double balance = 0.0;
@@ -76,7 +76,7 @@ struct CMonthTotal {
 // The ledger of month "YYYY-MM" over the entries its month list shows (time from "YYYY-MM-01" up
 // to the first day of the next month), amounts without a finite value left out; nothing when the
 // text names no month. Throws StorageError, saying why, when the entries cannot be read.
-std::optional<CMonthTotal> EntriesMonthTotal(std::string_view month);
+std::optional<MonthTotal> EntriesMonthTotal(std::string_view month);
 
 // The same as the pages read it: a JSON array [income, spending, balance]; empty when the text
 // names no month.

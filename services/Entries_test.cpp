@@ -283,7 +283,7 @@ TEST_F(EntriesTest, AHugeNoteIsCutInTheListsAndWholeInTheEditor) {
 // The forms the pages send are read as a day, a month or an id; every other text, however close,
 // is no request at all and nothing runs.
 TEST_F(EntriesTest, RecognisesExactlyTheConditionsThePagesSend) {
-    using Kind = CEntriesRequest::Kind;
+    using Kind = EntriesRequest::Kind;
     struct Accepted {
         std::string where;
         Kind kind;

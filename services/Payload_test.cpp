@@ -8,8 +8,8 @@ namespace tavelo {
 namespace {
 
 TEST(Payload, ListsAreBuiltWithTheLastCharacterReplaced) {
-    EXPECT_EQ(CListBuilder().Finish(), "]");
-    CListBuilder list;
+    EXPECT_EQ(ListBuilder().Finish(), "]");
+    ListBuilder list;
     list.Append("'a'");
     list.Append("'b'");
     EXPECT_EQ(list.Finish(), "['a','b']");

@@ -22,11 +22,11 @@ protected:
 TEST_F(PictureShowSettingsTest, StoresTheIntervalAndOrderInTheirOwnRowBesideThePosition) {
     Run("insert into parameter(name,parameter1,parameter2) "
         "values('pos','10.00000000','20.00000000')");
-    EXPECT_EQ(CPictureShowSettings::Load().ToJson(), R"({"order":"name","seconds":2})");
-    CPictureShowSettings::Save("5", "random");
-    EXPECT_EQ(CPictureShowSettings::Load().ToJson(), R"({"order":"random","seconds":5})");
-    CPictureShowSettings::Save("60", "name");
-    EXPECT_EQ(CPictureShowSettings::Load().ToJson(), R"({"order":"name","seconds":60})");
+    EXPECT_EQ(PictureShowSettings::Load().ToJson(), R"({"order":"name","seconds":2})");
+    PictureShowSettings::Save("5", "random");
+    EXPECT_EQ(PictureShowSettings::Load().ToJson(), R"({"order":"random","seconds":5})");
+    PictureShowSettings::Save("60", "name");
+    EXPECT_EQ(PictureShowSettings::Load().ToJson(), R"({"order":"name","seconds":60})");
     DbConnection db = OpenDatabase();
     std::vector<std::string> rows;
     ASSERT_TRUE(QueryRows(
@@ -36,7 +36,7 @@ TEST_F(PictureShowSettingsTest, StoresTheIntervalAndOrderInTheirOwnRowBesideTheP
 }
 
 TEST_F(PictureShowSettingsTest, RefusesValuesTheShowDoesNotOfferAndKeepsTheStoredOnes) {
-    CPictureShowSettings::Save("3", "random");
+    PictureShowSettings::Save("3", "random");
     const struct {
         const char* seconds;
         const char* order;
@@ -48,24 +48,24 @@ TEST_F(PictureShowSettingsTest, RefusesValuesTheShowDoesNotOfferAndKeepsTheStore
     };
     for (const auto& c : cases) {
         try {
-            CPictureShowSettings::Save(c.seconds, c.order);
+            PictureShowSettings::Save(c.seconds, c.order);
             ADD_FAILURE() << c.seconds << " " << c.order << " was stored";
         } catch (const ServiceError& e) {
             EXPECT_STREQ(e.what(), c.reason) << c.seconds << " " << c.order;
         }
     }
-    EXPECT_EQ(CPictureShowSettings::Load().ToJson(), R"({"order":"random","seconds":3})");
+    EXPECT_EQ(PictureShowSettings::Load().ToJson(), R"({"order":"random","seconds":3})");
 }
 
 TEST_F(PictureShowSettingsTest, AStoredRowThatMakesNoSenseGivesTheDefaults) {
     Run("insert into parameter(name,parameter1,parameter2) values('tpx','-1; drop','sideways')");
-    EXPECT_EQ(CPictureShowSettings::Load().ToJson(), R"({"order":"name","seconds":2})");
+    EXPECT_EQ(PictureShowSettings::Load().ToJson(), R"({"order":"name","seconds":2})");
 }
 
 TEST_F(PictureShowSettingsTest, AFileThatCannotBeWrittenSaysSo) {
     Run("drop table parameter");
-    EXPECT_EQ(CPictureShowSettings::Load().ToJson(), R"({"order":"name","seconds":2})");
-    EXPECT_THROW(CPictureShowSettings::Save("5", "name"), ServiceError);
+    EXPECT_EQ(PictureShowSettings::Load().ToJson(), R"({"order":"name","seconds":2})");
+    EXPECT_THROW(PictureShowSettings::Save("5", "name"), ServiceError);
 }
 
 }  // namespace

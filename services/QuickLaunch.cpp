@@ -14,13 +14,13 @@ namespace tavelo {
 namespace {
 
 // Quick-launch lists answer "[]", not the bare "]", when empty.
-std::string FinishQuickLaunchList(CListBuilder& list) {
+std::string FinishQuickLaunchList(ListBuilder& list) {
     return list.Empty() ? "[]" : list.Finish();
 }
 
-std::string NodeList(const std::vector<CQuickLaunchNodeRecord>& nodes) {
-    CListBuilder list;
-    for (const CQuickLaunchNodeRecord& n : nodes) {
+std::string NodeList(const std::vector<QuickLaunchNodeRecord>& nodes) {
+    ListBuilder list;
+    for (const QuickLaunchNodeRecord& n : nodes) {
         list.Append("['" + std::to_string(n.m_nNodeID) + "'," +
                     TextItem(FromCodePage(n.m_strNodeName), Backslashes::StoredDoubled) + "," +
                     TextItem(FromCodePage(n.m_strNodePath), Backslashes::StoredDoubled) + "]");
@@ -71,19 +71,19 @@ template <typename Record>
 Record Existing(sqlite3* db, const char* table, const char* key, const std::string& idText,
                 const char* refusal) {
     const int64_t id = RequireQuickLaunchId(idText, refusal);
-    const auto rows = CDbTable<Record>(db, table).SelectOrRaise(std::string(key) + "=?", {id});
+    const auto rows = DbTable<Record>(db, table).SelectOrRaise(std::string(key) + "=?", {id});
     if (rows.empty()) {
         throw ServiceError(refusal);
     }
     return rows.front();
 }
 
-CQuickLaunchItemRecord ExistingItem(sqlite3* db, const std::string& itemId) {
-    return Existing<CQuickLaunchItemRecord>(db, "rjbqhItem", "itemID", itemId, kNoItem);
+QuickLaunchItemRecord ExistingItem(sqlite3* db, const std::string& itemId) {
+    return Existing<QuickLaunchItemRecord>(db, "rjbqhItem", "itemID", itemId, kNoItem);
 }
 
-CQuickLaunchNodeRecord ExistingNode(sqlite3* db, const std::string& nodeId) {
-    return Existing<CQuickLaunchNodeRecord>(db, "rjbqhNode", "nodeID", nodeId, kNoNode);
+QuickLaunchNodeRecord ExistingNode(sqlite3* db, const std::string& nodeId) {
+    return Existing<QuickLaunchNodeRecord>(db, "rjbqhNode", "nodeID", nodeId, kNoNode);
 }
 
 void Run(sqlite3* db, const std::string& sql, const SqlValues& values) {
@@ -96,10 +96,10 @@ void Run(sqlite3* db, const std::string& sql, const SqlValues& values) {
 
 std::string QuickLaunchListItems() {
     DbConnection db = OpenQuickLaunch();
-    const auto items = CDbTable<CQuickLaunchItemRecord>(db.get(), "rjbqhItem").SelectAll();
+    const auto items = DbTable<QuickLaunchItemRecord>(db.get(), "rjbqhItem").SelectAll();
     CloseDatabase(db);
-    CListBuilder list;
-    for (const CQuickLaunchItemRecord& item : items) {
+    ListBuilder list;
+    for (const QuickLaunchItemRecord& item : items) {
         list.Append("['" + std::to_string(item.m_nItemID) + "'," +
                     TextItem(FromCodePage(item.m_strItemName)) + "]");
     }
@@ -108,7 +108,7 @@ std::string QuickLaunchListItems() {
 
 std::string QuickLaunchListFirstItemNodes(int64_t& firstItemId) {
     DbConnection db = OpenQuickLaunch();
-    const auto items = CDbTable<CQuickLaunchItemRecord>(db.get(), "rjbqhItem").SelectAll();
+    const auto items = DbTable<QuickLaunchItemRecord>(db.get(), "rjbqhItem").SelectAll();
     CloseDatabase(db);
     if (items.empty()) {
         firstItemId = 0;
@@ -121,16 +121,16 @@ std::string QuickLaunchListFirstItemNodes(int64_t& firstItemId) {
 std::string QuickLaunchListNodes(int64_t itemId) {
     DbConnection db = OpenQuickLaunch();
     const auto nodes =
-        CDbTable<CQuickLaunchNodeRecord>(db.get(), "rjbqhNode").Select("itemID=?", {itemId});
+        DbTable<QuickLaunchNodeRecord>(db.get(), "rjbqhNode").Select("itemID=?", {itemId});
     CloseDatabase(db);
     return NodeList(nodes);
 }
 
 void QuickLaunchAddItem(const std::string& name) {
     DbConnection db = OpenQuickLaunch();
-    CQuickLaunchItemRecord item;
+    QuickLaunchItemRecord item;
     item.m_strItemName = ToCodePage(name);
-    if (!CDbTable<CQuickLaunchItemRecord>(db.get(), "rjbqhItem").Insert(item)) {
+    if (!DbTable<QuickLaunchItemRecord>(db.get(), "rjbqhItem").Insert(item)) {
         StorageError::Raise(db.get());
     }
 }
@@ -142,26 +142,26 @@ std::optional<int64_t> QuickLaunchAddNode(const std::string& itemId, const std::
         throw ServiceError("分类的编号不正确，未添加。");
     }
     DbConnection db = OpenQuickLaunch();
-    CQuickLaunchNodeRecord node;
+    QuickLaunchNodeRecord node;
     node.m_nItemID = *item;
     node.m_strNodeName = ToCodePage(name);
     node.m_strNodePath = ToCodePage(path);
     // The id is the one this very insert was given, never the largest id of the table, so a
     // failed insert cannot make the caller overwrite another node's icon.
-    if (!CDbTable<CQuickLaunchNodeRecord>(db.get(), "rjbqhNode").Insert(node)) {
+    if (!DbTable<QuickLaunchNodeRecord>(db.get(), "rjbqhNode").Insert(node)) {
         StorageError::Raise(db.get());
     }
     return LastInsertId(db.get());
 }
 
-CQuickLaunchNodeRecord QuickLaunchGetNode(const std::string& nodeId) {
+QuickLaunchNodeRecord QuickLaunchGetNode(const std::string& nodeId) {
     const std::optional<int64_t> id = ParseId(nodeId);
     if (!id) {
         return {};
     }
     DbConnection db = OpenQuickLaunch();
-    CQuickLaunchNodeRecord node =
-        CDbTable<CQuickLaunchNodeRecord>(db.get(), "rjbqhNode").SelectOne("nodeID", *id);
+    QuickLaunchNodeRecord node =
+        DbTable<QuickLaunchNodeRecord>(db.get(), "rjbqhNode").SelectOne("nodeID", *id);
     CloseDatabase(db);
     node.m_strNodeName = FromCodePage(node.m_strNodeName);
     node.m_strNodePath = FromCodePage(node.m_strNodePath);
@@ -175,14 +175,14 @@ namespace tavelo {
 void QuickLaunchRenameItem(const std::string& itemId, const std::string& name) {
     const std::string stored = CheckedName(name);
     DbConnection db = OpenQuickLaunch();
-    const CQuickLaunchItemRecord item = ExistingItem(db.get(), itemId);
+    const QuickLaunchItemRecord item = ExistingItem(db.get(), itemId);
     Run(db.get(), "update rjbqhItem set itemName=? where itemID=?", {stored, item.m_nItemID});
 }
 
 void QuickLaunchRenameNode(const std::string& nodeId, const std::string& name) {
     std::string stored = CheckedName(name);
     DbConnection db = OpenQuickLaunch();
-    const CQuickLaunchNodeRecord node = ExistingNode(db.get(), nodeId);
+    const QuickLaunchNodeRecord node = ExistingNode(db.get(), nodeId);
     // Names are kept with their backslashes doubled; a backslash is one byte in both encodings.
     std::string doubled;
     for (char c : stored) {
@@ -196,8 +196,8 @@ void QuickLaunchRenameNode(const std::string& nodeId, const std::string& name) {
 
 void QuickLaunchMoveNode(const std::string& nodeId, const std::string& itemId) {
     DbConnection db = OpenQuickLaunch();
-    const CQuickLaunchNodeRecord node = ExistingNode(db.get(), nodeId);
-    const CQuickLaunchItemRecord item = ExistingItem(db.get(), itemId);
+    const QuickLaunchNodeRecord node = ExistingNode(db.get(), nodeId);
+    const QuickLaunchItemRecord item = ExistingItem(db.get(), itemId);
     Run(db.get(), "update rjbqhNode set itemID=? where nodeID=?", {item.m_nItemID, node.m_nNodeID});
 }
 
@@ -207,19 +207,19 @@ int64_t QuickLaunchCountNodes(const std::string& itemId) {
         return 0;
     }
     DbConnection db = OpenQuickLaunch();
-    return static_cast<int64_t>(CDbTable<CQuickLaunchNodeRecord>(db.get(), "rjbqhNode")
+    return static_cast<int64_t>(DbTable<QuickLaunchNodeRecord>(db.get(), "rjbqhNode")
                                     .SelectOrRaise("itemID=?", {*id})
                                     .size());
 }
 
 std::vector<int64_t> QuickLaunchDeleteItem(const std::string& itemId) {
     DbConnection db = OpenQuickLaunch();
-    const CQuickLaunchItemRecord item = ExistingItem(db.get(), itemId);
+    const QuickLaunchItemRecord item = ExistingItem(db.get(), itemId);
     Run(db.get(), "begin immediate", {});
     std::vector<int64_t> gone;
     try {
-        for (const CQuickLaunchNodeRecord& n :
-             CDbTable<CQuickLaunchNodeRecord>(db.get(), "rjbqhNode")
+        for (const QuickLaunchNodeRecord& n :
+             DbTable<QuickLaunchNodeRecord>(db.get(), "rjbqhNode")
                  .SelectOrRaise("itemID=?", {item.m_nItemID})) {
             gone.push_back(n.m_nNodeID);
         }
@@ -236,7 +236,7 @@ std::vector<int64_t> QuickLaunchDeleteItem(const std::string& itemId) {
 
 void QuickLaunchDeleteNode(const std::string& nodeId) {
     DbConnection db = OpenQuickLaunch();
-    const CQuickLaunchNodeRecord node = ExistingNode(db.get(), nodeId);
+    const QuickLaunchNodeRecord node = ExistingNode(db.get(), nodeId);
     Run(db.get(), "delete from rjbqhNode where nodeID=?", {node.m_nNodeID});
 }
 

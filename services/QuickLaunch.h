@@ -33,7 +33,7 @@ std::optional<int64_t> QuickLaunchAddNode(const std::string& itemId, const std::
 
 // The node with the id (texts in UTF-8), or an empty record when none has it or the text is not
 // an id.
-CQuickLaunchNodeRecord QuickLaunchGetNode(const std::string& nodeId);
+QuickLaunchNodeRecord QuickLaunchGetNode(const std::string& nodeId);
 
 // The longest name a category or target may have, in characters.
 inline constexpr size_t kQuickLaunchMaxNameChars = 64;

@@ -20,13 +20,13 @@ constexpr const char* kNoDisplay =
     "or in one step: xvfb-run -a tavelo-launch\n";
 
 gboolean CloseOnSignal(gpointer dlg) {
-    static_cast<CMainWindow*>(dlg)->EndNow();
+    static_cast<MainWindow*>(dlg)->EndNow();
     return G_SOURCE_CONTINUE;
 }
 
 }  // namespace
 
-int CApplication::Run(int argc, char** argv) {
+int Application::Run(int argc, char** argv) {
     // Window positions are core to the program and only X11 lets a window place itself.
     gdk_set_allowed_backends("x11");
     g_set_prgname("tavelo");
@@ -35,7 +35,7 @@ int CApplication::Run(int argc, char** argv) {
         std::fputs(kNoDisplay, stderr);
         return 1;
     }
-    CMainWindow dlg;
+    MainWindow dlg;
     // Ending the session or the terminal ends the program even while a message is up, and the
     // position is stored as on any close.
     const guint term = g_unix_signal_add(SIGTERM, &CloseOnSignal, &dlg);

@@ -5,7 +5,7 @@
 namespace tavelo {
 
 // Reads a picture's size from its file header with GdkPixbuf.
-class CPictureProbe : public IPictureProbe {
+class PictureProbe : public IPictureProbe {
 public:
     std::optional<PixelSize> PictureSize(const std::string& path) override;
 };

@@ -48,7 +48,7 @@ std::string LargeJpeg() {
 
 void BM_FitLargeJpeg(benchmark::State& state) {
     const std::string address = "file://" + LargeJpeg();
-    tavelo::CPictureProbe probe;
+    tavelo::PictureProbe probe;
     CountingSizer sizer;
     for (auto _ : state) {
         tavelo::PictureShowFitWindow(address, 363, 519, probe, sizer);

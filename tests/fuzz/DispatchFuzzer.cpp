@@ -62,7 +62,7 @@ void EnterWorkDir() {
             fs::remove_all(folder, ec);
         });
         NoMessages messages;
-        tavelo::CDatabaseCheck(messages, 1772366400).Run();
+        tavelo::DatabaseCheck(messages, 1772366400).Run();
         return true;
     }();
     (void)entered;
@@ -84,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fields.resize(6);
 
     QuietPlatform platform;
-    CChosenFiles chosen;
-    CRequestRouter router({platform, platform, platform, platform, chosen});
+    ChosenFiles chosen;
+    RequestRouter router({platform, platform, platform, platform, chosen});
     router.SetInitialSize(800, 600);
     try {
         router.ServerFun(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
