@@ -5,7 +5,7 @@
 
 #include "services/About.h"
 #include "services/Entries.h"
-#include "services/Payload.h"
+#include "services/AnswerLiteral.h"
 #include "services/PictureShowSettings.h"
 #include "services/QuickLaunch.h"
 #include "storage/DbRecord.h"

@@ -7,7 +7,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "services/Payload.h"
+#include "services/AnswerLiteral.h"
 #include "services/PictureShow.h"
 #include "storage/Database.h"
 #include "storage/DbRecord.h"

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "services/Payload.h"
+#include "services/AnswerLiteral.h"
 #include "storage/SafeFile.h"
 
 namespace tavelo {

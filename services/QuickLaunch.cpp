@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "services/Payload.h"
+#include "services/AnswerLiteral.h"
 #include "services/PictureShow.h"
 #include "storage/Database.h"
 #include "storage/DbTable.h"

@@ -1,4 +1,4 @@
-#include "services/Payload.h"
+#include "services/AnswerLiteral.h"
 
 #include <cmath>
 
