@@ -18,7 +18,7 @@ std::string_view BaseName(std::string_view path) {
 
 }  // namespace
 
-void CChosenFiles::Remember(std::vector<std::string> paths) {
+void ChosenFiles::Remember(std::vector<std::string> paths) {
     for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
         if (it->empty()) {
             continue;
@@ -28,11 +28,11 @@ void CChosenFiles::Remember(std::vector<std::string> paths) {
     }
 }
 
-std::string CChosenFiles::PageValue(const std::string& path) {
+std::string ChosenFiles::PageValue(const std::string& path) {
     return kFakePath + std::string(BaseName(path));
 }
 
-std::string CChosenFiles::Resolve(const std::string& pageValue) const {
+std::string ChosenFiles::Resolve(const std::string& pageValue) const {
     const std::string_view prefix = kFakePath;
     if (!pageValue.starts_with(prefix)) {
         return pageValue;

@@ -8,7 +8,7 @@ namespace tavelo {
 // The files the user picked in the native file dialog for a page's file field. A web page only
 // ever sees "C:\fakepath\<name>" as such a field's value; this gives the routing back the full
 // path the user chose.
-class CChosenFiles {
+class ChosenFiles {
 public:
     // Remembers the absolute paths of one choice; a later choice wins over an earlier one.
     void Remember(std::vector<std::string> paths);

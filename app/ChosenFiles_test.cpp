@@ -6,7 +6,7 @@ namespace tavelo {
 namespace {
 
 TEST(ChosenFilesTest, ResolvesOnlyTheFakePathOfARememberedName) {
-    CChosenFiles chosen;
+    ChosenFiles chosen;
     chosen.Remember({"/home/u/docs/report.pdf", "/home/u/a\\b.txt", "/srv/music/"});
     struct Case {
         std::string value, expected;
@@ -27,13 +27,13 @@ TEST(ChosenFilesTest, ResolvesOnlyTheFakePathOfARememberedName) {
     for (const Case& c : cases) {
         EXPECT_EQ(chosen.Resolve(c.value), c.expected) << c.value;
         if (c.value != c.expected) {
-            EXPECT_EQ(CChosenFiles::PageValue(c.expected), c.value);
+            EXPECT_EQ(ChosenFiles::PageValue(c.expected), c.value);
         }
     }
 }
 
 TEST(ChosenFilesTest, TheLatestChoiceOfANameWins) {
-    CChosenFiles chosen;
+    ChosenFiles chosen;
     chosen.Remember({"/a/notes.txt"});
     chosen.Remember({"/b/notes.txt", "/b/other.txt"});
     EXPECT_EQ(chosen.Resolve("C:\\fakepath\\notes.txt"), "/b/notes.txt");

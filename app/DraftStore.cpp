@@ -61,12 +61,12 @@ std::string Opening(const std::string& text, std::size_t chars) {
 
 }  // namespace
 
-std::optional<CDraft> CDraftStore::Parse(std::string_view json) {
+std::optional<Draft> DraftStore::Parse(std::string_view json) {
     const Json object = Json::parse(json, nullptr, false);
     if (!object.is_object()) {
         return std::nullopt;
     }
-    CDraft d;
+    Draft d;
     const auto income = object.find("income");
     if (!Text(object, "kind", kMaxFieldBytes, d.kind) ||
         !Text(object, "mode", kMaxFieldBytes, d.mode) ||
@@ -91,40 +91,40 @@ std::optional<CDraft> CDraftStore::Parse(std::string_view json) {
     return d;
 }
 
-std::string CDraftStore::ToJson(const CDraft& d) {
+std::string DraftStore::ToJson(const Draft& d) {
     const Json object{{"kind", d.kind}, {"mode", d.mode},     {"id", d.id},
                       {"date", d.date}, {"hour", d.hour},     {"minute", d.minute},
                       {"text", d.text}, {"amount", d.amount}, {"income", d.income}};
     return object.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-const std::optional<CDraft>& CDraftStore::Load() {
+const std::optional<Draft>& DraftStore::Load() {
     try {
-        m_current = Parse(CSafeFile::Read(m_file, kMaxFileBytes));
-    } catch (const CSafeFile::Error&) {
+        m_current = Parse(SafeFile::Read(m_file, kMaxFileBytes));
+    } catch (const SafeFile::Error&) {
         // Nothing that can be read as a draft is one; the file is left as it is.
         m_current.reset();
     }
     return m_current;
 }
 
-void CDraftStore::Keep(const CDraft& draft) {
+void DraftStore::Keep(const Draft& draft) {
     m_current = draft;
-    CSafeFile::Write(m_file, ToJson(draft) + "\n");
+    SafeFile::Write(m_file, ToJson(draft) + "\n");
 }
 
-void CDraftStore::Clear() {
+void DraftStore::Clear() {
     m_current.reset();
     try {
-        CSafeFile::Remove(m_file);
-    } catch (const CSafeFile::Error& e) {
-        if (e.fault() != CSafeFile::Fault::Missing) {
+        SafeFile::Remove(m_file);
+    } catch (const SafeFile::Error& e) {
+        if (e.fault() != SafeFile::Fault::Missing) {
             throw;
         }
     }
 }
 
-std::string CDraftStore::Offer(const CDraft& d) {
+std::string DraftStore::Offer(const Draft& d) {
     const char* what = d.kind == "jz" ? "记账" : d.kind == "tx" ? "提醒" : "记事";
     const std::string opening = Opening(d.text, kOpeningChars);
     std::string text = std::string("上次有未保存的") + what;
@@ -134,7 +134,7 @@ std::string CDraftStore::Offer(const CDraft& d) {
     return text + "，是否继续编辑？";
 }
 
-std::optional<std::string> CDraftStore::Day(const CDraft& d) {
+std::optional<std::string> DraftStore::Day(const Draft& d) {
     std::smatch m;
     if (!std::regex_match(d.date, m, std::regex(R"(\s*([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})\s*)"))) {
         return std::nullopt;

@@ -20,23 +20,23 @@ std::string Content(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-CDraft Note(const std::string& text) {
-    return CDraft{"sb", "add", "", "2026-12-13", "7", "5", text, "", true};
+Draft Note(const std::string& text) {
+    return Draft{"sb", "add", "", "2026-12-13", "7", "5", text, "", true};
 }
 
 // What is typed comes back exactly from the file, read by a later run of the program.
 TEST(DraftStore, KeepsTheDraftAcrossRunsExactlyAsTyped) {
     test::ScopedWorkDir dir;
-    const CDraft cases[] = {
+    const Draft cases[] = {
         Note("今天下午三点开会\n带上“预算表”\r\n\t第三行"),
         Note("<b>not markup</b> & \"quoted\" \\ back\\slash"),
         Note(""),
-        CDraft{"jz", "edit", "9223372036854775807", "2026-1-5", "12", "30", "午饭", "25.5x", false},
-        CDraft{"tx", "edit", "-3", "２０２６-12-13", "", "99", "提醒 🎉", "", true},
+        Draft{"jz", "edit", "9223372036854775807", "2026-1-5", "12", "30", "午饭", "25.5x", false},
+        Draft{"tx", "edit", "-3", "２０２６-12-13", "", "99", "提醒 🎉", "", true},
     };
-    for (const CDraft& draft : cases) {
-        CDraftStore(CDraftStore::kFileName).Keep(draft);
-        CDraftStore later;
+    for (const Draft& draft : cases) {
+        DraftStore(DraftStore::kFileName).Keep(draft);
+        DraftStore later;
         EXPECT_EQ(later.Load(), draft) << draft.text;
         EXPECT_EQ(later.Current(), draft);
     }
@@ -46,8 +46,8 @@ TEST(DraftStore, KeepsTheDraftAcrossRunsExactlyAsTyped) {
 // it is, and a link is never followed.
 TEST(DraftStore, IgnoresDamagedForeignOrPlantedFiles) {
     test::ScopedWorkDir dir;
-    const std::string good = CDraftStore::ToJson(Note("好"));
-    ASSERT_TRUE(CDraftStore::Parse(good));
+    const std::string good = DraftStore::ToJson(Note("好"));
+    ASSERT_TRUE(DraftStore::Parse(good));
     auto with = [&](const std::string& key, const std::string& value) {
         std::string text = good;
         const std::size_t at = text.find("\"" + key + "\":");
@@ -73,56 +73,56 @@ TEST(DraftStore, IgnoresDamagedForeignOrPlantedFiles) {
          with("mode", "\"edit\"").replace(good.find("\"id\":\"\""), 7, "\"id\":\"1 or 1=1\"")},
         {"a long date", with("date", "\"" + std::string(100, '1') + "\"")},
         {"text beyond the bound",
-         with("text", "\"" + std::string(CDraftStore::kMaxTextBytes + 1, 'a') + "\"")},
-        {"huge", std::string(CDraftStore::kMaxFileBytes + 10, ' ') + good},
+         with("text", "\"" + std::string(DraftStore::kMaxTextBytes + 1, 'a') + "\"")},
+        {"huge", std::string(DraftStore::kMaxFileBytes + 10, ' ') + good},
         {"bad UTF-8", with("text", "\"\xff\xfe\"")},
         {"deeply nested", std::string(100000, '[') + std::string(100000, ']')},
     };
     for (const auto& c : cases) {
-        Put(CDraftStore::kFileName, c.content);
-        CDraftStore store;
+        Put(DraftStore::kFileName, c.content);
+        DraftStore store;
         EXPECT_FALSE(store.Load()) << c.what;
-        EXPECT_EQ(Content(CDraftStore::kFileName), c.content) << c.what;
+        EXPECT_EQ(Content(DraftStore::kFileName), c.content) << c.what;
     }
 
-    fs::remove(CDraftStore::kFileName);
-    EXPECT_FALSE(CDraftStore().Load()) << "no file";
-    fs::create_directory(CDraftStore::kFileName);
-    EXPECT_FALSE(CDraftStore().Load()) << "a folder";
-    fs::remove(CDraftStore::kFileName);
+    fs::remove(DraftStore::kFileName);
+    EXPECT_FALSE(DraftStore().Load()) << "no file";
+    fs::create_directory(DraftStore::kFileName);
+    EXPECT_FALSE(DraftStore().Load()) << "a folder";
+    fs::remove(DraftStore::kFileName);
 
     Put("elsewhere.json", good);
-    fs::create_symlink(dir.Path() / "elsewhere.json", CDraftStore::kFileName);
-    EXPECT_FALSE(CDraftStore().Load()) << "a link to a good draft";
-    CDraftStore store;
+    fs::create_symlink(dir.Path() / "elsewhere.json", DraftStore::kFileName);
+    EXPECT_FALSE(DraftStore().Load()) << "a link to a good draft";
+    DraftStore store;
     store.Keep(Note("新的"));
     EXPECT_EQ(Content("elsewhere.json"), good) << "a draft was written through a link";
-    EXPECT_FALSE(fs::is_symlink(CDraftStore::kFileName));
-    EXPECT_EQ(CDraftStore().Load(), Note("新的"));
+    EXPECT_FALSE(fs::is_symlink(DraftStore::kFileName));
+    EXPECT_EQ(DraftStore().Load(), Note("新的"));
 }
 
 // A saved or cancelled dialog leaves nothing behind to offer.
 TEST(DraftStore, ClearedDraftIsGoneFromMemoryAndFile) {
     test::ScopedWorkDir dir;
-    CDraftStore store;
+    DraftStore store;
     store.Clear();  // nothing kept yet
     store.Keep(Note("写了一半"));
     store.Clear();
     EXPECT_FALSE(store.Current());
-    EXPECT_FALSE(fs::exists(CDraftStore::kFileName));
-    EXPECT_FALSE(CDraftStore().Load());
+    EXPECT_FALSE(fs::exists(DraftStore::kFileName));
+    EXPECT_FALSE(DraftStore().Load());
 
     // A planted link is removed itself, never what it points to.
     Put("elsewhere.json", "keep me");
-    fs::create_symlink(dir.Path() / "elsewhere.json", CDraftStore::kFileName);
-    CDraftStore().Clear();
-    EXPECT_FALSE(fs::is_symlink(CDraftStore::kFileName));
+    fs::create_symlink(dir.Path() / "elsewhere.json", DraftStore::kFileName);
+    DraftStore().Clear();
+    EXPECT_FALSE(fs::is_symlink(DraftStore::kFileName));
     EXPECT_EQ(Content("elsewhere.json"), "keep me");
 }
 
 TEST(DraftStore, OfferShowsTheStartOfTheTextOnOneLine) {
     const struct {
-        CDraft draft;
+        Draft draft;
         const char* offer;
     } cases[] = {
         {Note("买菜"), "上次有未保存的记事：“买菜”，是否继续编辑？"},
@@ -135,13 +135,13 @@ TEST(DraftStore, OfferShowsTheStartOfTheTextOnOneLine) {
         {Note("one two three four five six seven"),
          "上次有未保存的记事：“one two three four f…”，是否继续编辑？"},
         {Note("\n \n"), "上次有未保存的记事，是否继续编辑？"},
-        {CDraft{"jz", "add", "", "", "", "", "", "25", false},
+        {Draft{"jz", "add", "", "", "", "", "", "25", false},
          "上次有未保存的记账，是否继续编辑？"},
-        {CDraft{"tx", "edit", "4", "", "", "", "吃药", "", true},
+        {Draft{"tx", "edit", "4", "", "", "", "吃药", "", true},
          "上次有未保存的提醒：“吃药”，是否继续编辑？"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CDraftStore::Offer(c.draft), c.offer) << c.draft.text;
+        EXPECT_EQ(DraftStore::Offer(c.draft), c.offer) << c.draft.text;
     }
 }
 
@@ -162,9 +162,9 @@ TEST(DraftStore, DayIsARealDayOrNone) {
         {"", std::nullopt},
     };
     for (const auto& c : cases) {
-        CDraft draft = Note("");
+        Draft draft = Note("");
         draft.date = c.date;
-        EXPECT_EQ(CDraftStore::Day(draft), c.day) << c.date;
+        EXPECT_EQ(DraftStore::Day(draft), c.day) << c.date;
     }
 }
 

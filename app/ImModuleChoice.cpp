@@ -82,8 +82,8 @@ int Goodness(std::string_view locale, std::string_view rest, std::size_t entryLe
     return 0;
 }
 
-bool IsInstalled(std::string_view id, const std::vector<CImModuleChoice::Context>& installed) {
-    if (id == CImModuleChoice::kSimple || id == CImModuleChoice::kNone) {
+bool IsInstalled(std::string_view id, const std::vector<ImModuleChoice::Context>& installed) {
+    if (id == ImModuleChoice::kSimple || id == ImModuleChoice::kNone) {
         return true;
     }
     for (const auto& c : installed) {
@@ -95,7 +95,7 @@ bool IsInstalled(std::string_view id, const std::vector<CImModuleChoice::Context
 }
 
 std::optional<std::string> FirstInstalled(std::optional<std::string_view> list,
-                                          const std::vector<CImModuleChoice::Context>& installed) {
+                                          const std::vector<ImModuleChoice::Context>& installed) {
     if (!list) {
         return std::nullopt;
     }
@@ -112,7 +112,7 @@ bool OtherBackend(std::string_view id) { return id == "wayland" || id == "broadw
 
 }  // namespace
 
-std::vector<CImModuleChoice::Context> CImModuleChoice::ParseCache(std::string_view text) {
+std::vector<ImModuleChoice::Context> ImModuleChoice::ParseCache(std::string_view text) {
     std::vector<Context> contexts;
     for (std::string_view line : Split(text, '\n')) {
         const auto strings = QuotedStrings(line);
@@ -123,7 +123,7 @@ std::vector<CImModuleChoice::Context> CImModuleChoice::ParseCache(std::string_vi
     return contexts;
 }
 
-std::string CImModuleChoice::Chosen(std::optional<std::string_view> envModule,
+std::string ImModuleChoice::Chosen(std::optional<std::string_view> envModule,
                                     std::optional<std::string_view> settingModule,
                                     std::string_view lcCtype, const std::vector<Context>& installed) {
     if (auto id = FirstInstalled(envModule, installed)) {
@@ -159,7 +159,7 @@ std::string CImModuleChoice::Chosen(std::optional<std::string_view> envModule,
     return chosen;
 }
 
-std::string CImModuleChoice::XimServerName(std::optional<std::string_view> xmodifiers) {
+std::string ImModuleChoice::XimServerName(std::optional<std::string_view> xmodifiers) {
     if (!xmodifiers) {
         return {};
     }
@@ -172,7 +172,7 @@ std::string CImModuleChoice::XimServerName(std::optional<std::string_view> xmodi
     return std::string(name.substr(0, name.find('@')));
 }
 
-bool CImModuleChoice::ServerRunning(std::string_view serverName,
+bool ImModuleChoice::ServerRunning(std::string_view serverName,
                                     const std::vector<std::string>& ownedSelections) {
     constexpr std::string_view kServer = "@server=";
     if (serverName.empty()) {
@@ -191,7 +191,7 @@ bool CImModuleChoice::ServerRunning(std::string_view serverName,
     return false;
 }
 
-bool CImModuleChoice::NeedsSimple(std::string_view chosen, bool ximServerRunning) {
+bool ImModuleChoice::NeedsSimple(std::string_view chosen, bool ximServerRunning) {
     return chosen == kXim && !ximServerRunning;
 }
 

@@ -10,7 +10,7 @@ namespace tavelo {
 // Works out which input-method module GTK will give the text fields, the way GTK itself does,
 // so the program can step in where that module cannot work: GTK's X Input Method module with no
 // input-method server behind it leaves the web view unable to draw once a field takes the focus.
-class CImModuleChoice {
+class ImModuleChoice {
 public:
     // One input-method context named in GTK's module cache.
     struct Context {

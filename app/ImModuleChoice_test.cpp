@@ -36,7 +36,7 @@ constexpr const char* kBare = R"cache(
 )cache";
 
 TEST(ImModuleChoiceTest, ReadsTheContextsOfTheCacheAndPassesOverWhatItCannotRead) {
-    const auto contexts = CImModuleChoice::ParseCache(
+    const auto contexts = ImModuleChoice::ParseCache(
         std::string(kCache) + "\"broken\" \"line\"\n\"open \\\"quote\n\"a\\\"b\" \"n\" \"d\" \"\" \"*\" # note\n");
     std::vector<std::string> ids;
     for (const auto& c : contexts) {
@@ -48,14 +48,14 @@ TEST(ImModuleChoiceTest, ReadsTheContextsOfTheCacheAndPassesOverWhatItCannotRead
 }
 
 TEST(ImModuleChoiceTest, PicksTheModuleGtkPicks) {
-    const auto full = CImModuleChoice::ParseCache(kCache);
-    const auto bare = CImModuleChoice::ParseCache(kBare);
+    const auto full = ImModuleChoice::ParseCache(kCache);
+    const auto bare = ImModuleChoice::ParseCache(kBare);
     struct Case {
         const char* what;
         std::optional<std::string_view> env;
         std::optional<std::string_view> setting;
         const char* locale;
-        const std::vector<CImModuleChoice::Context>* installed;
+        const std::vector<ImModuleChoice::Context>* installed;
         const char* chosen;
     };
     const Case cases[] = {
@@ -80,7 +80,7 @@ TEST(ImModuleChoiceTest, PicksTheModuleGtkPicks) {
         {"an empty variable and setting", "", "", "zh_CN.UTF-8", &full, "xim"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CImModuleChoice::Chosen(c.env, c.setting, c.locale, *c.installed), c.chosen) << c.what;
+        EXPECT_EQ(ImModuleChoice::Chosen(c.env, c.setting, c.locale, *c.installed), c.chosen) << c.what;
     }
 }
 
@@ -104,8 +104,8 @@ TEST(ImModuleChoiceTest, FindsTheServerXmodifiersAsksFor) {
         {"@im=fcitx", {"fcitx"}, false},
     };
     for (const Case& c : cases) {
-        const std::string name = CImModuleChoice::XimServerName(c.xmodifiers);
-        EXPECT_EQ(CImModuleChoice::ServerRunning(name, c.owned), c.running)
+        const std::string name = ImModuleChoice::XimServerName(c.xmodifiers);
+        EXPECT_EQ(ImModuleChoice::ServerRunning(name, c.owned), c.running)
             << c.xmodifiers.value_or("(unset)") << " with " << c.owned.size() << " servers";
     }
 }
@@ -121,7 +121,7 @@ TEST(ImModuleChoiceTest, StepsInOnlyForXimWithoutItsServer) {
         {"ibus", false, false}, {"gtk-im-context-simple", false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CImModuleChoice::NeedsSimple(c.chosen, c.serverRunning), c.simple)
+        EXPECT_EQ(ImModuleChoice::NeedsSimple(c.chosen, c.serverRunning), c.simple)
             << c.chosen << (c.serverRunning ? " with" : " without") << " a server";
     }
 }

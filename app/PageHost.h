@@ -4,7 +4,7 @@
 
 namespace tavelo {
 
-// What the dispatch needs from the window that shows the pages.
+// What the router needs from the window that shows the pages.
 class IPageHost {
 public:
     virtual ~IPageHost() = default;

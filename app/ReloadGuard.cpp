@@ -2,7 +2,7 @@
 
 namespace tavelo {
 
-bool CReloadGuard::MayReload(std::int64_t nowMs) {
+bool ReloadGuard::MayReload(std::int64_t nowMs) {
     while (!m_reloads.empty() && nowMs - m_reloads.front() >= kWindowMs) {
         m_reloads.pop_front();
     }

@@ -7,7 +7,7 @@ namespace tavelo {
 
 // Decides whether pages are loaded again after their process died: a process that keeps dying
 // at once would otherwise be restarted for ever while the window shows nothing.
-class CReloadGuard {
+class ReloadGuard {
 public:
     // At most kMaxReloads reloads within kWindowMs; the times are monotonic milliseconds.
     static constexpr int kMaxReloads = 3;

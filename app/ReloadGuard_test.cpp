@@ -6,7 +6,7 @@ namespace tavelo {
 namespace {
 
 TEST(ReloadGuardTest, StopsAfterRepeatedDeathsAndAllowsAgainOnceTheyAgeOut) {
-    CReloadGuard guard;
+    ReloadGuard guard;
     struct Case {
         std::int64_t at;
         bool allowed;

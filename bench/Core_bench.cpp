@@ -1,4 +1,4 @@
-// Measures the requests the calendar and the entries page make, through the real dispatch and
+// Measures the requests the calendar and the entries page make, through the real router and
 // the real database file, at several sizes of the entries table; and the occurrences of
 // repeating entries the calendar and the reminders ask for.
 #include <benchmark/benchmark.h>
@@ -11,9 +11,9 @@
 #include <tuple>
 #include <vector>
 
-#include "app/ServerFunDispatch.h"
+#include "app/RequestRouter.h"
 #include "calendar/Occurrences.h"
-#include "services/Shzl.h"
+#include "services/Entries.h"
 #include "storage/Parameters.h"
 #include "tests/support/TempDir.h"
 
@@ -32,7 +32,7 @@ public:
     void ResizeWindow(int, int) override {}
     void SaveFileIconAsPng(const std::string&, const std::string&) override {}
     size_t m_answerBytes = 0;
-    CChosenFiles m_chosen;
+    ChosenFiles m_chosen;
 };
 
 class Silent : public IMessageBox {
@@ -75,9 +75,9 @@ void CalendarRequest(benchmark::State& state, const char* action, const char* fi
                      const char* last) {
     Database(state.range(0));
     NullPlatform platform;
-    CServerFunDispatch dispatch({platform, platform, platform, platform, platform.m_chosen});
+    RequestRouter router({platform, platform, platform, platform, platform.m_chosen});
     for (auto _ : state) {
-        dispatch.ServerFun("shzl", action, first, last, "", "");
+        router.ServerFun("shzl", action, first, last, "", "");
     }
     state.counters["answer_bytes"] =
         static_cast<double>(platform.m_answerBytes) / static_cast<double>(state.iterations());
@@ -99,28 +99,28 @@ void BM_CalendarMonthRows(benchmark::State& state) {
 void BM_MonthTotal(benchmark::State& state) {
     Database(state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ShzlMonthTotal("2015-05"));
+        benchmark::DoNotOptimize(EntriesMonthTotal("2015-05"));
     }
 }
 
 void BM_MonthList(benchmark::State& state) {
     Database(state.range(0));
     NullPlatform platform;
-    CServerFunDispatch dispatch({platform, platform, platform, platform, platform.m_chosen});
+    RequestRouter router({platform, platform, platform, platform, platform.m_chosen});
     for (auto _ : state) {
-        dispatch.ServerFun("shzl", "getDataByData",
-                           " time>='2015-05-01' and time<'2015-06-01' ORDER BY time DESC", "", "",
-                           "");
-        dispatch.ServerFun("shzl", "InitData", "", "", "", "");
+        router.ServerFun("shzl", "getDataByData",
+                         " time>='2015-05-01' and time<'2015-06-01' ORDER BY time DESC", "", "",
+                         "");
+        router.ServerFun("shzl", "InitData", "", "", "", "");
     }
 }
 
 void BM_AddData(benchmark::State& state) {
     Database(state.range(0));
     NullPlatform platform;
-    CServerFunDispatch dispatch({platform, platform, platform, platform, platform.m_chosen});
+    RequestRouter router({platform, platform, platform, platform, platform.m_chosen});
     for (auto _ : state) {
-        dispatch.ServerFun("shzl", "addData", "2030-01-01 08:00", "sb", "0", "benchmark");
+        router.ServerFun("shzl", "addData", "2030-01-01 08:00", "sb", "0", "benchmark");
     }
 }
 

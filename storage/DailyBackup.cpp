@@ -24,8 +24,8 @@ constexpr std::string_view kSuffix = ".db";
 // a planted link, FIFO or device can neither be read nor hold the program up.
 std::optional<struct stat> RegularFile(const std::string& file) {
     try {
-        return CSafeFile::Facts(file);
-    } catch (const CSafeFile::Error&) {
+        return SafeFile::Facts(file);
+    } catch (const SafeFile::Error&) {
         return std::nullopt;
     }
 }
@@ -46,9 +46,9 @@ DbConnection OpenCopy(const std::string& file, struct stat* facts = nullptr) {
 // The folder, when it is a real folder: a link in its place could lead the copies anywhere.
 bool FolderUsable(bool create) {
     std::error_code ec;
-    const fs::file_status status = fs::symlink_status(CDailyBackup::kFolder, ec);
+    const fs::file_status status = fs::symlink_status(DailyBackup::kFolder, ec);
     if (status.type() == fs::file_type::not_found && create) {
-        return fs::create_directory(CDailyBackup::kFolder, ec) && !ec;
+        return fs::create_directory(DailyBackup::kFolder, ec) && !ec;
     }
     return status.type() == fs::file_type::directory;
 }
@@ -70,7 +70,7 @@ struct Content {
 
 int64_t ReadNumber(sqlite3* db, const std::string& sql, bool& ok) {
     int64_t value = 0;
-    ok = ReadRows(db, sql, [&](const CRowView& row) { value = row.Integer(0); }) && ok;
+    ok = ReadRows(db, sql, [&](const RowView& row) { value = row.Integer(0); }) && ok;
     return value;
 }
 
@@ -86,7 +86,7 @@ Content Read(const fs::path& path) {
     content.changedNs = int64_t{facts.st_mtim.tv_sec} * 1000000000 + facts.st_mtim.tv_nsec;
     std::vector<std::string> tables;
     bool ok = ReadRows(db.get(), "select name from sqlite_master where type='table'",
-                       [&](const CRowView& row) { tables.emplace_back(row.Text(0)); });
+                       [&](const RowView& row) { tables.emplace_back(row.Text(0)); });
     const auto has = [&](std::string_view name) {
         return std::find(tables.begin(), tables.end(), name) != tables.end();
     };
@@ -100,7 +100,7 @@ Content Read(const fs::path& path) {
     }
     if (has("shzl")) {
         ok = ReadRows(db.get(), "select coalesce(max(time),'') from shzl",
-                      [&](const CRowView& row) { content.newestEntry = row.Text(0); }) &&
+                      [&](const RowView& row) { content.newestEntry = row.Text(0); }) &&
              ok;
     }
     content.readable = ok;
@@ -114,7 +114,7 @@ std::vector<Content> CopiesByContent() {
         return copies;
     }
     std::error_code ec;
-    for (fs::directory_iterator it(CDailyBackup::kFolder, ec), end; !ec && it != end;
+    for (fs::directory_iterator it(DailyBackup::kFolder, ec), end; !ec && it != end;
          it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.size() == kPrefix.size() + 10 + kSuffix.size() && name.starts_with(kPrefix) &&
@@ -136,7 +136,7 @@ void Prune(const fs::path& made) {
     const std::vector<Content> copies = CopiesByContent();
     std::vector<fs::path> keep = {made};
     for (const Content& c : copies) {
-        if (c.readable && CDailyBackup::Sound(c.path.string())) {
+        if (c.readable && DailyBackup::Sound(c.path.string())) {
             if (c.path != made) {
                 keep.push_back(c.path);
             }
@@ -148,7 +148,7 @@ void Prune(const fs::path& made) {
         if (std::find(keep.begin(), keep.end(), c.path) != keep.end()) {
             continue;
         }
-        if (keep.size() < static_cast<size_t>(CDailyBackup::kKept)) {
+        if (keep.size() < static_cast<size_t>(DailyBackup::kKept)) {
             keep.push_back(c.path);
         } else {
             fs::remove(c.path, ec);
@@ -165,12 +165,12 @@ std::string LocalTimeText(std::time_t when, const char* format) {
     return std::string(text, std::strftime(text, sizeof text, format, &local));
 }
 
-std::string CDailyBackup::NameFor(std::time_t now) {
+std::string DailyBackup::NameFor(std::time_t now) {
     return std::string(kPrefix) + LocalTimeText(now, "%Y-%m-%d") + std::string(kSuffix);
 }
 
-bool CDailyBackup::Copy(const std::string& from, const std::string& to,
-                        const std::atomic<bool>* stop, std::string* failure) {
+bool DailyBackup::Copy(const std::string& from, const std::string& to,
+                       const std::atomic<bool>* stop, std::string* failure) {
     DbConnection source = OpenDatabaseFile(from, SQLITE_OPEN_READONLY);
     // A link in the target's place is never written through.
     DbConnection target =
@@ -211,12 +211,12 @@ bool CDailyBackup::Copy(const std::string& from, const std::string& to,
     return failed(target.get());
 }
 
-bool CDailyBackup::Sound(const std::string& file) {
+bool DailyBackup::Sound(const std::string& file) {
     DbConnection db = OpenCopy(file);
     return db && QuickCheck(db.get()) == "ok";
 }
 
-bool CDailyBackup::Take(std::time_t now, const std::atomic<bool>* stop) {
+bool DailyBackup::Take(std::time_t now, const std::atomic<bool>* stop) {
     std::error_code ec;
     const fs::path copy = fs::path(kFolder) / NameFor(now);
     if (!FolderUsable(true) || fs::symlink_status(copy, ec).type() == fs::file_type::regular) {
@@ -238,7 +238,7 @@ bool CDailyBackup::Take(std::time_t now, const std::atomic<bool>* stop) {
     return true;
 }
 
-std::optional<fs::path> CDailyBackup::NewestGood() {
+std::optional<fs::path> DailyBackup::NewestGood() {
     for (const Content& c : CopiesByContent()) {
         if (c.readable && Sound(c.path.string())) {
             return c.path;

@@ -14,7 +14,7 @@ std::string LocalTimeText(std::time_t when, const char* format);
 // Copies of the database kept in backups/ of the working directory, one a day, the 14 holding the
 // newest content. Which copy is newest is read from what each holds, never from its name alone,
 // since a copy may be named by a clock that was wrong; only regular files of the folder are read.
-class CDailyBackup {
+class DailyBackup {
 public:
     static constexpr const char* kFolder = "backups";
     static constexpr int kKept = 14;

@@ -22,7 +22,7 @@ constexpr std::time_t kFirstMarch = 1772366400;
 
 int CopyCount() {
     int n = 0;
-    for (const auto& entry : fs::directory_iterator(CDailyBackup::kFolder)) {
+    for (const auto& entry : fs::directory_iterator(DailyBackup::kFolder)) {
         n += entry.path().extension() == ".db" ? 1 : 0;
     }
     return n;
@@ -32,19 +32,19 @@ TEST(DailyBackup, OneCopyADayAndTheNewestFourteenKept) {
     test::ScopedWorkDir dir;
     test::CreateFullDatabase();
     test::Exec("insert into shzl(time,type,cont,remark) values('2026-03-01 08:00','sb',0,'a')");
-    EXPECT_TRUE(CDailyBackup::Take(kFirstMarch));
-    EXPECT_FALSE(CDailyBackup::Take(kFirstMarch + 3600));
+    EXPECT_TRUE(DailyBackup::Take(kFirstMarch));
+    EXPECT_FALSE(DailyBackup::Take(kFirstMarch + 3600));
     EXPECT_EQ(CopyCount(), 1);
     for (int day = 1; day < 20; ++day) {
         // Each day's copy holds one entry more than the day before.
         test::Exec("insert into shzl(time,type,cont,remark) values('2026-03-01 09:00','sb',0,'b')");
-        EXPECT_TRUE(CDailyBackup::Take(kFirstMarch + day * kDay));
+        EXPECT_TRUE(DailyBackup::Take(kFirstMarch + day * kDay));
     }
-    EXPECT_EQ(CopyCount(), CDailyBackup::kKept);
-    EXPECT_FALSE(fs::exists(fs::path(CDailyBackup::kFolder) / CDailyBackup::NameFor(kFirstMarch)));
-    const auto newest = CDailyBackup::NewestGood();
+    EXPECT_EQ(CopyCount(), DailyBackup::kKept);
+    EXPECT_FALSE(fs::exists(fs::path(DailyBackup::kFolder) / DailyBackup::NameFor(kFirstMarch)));
+    const auto newest = DailyBackup::NewestGood();
     ASSERT_TRUE(newest);
-    EXPECT_EQ(newest->filename(), CDailyBackup::NameFor(kFirstMarch + 19 * kDay));
+    EXPECT_EQ(newest->filename(), DailyBackup::NameFor(kFirstMarch + 19 * kDay));
     // The copy is a database of its own holding the entries.
     fs::rename(*newest, "taveloDB.db");
     EXPECT_EQ(test::Rows("select count(*) from shzl"), std::vector<std::string>{"20"});
@@ -53,11 +53,11 @@ TEST(DailyBackup, OneCopyADayAndTheNewestFourteenKept) {
 TEST(DailyBackup, AFailedCopyLeavesNothingBehind) {
     test::ScopedWorkDir dir;
     std::ofstream("taveloDB.db") << std::string(4096, 'g');
-    EXPECT_FALSE(CDailyBackup::Take(kFirstMarch));
+    EXPECT_FALSE(DailyBackup::Take(kFirstMarch));
     EXPECT_EQ(CopyCount(), 0);
     // Nor is a damaged copy ever picked to start from.
-    fs::copy_file("taveloDB.db", fs::path(CDailyBackup::kFolder) / CDailyBackup::NameFor(kFirstMarch));
-    EXPECT_FALSE(CDailyBackup::NewestGood());
+    fs::copy_file("taveloDB.db", fs::path(DailyBackup::kFolder) / DailyBackup::NameFor(kFirstMarch));
+    EXPECT_FALSE(DailyBackup::NewestGood());
 }
 
 // A file in the backup folder, named for a day, holding `added` entries of which `deleted` were
@@ -76,7 +76,7 @@ std::string Bytes(const char* file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string NameOf(int nameDay) { return CDailyBackup::NameFor(kFirstMarch + nameDay * kDay); }
+std::string NameOf(int nameDay) { return DailyBackup::NameFor(kFirstMarch + nameDay * kDay); }
 
 // Makes taveloDB.db with `added` entries, the last `deleted` of them removed.
 void MakeDatabase(int added, int deleted) {
@@ -96,8 +96,8 @@ void MakeDatabase(int added, int deleted) {
 }
 
 void Plant(const Planted& p) {
-    fs::create_directories(CDailyBackup::kFolder);
-    const fs::path path = fs::path(CDailyBackup::kFolder) / NameOf(p.nameDay);
+    fs::create_directories(DailyBackup::kFolder);
+    const fs::path path = fs::path(DailyBackup::kFolder) / NameOf(p.nameDay);
     switch (p.kind) {
     case Kind::Fifo:
         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
@@ -148,7 +148,7 @@ TEST(DailyBackup, TheCopyToRestoreIsTheSoundOneHoldingTheNewestContent) {
         for (const Planted& p : c.planted) {
             Plant(p);
         }
-        const std::optional<fs::path> chosen = CDailyBackup::NewestGood();
+        const std::optional<fs::path> chosen = DailyBackup::NewestGood();
         EXPECT_EQ(chosen.has_value(), c.chosen.has_value()) << c.what;
         if (chosen && c.chosen) {
             EXPECT_EQ(chosen->filename(), NameOf(*c.chosen)) << c.what;
@@ -185,11 +185,11 @@ TEST(DailyBackup, PruningKeepsTheNewestContentTheCopyJustMadeAndNoLinkOrFifoIsTo
         }
         const std::string linkTarget = Bytes("elsewhere.db");
         MakeDatabase(c.databaseEntries, 0);
-        ASSERT_TRUE(CDailyBackup::Take(kFirstMarch)) << c.what;
-        EXPECT_TRUE(fs::is_regular_file(fs::path(CDailyBackup::kFolder) / NameOf(0))) << c.what;
+        ASSERT_TRUE(DailyBackup::Take(kFirstMarch)) << c.what;
+        EXPECT_TRUE(fs::is_regular_file(fs::path(DailyBackup::kFolder) / NameOf(0))) << c.what;
         for (const Planted& p : c.planted) {
             const bool gone = std::count(c.gone.begin(), c.gone.end(), p.nameDay) > 0;
-            EXPECT_EQ(fs::exists(fs::symlink_status(fs::path(CDailyBackup::kFolder) /
+            EXPECT_EQ(fs::exists(fs::symlink_status(fs::path(DailyBackup::kFolder) /
                                                     NameOf(p.nameDay))),
                       !gone)
                 << c.what << ": " << NameOf(p.nameDay);

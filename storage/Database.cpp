@@ -202,35 +202,35 @@ bool ExecuteSql(sqlite3* db, const std::string& sql, const SqlValues& values) {
 
 int64_t LastInsertId(sqlite3* db) { return db == nullptr ? 0 : sqlite3_last_insert_rowid(db); }
 
-int64_t CRowView::Integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+int64_t RowView::Integer(int column) const { return sqlite3_column_int64(m_statement, column); }
 
-std::string_view CRowView::Text(int column) const {
+std::string_view RowView::Text(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
     return text == nullptr ? std::string_view()
                            : std::string_view(text, static_cast<size_t>(
                                                         sqlite3_column_bytes(m_statement, column)));
 }
 
-bool CRowView::IsNull(int column) const {
+bool RowView::IsNull(int column) const {
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
 }
 
-int CRowView::Columns() const { return sqlite3_column_count(m_statement); }
+int RowView::Columns() const { return sqlite3_column_count(m_statement); }
 
 bool ReadRows(sqlite3* db, const std::string& sql,
-              const std::function<void(const CRowView& row)>& rowFn) {
+              const std::function<void(const RowView& row)>& rowFn) {
     return ReadRows(db, sql, {}, rowFn);
 }
 
 bool ReadRows(sqlite3* db, const std::string& sql, const SqlValues& values,
-              const std::function<void(const CRowView& row)>& rowFn) {
+              const std::function<void(const RowView& row)>& rowFn) {
     const Statement statement = Prepare(db, sql, values, true);
     // A query runs one read-only statement; a second statement or a write is refused before
     // anything runs.
     if (statement == nullptr || !sqlite3_stmt_readonly(statement.get())) {
         return false;
     }
-    const CRowView row(statement.get());
+    const RowView row(statement.get());
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
         rowFn(row);
@@ -241,7 +241,7 @@ bool ReadRows(sqlite3* db, const std::string& sql, const SqlValues& values,
 std::optional<std::string> QuickCheck(sqlite3* db) {
     std::string verdict;
     bool first = true;
-    if (!ReadRows(db, "PRAGMA quick_check", [&](const CRowView& row) {
+    if (!ReadRows(db, "PRAGMA quick_check", [&](const RowView& row) {
             if (first) {
                 verdict = row.Text(0);
                 first = false;
@@ -266,7 +266,7 @@ bool QueryRows(sqlite3* db, const std::string& sql, const SqlValues& values,
     std::string cellText;
     std::vector<size_t> offsets;
     int columns = 0;
-    const bool read = ReadRows(db, sql, values, [&](const CRowView& row) {
+    const bool read = ReadRows(db, sql, values, [&](const RowView& row) {
         columns = row.Columns();
         for (int c = 0; c < columns; ++c) {
             if (row.IsNull(c)) {

@@ -65,9 +65,9 @@ bool ExecuteSql(sqlite3* db, const std::string& sql, const SqlValues& values);
 int64_t LastInsertId(sqlite3* db);
 
 // One row of a query while it is being read; valid only inside the call it is handed to.
-class CRowView {
+class RowView {
 public:
-    explicit CRowView(sqlite3_stmt* statement) : m_statement(statement) {}
+    explicit RowView(sqlite3_stmt* statement) : m_statement(statement) {}
     int64_t Integer(int column) const;
     // The cell as text (numbers in the engine's text form); empty for NULL.
     std::string_view Text(int column) const;
@@ -82,10 +82,10 @@ private:
 // statement failed or was refused, possibly after some rows were handed over: a caller that
 // gathers rows drops them then.
 bool ReadRows(sqlite3* db, const std::string& sql,
-              const std::function<void(const CRowView& row)>& rowFn);
+              const std::function<void(const RowView& row)>& rowFn);
 // The same, with values bound to the statement's "?" in order.
 bool ReadRows(sqlite3* db, const std::string& sql, const SqlValues& values,
-              const std::function<void(const CRowView& row)>& rowFn);
+              const std::function<void(const RowView& row)>& rowFn);
 
 // The first line of the engine's quick integrity check of every page: "ok" for a sound file;
 // nothing when the check could not run (the connection's error code then says why).

@@ -83,7 +83,7 @@ bool HasHotJournal() {
 // pages they leave behind may be reported.
 bool OnlyUnusedPages(sqlite3* db) {
     bool only = true;
-    const bool read = ReadRows(db, "pragma quick_check(100000)", [&](const CRowView& row) {
+    const bool read = ReadRows(db, "pragma quick_check(100000)", [&](const RowView& row) {
         std::string_view text = row.Text(0);
         while (!text.empty()) {
             const size_t end = std::min(text.find('\n'), text.size());
@@ -103,7 +103,7 @@ bool RebuildIndexesOf(const std::string& file) {
     {
         DbConnection db = OpenDatabaseFile(file, SQLITE_OPEN_READWRITE);
         if (!ReadRows(db.get(), "select sql from sqlite_master where type='index' and sql is not null",
-                      [&](const CRowView& row) { indexes.emplace_back(row.Text(0)); }) ||
+                      [&](const RowView& row) { indexes.emplace_back(row.Text(0)); }) ||
             indexes.empty() || !ExecuteSql(db.get(), "pragma writable_schema=on") ||
             !ExecuteSql(db.get(),
                         "delete from sqlite_master where type='index' and sql is not null") ||
@@ -126,7 +126,7 @@ bool RebuildIndexesOf(const std::string& file) {
 }
 
 // How many of what was read back, as the user reads it.
-std::string RescueText(const CRowRescue::Result& rescued, bool fromBackup) {
+std::string RescueText(const RowRescue::Result& rescued, bool fromBackup) {
     if (!rescued.failure.empty()) {
         return "未能从损坏的文件中找回内容（" + rescued.failure + "），它仍原样保存在上面的位置。";
     }
@@ -145,19 +145,19 @@ std::string RescueText(const CRowRescue::Result& rescued, bool fromBackup) {
 
 }  // namespace
 
-std::string CDatabaseCheck::DamagedName(std::time_t now) {
+std::string DatabaseCheck::DamagedName(std::time_t now) {
     return std::string(kDatabaseFile) + ".damaged-" + LocalTimeText(now, "%Y%m%d-%H%M%S");
 }
 
-std::string CDatabaseCheck::RollbackName(std::time_t now) {
+std::string DatabaseCheck::RollbackName(std::time_t now) {
     return std::string(kDatabaseFile) + ".rollback-" + LocalTimeText(now, "%Y%m%d-%H%M%S");
 }
 
-bool CDatabaseCheck::BackupsHeld() { return g_backupsHeld; }
+bool DatabaseCheck::BackupsHeld() { return g_backupsHeld; }
 
-bool CDatabaseCheck::ReplacedThisRun() { return g_replaced; }
+bool DatabaseCheck::ReplacedThisRun() { return g_replaced; }
 
-CDatabaseCheck::State CDatabaseCheck::Examine(bool whole) const {
+DatabaseCheck::State DatabaseCheck::Examine(bool whole) const {
     struct stat info {};
     if (stat(kDatabaseFile, &info) != 0) {
         return errno == ENOENT ? State::kMissing : State::kUnknown;
@@ -185,7 +185,7 @@ CDatabaseCheck::State CDatabaseCheck::Examine(bool whole) const {
             db.get(),
             "select name from sqlite_master where name in ('parameter','shzl','rjbqhItem',"
             "'rjbqhNode','shzl_time_kind','shzl_time')",
-            [&](const CRowView& row) {
+            [&](const RowView& row) {
                 oldIndex = oldIndex || row.Text(0) == "shzl_time";
                 ++found;
             });
@@ -199,7 +199,7 @@ CDatabaseCheck::State CDatabaseCheck::Examine(bool whole) const {
     return code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? State::kDamaged : State::kUnknown;
 }
 
-void CDatabaseCheck::Create(const std::string& told) {
+void DatabaseCheck::Create(const std::string& told) {
     DbConnection db = OpenDatabase();
     if (!CreateMissingTables(db.get())) {
         const std::string text = told + kCreationFailed + "\n" + FullPath(kDatabaseFile) + "\n" +
@@ -210,14 +210,14 @@ void CDatabaseCheck::Create(const std::string& told) {
     }
 }
 
-void CDatabaseCheck::AddMissingTables() {
+void DatabaseCheck::AddMissingTables() {
     // Only absent tables are created; a failure leaves the file as it was and the tables read
     // as empty.
     DbConnection db = OpenDatabase();
     CreateMissingTables(db.get());
 }
 
-bool CDatabaseCheck::RebuildIndexes() {
+bool DatabaseCheck::RebuildIndexes() {
     // The work is done on a copy, which replaces the file only once it passes the check.
     const std::string copy = std::string(kDatabaseFile) + ".repair";
     std::error_code ec;
@@ -231,7 +231,7 @@ bool CDatabaseCheck::RebuildIndexes() {
     return rebuilt;
 }
 
-void CDatabaseCheck::Mend() {
+void DatabaseCheck::Mend() {
     if (RebuildIndexes()) {
         m_messages.ShowMessage("数据库的索引已损坏，已从数据表重建，没有丢失任何记录：\n" +
                                FullPath(kDatabaseFile));
@@ -240,7 +240,7 @@ void CDatabaseCheck::Mend() {
     SetAside();
 }
 
-void CDatabaseCheck::SetAside() {
+void DatabaseCheck::SetAside() {
     std::error_code ec;
     const fs::path aside = Unused(DamagedName(m_now));
     fs::rename(kDatabaseFile, aside, ec);
@@ -259,10 +259,10 @@ void CDatabaseCheck::SetAside() {
     }
     g_replaced = true;
     std::string text = "数据库文件已损坏，已原样移到：\n" + FullPath(aside.string()) + "\n";
-    const auto backup = CDailyBackup::NewestGood();
+    const auto backup = DailyBackup::NewestGood();
     std::string failure;
     const bool restored =
-        backup && CDailyBackup::Copy(backup->string(), kDatabaseFile, nullptr, &failure);
+        backup && DailyBackup::Copy(backup->string(), kDatabaseFile, nullptr, &failure);
     if (restored) {
         text += "已从备份恢复：\n" + FullPath(backup->string()) + "\n";
         AddMissingTables();
@@ -281,13 +281,13 @@ void CDatabaseCheck::SetAside() {
         Create(text);
     }
     DbConnection db = OpenDatabase();
-    text += RescueText(CRowRescue::Into(aside.string(), db.get()), restored);
+    text += RescueText(RowRescue::Into(aside.string(), db.get()), restored);
     CloseDatabase(db);
     m_messages.ShowMessage(text);
     g_backupsHeld = false;
 }
 
-void CDatabaseCheck::RollBackWithCare() {
+void DatabaseCheck::RollBackWithCare() {
     // The file and its journal are saved as they are before the engine plays the journal back.
     const fs::path saved = Unused(RollbackName(m_now));
     const fs::path savedJournal = saved.string() + "-journal";
@@ -299,7 +299,7 @@ void CDatabaseCheck::RollBackWithCare() {
     }
     DbConnection db = OpenDatabase();
     const bool rolledBack = ReadRows(db.get(), "select count(*) from sqlite_master",
-                                     [](const CRowView&) {}) &&
+                                     [](const RowView&) {}) &&
                             !HasHotJournal();
     // A transaction of this program changes a few entries; a journal that changes most of them,
     // or leaves a file that is no longer sound or lacks its tables, came from another database.
@@ -309,8 +309,8 @@ void CDatabaseCheck::RollBackWithCare() {
         ReadRows(db.get(),
                  "select count(*) from sqlite_master where type='table' and name in "
                  "('parameter','shzl')",
-                 [&](const CRowView& row) { tables = row.Integer(0) == 2; });
-        const CRowRescue::Overlap overlap = CRowRescue::Compare(saved.string(), db.get(), "shzl");
+                 [&](const RowView& row) { tables = row.Integer(0) == 2; });
+        const RowRescue::Overlap overlap = RowRescue::Compare(saved.string(), db.get(), "shzl");
         const int64_t fewer = std::min(overlap.earlier, overlap.now);
         constexpr int64_t kFewRows = 8;
         ours = tables && QuickCheck(db.get()) == "ok" &&
@@ -333,7 +333,7 @@ void CDatabaseCheck::RollBackWithCare() {
     m_messages.ShowMessage(text);
 }
 
-bool CDatabaseCheck::SetAsideIfDamaged() {
+bool DatabaseCheck::SetAsideIfDamaged() {
     if (Examine(true) != State::kDamaged) {
         return false;
     }
@@ -341,7 +341,7 @@ bool CDatabaseCheck::SetAsideIfDamaged() {
     return true;
 }
 
-void CDatabaseCheck::Run() {
+void DatabaseCheck::Run() {
     if (HasHotJournal()) {
         RollBackWithCare();
     }

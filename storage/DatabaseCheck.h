@@ -21,10 +21,10 @@ public:
 // newest sound backup and bringing back every row the damaged file still gives. A hot journal is
 // saved with its file before the engine rolls it back, and when the result is no longer this
 // database's content the file as it was is put back. Nothing existing is altered or dropped. The
-// check of every page and the day's backup follow once the program has started (CDeepCheck).
-class CDatabaseCheck {
+// check of every page and the day's backup follow once the program has started (DeepCheck).
+class DatabaseCheck {
 public:
-    CDatabaseCheck(IMessageBox& messages, std::time_t now) : m_messages(messages), m_now(now) {}
+    DatabaseCheck(IMessageBox& messages, std::time_t now) : m_messages(messages), m_now(now) {}
 
     // Throws DatabaseCreationError after telling the user when no database could be created.
     void Run();

@@ -97,8 +97,8 @@ TEST(DatabaseCheck, RepairsWhatIsSafeAndSetsDamagedFilesAside) {
         c.damage();
         const std::string before = Contents("taveloDB.db");
         RecordingMessages messages;
-        CDatabaseCheck(messages, kNow).Run();
-        const fs::path aside = CDatabaseCheck::DamagedName(kNow);
+        DatabaseCheck(messages, kNow).Run();
+        const fs::path aside = DatabaseCheck::DamagedName(kNow);
         EXPECT_EQ(fs::exists(aside), c.setAside) << c.name;
         if (c.setAside) {
             EXPECT_EQ(Contents(aside), before) << c.name;
@@ -112,7 +112,7 @@ TEST(DatabaseCheck, RepairsWhatIsSafeAndSetsDamagedFilesAside) {
         const int entries = std::stoi(Rows("select count(*) from shzl")[0]);
         EXPECT_GE(entries, c.leastEntries) << c.name;
         EXPECT_LE(entries, c.mostEntries) << c.name;
-        EXPECT_FALSE(fs::exists(CDatabaseCheck::RollbackName(kNow))) << c.name;
+        EXPECT_FALSE(fs::exists(DatabaseCheck::RollbackName(kNow))) << c.name;
         EXPECT_EQ(Rows("select count(*) from parameter where name='pos'").size(), 1u) << c.name;
         EXPECT_EQ(Rows("pragma quick_check"), std::vector<std::string>{"ok"}) << c.name;
         EXPECT_EQ(Rows("select count(*) from sqlite_master where type='index' and "
@@ -127,19 +127,19 @@ TEST(DatabaseCheck, ADamagedFileIsReplacedByTheNewestSoundBackup) {
     test::CreateFullDatabase();
     AddEntries(3);
     RecordingMessages messages;
-    CDailyBackup::Take(kNow - 2 * 86400);
+    DailyBackup::Take(kNow - 2 * 86400);
     AddEntries(2);
-    CDailyBackup::Take(kNow - 86400);
-    std::ofstream(fs::path(CDailyBackup::kFolder) / CDailyBackup::NameFor(kNow), std::ios::trunc)
+    DailyBackup::Take(kNow - 86400);
+    std::ofstream(fs::path(DailyBackup::kFolder) / DailyBackup::NameFor(kNow), std::ios::trunc)
         << "not a database";
     std::ofstream("taveloDB.db", std::ios::trunc) << std::string(8192, 'g');
     ASSERT_TRUE(messages.m_shown.empty());
 
-    CDatabaseCheck(messages, kNow).Run();
+    DatabaseCheck(messages, kNow).Run();
     EXPECT_EQ(Rows("select count(*) from shzl"), std::vector<std::string>{"5"});
     ASSERT_EQ(messages.m_shown.size(), 1u);
-    EXPECT_NE(messages.m_shown[0].find(CDailyBackup::NameFor(kNow - 86400)), std::string::npos);
-    EXPECT_NE(messages.m_shown[0].find(CDatabaseCheck::DamagedName(kNow)), std::string::npos);
+    EXPECT_NE(messages.m_shown[0].find(DailyBackup::NameFor(kNow - 86400)), std::string::npos);
+    EXPECT_NE(messages.m_shown[0].find(DatabaseCheck::DamagedName(kNow)), std::string::npos);
 }
 
 // Damage inside the file, past what opening it reads: the start leaves it to the deep check,
@@ -149,7 +149,7 @@ TEST(DatabaseCheck, DamageInsideTheFileIsFoundByTheDeepCheckAndConfirmedBeforeTh
     test::CreateFullDatabase();
     AddEntries(300);
     // With the index it has, the file needs no repair at start, so nothing reads it whole then.
-    Exec(kCreateShzlTimeIndex);
+    Exec(kCreateEntriesTimeIndex);
     {
         std::fstream file("taveloDB.db", std::ios::in | std::ios::out | std::ios::binary);
         file.seekp(static_cast<std::streamoff>(fs::file_size("taveloDB.db") / 2));
@@ -157,14 +157,14 @@ TEST(DatabaseCheck, DamageInsideTheFileIsFoundByTheDeepCheckAndConfirmedBeforeTh
     }
     const std::string before = Contents("taveloDB.db");
     RecordingMessages messages;
-    CDatabaseCheck(messages, kNow).Run();
+    DatabaseCheck(messages, kNow).Run();
     EXPECT_TRUE(messages.m_shown.empty());
     EXPECT_TRUE(Contents("taveloDB.db") == before) << "opening it changed nothing";
 
-    EXPECT_EQ(CDeepCheck().Run(kNow), CDeepCheck::Verdict::kSuspect);
-    EXPECT_FALSE(fs::exists(CDailyBackup::kFolder)) << "a damaged file is never kept as a backup";
-    EXPECT_TRUE(CDatabaseCheck(messages, kNow).SetAsideIfDamaged());
-    EXPECT_TRUE(Contents(CDatabaseCheck::DamagedName(kNow)) == before);
+    EXPECT_EQ(DeepCheck().Run(kNow), DeepCheck::Verdict::kSuspect);
+    EXPECT_FALSE(fs::exists(DailyBackup::kFolder)) << "a damaged file is never kept as a backup";
+    EXPECT_TRUE(DatabaseCheck(messages, kNow).SetAsideIfDamaged());
+    EXPECT_TRUE(Contents(DatabaseCheck::DamagedName(kNow)) == before);
     ASSERT_EQ(messages.m_shown.size(), 1u);
     EXPECT_NE(messages.m_shown[0].find("没有可用的备份"), std::string::npos);
     EXPECT_EQ(Rows("pragma quick_check"), std::vector<std::string>{"ok"});
@@ -172,17 +172,17 @@ TEST(DatabaseCheck, DamageInsideTheFileIsFoundByTheDeepCheckAndConfirmedBeforeTh
 
 TEST(DatabaseCheck, TheDeepCheckPassesASoundFileAndStopsWhenAsked) {
     test::ScopedWorkDir dir;
-    EXPECT_EQ(CDeepCheck().Run(kNow), CDeepCheck::Verdict::kUnknown) << "no file";
+    EXPECT_EQ(DeepCheck().Run(kNow), DeepCheck::Verdict::kUnknown) << "no file";
     test::CreateFullDatabase();
     AddEntries(300);
-    CDeepCheck deep;
-    EXPECT_EQ(deep.Run(kNow), CDeepCheck::Verdict::kSound);
-    EXPECT_TRUE(fs::exists(fs::path(CDailyBackup::kFolder) / CDailyBackup::NameFor(kNow)));
+    DeepCheck deep;
+    EXPECT_EQ(deep.Run(kNow), DeepCheck::Verdict::kSound);
+    EXPECT_TRUE(fs::exists(fs::path(DailyBackup::kFolder) / DailyBackup::NameFor(kNow)));
     RecordingMessages messages;
-    EXPECT_FALSE(CDatabaseCheck(messages, kNow).SetAsideIfDamaged());
+    EXPECT_FALSE(DatabaseCheck(messages, kNow).SetAsideIfDamaged());
     deep.Stop();
-    EXPECT_EQ(deep.Run(kNow + 86400), CDeepCheck::Verdict::kUnknown);
-    EXPECT_FALSE(fs::exists(fs::path(CDailyBackup::kFolder) / CDailyBackup::NameFor(kNow + 86400)));
+    EXPECT_EQ(deep.Run(kNow + 86400), DeepCheck::Verdict::kUnknown);
+    EXPECT_FALSE(fs::exists(fs::path(DailyBackup::kFolder) / DailyBackup::NameFor(kNow + 86400)));
 }
 
 // The program keeps writing while the deep check reads the whole file and copies it.
@@ -191,9 +191,9 @@ TEST(DatabaseCheck, WritesGoThroughWhileTheDeepCheckAndTheBackupRun) {
     test::CreateFullDatabase();
     AddEntries(20000);
     std::atomic<bool> done{false};
-    CDeepCheck::Verdict verdict = CDeepCheck::Verdict::kUnknown;
+    DeepCheck::Verdict verdict = DeepCheck::Verdict::kUnknown;
     std::thread check([&] {
-        verdict = CDeepCheck().Run(kNow);
+        verdict = DeepCheck().Run(kNow);
         done = true;
     });
     // A write makes the copy start over, so the writes end at some point to let it finish.
@@ -206,12 +206,12 @@ TEST(DatabaseCheck, WritesGoThroughWhileTheDeepCheckAndTheBackupRun) {
         ++writes;
     }
     check.join();
-    EXPECT_EQ(verdict, CDeepCheck::Verdict::kSound);
+    EXPECT_EQ(verdict, DeepCheck::Verdict::kSound);
     EXPECT_EQ(Rows("select count(*) from shzl where remark='while checking'"),
               std::vector<std::string>{std::to_string(writes)});
-    ASSERT_TRUE(fs::exists(fs::path(CDailyBackup::kFolder) / CDailyBackup::NameFor(kNow)));
-    EXPECT_TRUE(CDailyBackup::Sound(
-        (fs::path(CDailyBackup::kFolder) / CDailyBackup::NameFor(kNow)).string()));
+    ASSERT_TRUE(fs::exists(fs::path(DailyBackup::kFolder) / DailyBackup::NameFor(kNow)));
+    EXPECT_TRUE(DailyBackup::Sound(
+        (fs::path(DailyBackup::kFolder) / DailyBackup::NameFor(kNow)).string()));
 }
 
 TEST(DatabaseCheck, AFileLockedByAnotherProgramIsLeftAlone) {
@@ -222,18 +222,18 @@ TEST(DatabaseCheck, AFileLockedByAnotherProgramIsLeftAlone) {
     ASSERT_TRUE(ExecuteSql(holder.get(), "begin exclusive"));
     const std::string before = Contents("taveloDB.db");
     RecordingMessages messages;
-    CDatabaseCheck(messages, kNow).Run();
+    DatabaseCheck(messages, kNow).Run();
     holder.reset();
     EXPECT_TRUE(messages.m_shown.empty());
     EXPECT_EQ(Contents("taveloDB.db"), before);
-    EXPECT_FALSE(fs::exists(CDatabaseCheck::DamagedName(kNow)));
+    EXPECT_FALSE(fs::exists(DatabaseCheck::DamagedName(kNow)));
 }
 
 TEST(DatabaseCheck, SaysWhereAndWhyTheDatabaseCouldNotBeCreated) {
     test::ScopedWorkDir dir;
     fs::create_directory(kDatabaseFile);
     RecordingMessages messages;
-    EXPECT_THROW(CDatabaseCheck(messages, kNow).Run(), DatabaseCreationError);
+    EXPECT_THROW(DatabaseCheck(messages, kNow).Run(), DatabaseCreationError);
     ASSERT_EQ(messages.m_shown.size(), 1u);
     EXPECT_EQ(messages.m_shown[0],
               "创建数据库失败！\n" + fs::absolute(kDatabaseFile).string() + "\n" +
@@ -246,19 +246,19 @@ TEST(DatabaseCheck, DamageOnlyInAnIndexIsRebuiltInPlaceAndLosesNothing) {
     for (const int offset : {0, 8, 2000}) {
         test::ScopedWorkDir dir;
         test::CreateFullDatabase();
-        Exec(kCreateShzlTimeIndex);
+        Exec(kCreateEntriesTimeIndex);
         Exec("insert into parameter values('pos','10.00000000','20.00000000')");
         AddEntries(3000);
-        CDailyBackup::Take(kNow - 86400);
+        DailyBackup::Take(kNow - 86400);
         AddEntries(40);
         const std::vector<std::string> before = test::AllEntries();
         const std::vector<std::string> schema = Rows("select sql from sqlite_master order by name");
         test::ZeroInLeafPage("shzl_time_kind", 3, offset, 100);
-        ASSERT_EQ(CDeepCheck().Run(kNow), CDeepCheck::Verdict::kSuspect) << offset;
+        ASSERT_EQ(DeepCheck().Run(kNow), DeepCheck::Verdict::kSuspect) << offset;
 
         RecordingMessages messages;
-        EXPECT_TRUE(CDatabaseCheck(messages, kNow).SetAsideIfDamaged()) << offset;
-        EXPECT_FALSE(fs::exists(CDatabaseCheck::DamagedName(kNow))) << offset;
+        EXPECT_TRUE(DatabaseCheck(messages, kNow).SetAsideIfDamaged()) << offset;
+        EXPECT_FALSE(fs::exists(DatabaseCheck::DamagedName(kNow))) << offset;
         EXPECT_TRUE(test::AllEntries() == before) << offset;
         EXPECT_EQ(Rows("pragma integrity_check"), std::vector<std::string>{"ok"}) << offset;
         EXPECT_EQ(Rows("select sql from sqlite_master order by name"), schema) << offset;
@@ -289,9 +289,9 @@ TEST(DatabaseCheck, RowsTheDamagedFileStillGivesAreAddedToTheRestoredBackup) {
     for (const Case& c : cases) {
         test::ScopedWorkDir dir;
         test::CreateFullDatabase();
-        Exec(kCreateShzlTimeIndex);
+        Exec(kCreateEntriesTimeIndex);
         AddEntries(3000);
-        CDailyBackup::Take(kNow - 86400);
+        DailyBackup::Take(kNow - 86400);
         const std::vector<std::string> backedUp = test::AllEntries();
         AddEntries(40);
         const std::vector<std::string> before = test::AllEntries();
@@ -299,8 +299,8 @@ TEST(DatabaseCheck, RowsTheDamagedFileStillGivesAreAddedToTheRestoredBackup) {
         const std::string damaged = test::FileBytes("taveloDB.db");
 
         RecordingMessages messages;
-        EXPECT_TRUE(CDatabaseCheck(messages, kNow).SetAsideIfDamaged()) << c.name;
-        EXPECT_TRUE(test::FileBytes(CDatabaseCheck::DamagedName(kNow)) == damaged) << c.name;
+        EXPECT_TRUE(DatabaseCheck(messages, kNow).SetAsideIfDamaged()) << c.name;
+        EXPECT_TRUE(test::FileBytes(DatabaseCheck::DamagedName(kNow)) == damaged) << c.name;
         EXPECT_EQ(Rows("pragma integrity_check"), std::vector<std::string>{"ok"}) << c.name;
         const std::vector<std::string> after = test::AllEntries();
         EXPECT_TRUE(std::includes(after.begin(), after.end(), backedUp.begin(), backedUp.end(),
@@ -328,8 +328,8 @@ TEST(DatabaseCheck, ARestoreThatFailsSaysWhyAndKeepsEveryBackup) {
     test::ScopedWorkDir dir;
     test::CreateFullDatabase();
     AddEntries(2000);
-    CDailyBackup::Take(kNow - 86400);
-    const fs::path backup = fs::path(CDailyBackup::kFolder) / CDailyBackup::NameFor(kNow - 86400);
+    DailyBackup::Take(kNow - 86400);
+    const fs::path backup = fs::path(DailyBackup::kFolder) / DailyBackup::NameFor(kNow - 86400);
     const std::string backupBytes = test::FileBytes(backup);
     std::ofstream("taveloDB.db", std::ios::trunc) << std::string(8192, 'g');
 
@@ -344,10 +344,10 @@ TEST(DatabaseCheck, ARestoreThatFailsSaysWhyAndKeepsEveryBackup) {
         public:
             void ShowMessage(const std::string& text) override {
                 std::ofstream("shown.txt") << text;
-                CDeepCheck().Run(kNow);
+                DeepCheck().Run(kNow);
             }
         } messages;
-        CDatabaseCheck(messages, kNow).Run();
+        DatabaseCheck(messages, kNow).Run();
         _exit(0);
     }
     int status = 0;
@@ -358,16 +358,16 @@ TEST(DatabaseCheck, ARestoreThatFailsSaysWhyAndKeepsEveryBackup) {
     EXPECT_NE(shown.find("未能从备份恢复（"), std::string::npos) << shown;
     EXPECT_NE(shown.find(fs::absolute(backup).string()), std::string::npos) << shown;
     EXPECT_EQ(shown.find("没有可用的备份"), std::string::npos) << shown;
-    EXPECT_EQ(test::FileBytes(CDatabaseCheck::DamagedName(kNow)), std::string(8192, 'g'));
+    EXPECT_EQ(test::FileBytes(DatabaseCheck::DamagedName(kNow)), std::string(8192, 'g'));
     EXPECT_TRUE(test::FileBytes(backup) == backupBytes);
-    EXPECT_EQ(std::distance(fs::directory_iterator(CDailyBackup::kFolder), fs::directory_iterator()),
+    EXPECT_EQ(std::distance(fs::directory_iterator(DailyBackup::kFolder), fs::directory_iterator()),
               1)
         << "no backup was taken while the message was up";
     EXPECT_EQ(Rows("pragma integrity_check"), std::vector<std::string>{"ok"});
     // Once the message has been read, the day's backup goes ahead beside the kept one.
-    EXPECT_EQ(CDeepCheck().Run(kNow), CDeepCheck::Verdict::kSound);
+    EXPECT_EQ(DeepCheck().Run(kNow), DeepCheck::Verdict::kSound);
     EXPECT_TRUE(test::FileBytes(backup) == backupBytes);
-    EXPECT_TRUE(fs::exists(fs::path(CDailyBackup::kFolder) / CDailyBackup::NameFor(kNow)));
+    EXPECT_TRUE(fs::exists(fs::path(DailyBackup::kFolder) / DailyBackup::NameFor(kNow)));
 }
 
 // A hot journal of another database, left beside ours, would replace our entries when played
@@ -387,11 +387,11 @@ TEST(DatabaseCheck, AStrayJournalOfAnotherDatabaseIsSavedAndOurFileKept) {
     const std::string journalBytes = test::FileBytes("taveloDB.db-journal");
 
     RecordingMessages messages;
-    CDatabaseCheck(messages, kNow).Run();
+    DatabaseCheck(messages, kNow).Run();
     EXPECT_TRUE(test::AllEntries() == ours);
     EXPECT_EQ(Rows("pragma integrity_check"), std::vector<std::string>{"ok"});
     EXPECT_FALSE(fs::exists("taveloDB.db-journal"));
-    const std::string saved = CDatabaseCheck::RollbackName(kNow);
+    const std::string saved = DatabaseCheck::RollbackName(kNow);
     EXPECT_TRUE(test::FileBytes(saved) == ourBytes);
     EXPECT_TRUE(test::FileBytes(saved + "-journal") == journalBytes);
     ASSERT_EQ(messages.m_shown.size(), 1u);
@@ -418,7 +418,7 @@ TEST(DatabaseCheck, TwoFirstStartsAtOnceBothSucceed) {
                 }
                 RecordingMessages messages;
                 try {
-                    CDatabaseCheck(messages, kNow).Run();
+                    DatabaseCheck(messages, kNow).Run();
                 } catch (const DatabaseCreationError&) {
                     _exit(2);
                 }
@@ -436,7 +436,7 @@ TEST(DatabaseCheck, TwoFirstStartsAtOnceBothSucceed) {
         }
         EXPECT_EQ(Rows("select sql from sqlite_master where name in ('parameter','shzl') "
                        "order by name"),
-                  (std::vector<std::string>{kCreateParameter, kCreateShzl}))
+                  (std::vector<std::string>{kCreateParameter, kCreateEntries}))
             << round;
         EXPECT_EQ(Rows("select count(*) from sqlite_master where name='shzl_time_kind'"),
                   std::vector<std::string>{"1"});

@@ -146,7 +146,7 @@ double LeadingReal(std::string_view text) {
     return negative ? -value : value;
 }
 
-SqlValue BoundValue(const CDbField& field) {
+SqlValue BoundValue(const DbField& field) {
     if (const auto* text = std::get_if<std::string>(&field.m_value)) {
         return *text;
     }
@@ -163,7 +163,7 @@ SqlValue BoundValue(const CDbField& field) {
     return FormatFixed(real, 6);
 }
 
-void CDbRecord::AppendField(const CDbField& field) {
+void DbRecord::AppendField(const DbField& field) {
     SqlValue value = BoundValue(field);
     if (!field.m_bKeyOnly) {
         m_strColumns += field.m_strColumn + ",";
@@ -177,15 +177,15 @@ void CDbRecord::AppendField(const CDbField& field) {
     }
 }
 
-std::string CDbRecord::InsertClause() const {
+std::string DbRecord::InsertClause() const {
     return " (" + StripLast(m_strColumns) + " ) values ( " + StripLast(m_strValues) + " )";
 }
 
-std::string CDbRecord::UpdateClause() const {
+std::string DbRecord::UpdateClause() const {
     return " set " + StripLast(m_strAssignments) + " where " + StripLast(m_strKeyCondition);
 }
 
-SqlValues CDbRecord::UpdateValues() const {
+SqlValues DbRecord::UpdateValues() const {
     SqlValues values = m_insertValues;
     values.insert(values.end(), m_keyValues.begin(), m_keyValues.end());
     return values;

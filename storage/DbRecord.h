@@ -34,7 +34,7 @@ std::optional<int64_t> ParseId(std::string_view text);
 double LeadingReal(std::string_view text);
 
 // One field handed to a record while its statement fragments are built.
-struct CDbField {
+struct DbField {
     std::string m_strColumn;
     std::variant<std::string, int64_t, double> m_value;
     bool m_bKey = false;
@@ -44,13 +44,13 @@ struct CDbField {
 // The value a field binds. A real goes as its "%f" text, which the column's numeric affinity
 // reads exactly as it read the same text written into a statement, so whole amounts are kept as
 // integers; an infinity goes as itself and NaN as NULL, as their literals did.
-SqlValue BoundValue(const CDbField& field);
+SqlValue BoundValue(const DbField& field);
 
 // Base of every row record: the statement fragments its fields produce, each value a "?" bound
 // in the order the fragment names it.
-class CDbRecord {
+class DbRecord {
 public:
-    void AppendField(const CDbField& field);
+    void AppendField(const DbField& field);
 
     // " (" columns " ) values ( " placeholders " )", with InsertValues.
     std::string InsertClause() const;

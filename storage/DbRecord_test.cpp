@@ -36,7 +36,7 @@ TEST(DbRecord, QuoteDoublesSingleQuotesOnly) {
 
 TEST(DbRecord, BindsValuesInTheFormTheirLiteralsHad) {
     struct Case {
-        CDbField field;
+        DbField field;
         SqlValue expected;
     };
     const Case cases[] = {
@@ -113,11 +113,11 @@ TEST(DbRecord, ReadsLeadingNumbersLikeTheOldConversions) {
 }
 
 TEST(DbRecord, BuildsTheFragmentsOfAParameterRow) {
-    CParameterRecord r;
+    ParameterRecord r;
     r.m_strName = "pos";
     r.m_strParameter1 = "100.00000000";
     r.m_strParameter2 = "20.00000000";
-    Fragments<CParameterRecord> f(r);
+    Fragments<ParameterRecord> f(r);
     EXPECT_EQ(f.Columns(), "name,parameter1,parameter2,");
     EXPECT_EQ(f.Values(), "?,?,?,");
     EXPECT_EQ(f.Assignments(), "name=?,parameter1=?,parameter2=?,");
@@ -134,13 +134,13 @@ TEST(DbRecord, BuildsTheFragmentsOfAParameterRow) {
 }
 
 TEST(DbRecord, LeavesTheKeyOnlyIdOutOfWrittenColumns) {
-    CShzlRecord r;
+    EntryRecord r;
     r.m_nID = INT64_MAX;
     r.m_strTime = "2012-05-03 08:30";
     r.m_strType = "jz";
     r.m_dCont = -12.5;
     r.m_strRemark = "lunch";
-    Fragments<CShzlRecord> f(r);
+    Fragments<EntryRecord> f(r);
     EXPECT_EQ(f.Columns(), "time,type,cont,remark,");
     EXPECT_EQ(f.Values(), "?,?,?,?,");
     EXPECT_EQ(f.Assignments(), "time=?,type=?,cont=?,remark=?,");
@@ -153,12 +153,12 @@ TEST(DbRecord, LeavesTheKeyOnlyIdOutOfWrittenColumns) {
 
 TEST(DbRecord, ReadsRowsByPositionWithNullsAndMissingColumnsEmpty) {
     const char* full[] = {"9223372036854775807", "2012-05-03 08:30", "sb", "-12.5", "note"};
-    const CShzlRecord a = CShzlRecord::FromRow(full, 5);
+    const EntryRecord a = EntryRecord::FromRow(full, 5);
     EXPECT_EQ(a.m_nID, INT64_MAX);
     EXPECT_EQ(a.m_dCont, -12.5);
     EXPECT_EQ(a.m_strRemark, "note");
     const char* sparse[] = {nullptr, "t"};
-    const CShzlRecord b = CShzlRecord::FromRow(sparse, 2);
+    const EntryRecord b = EntryRecord::FromRow(sparse, 2);
     EXPECT_EQ(b.m_nID, 0);
     EXPECT_EQ(b.m_strTime, "t");
     EXPECT_EQ(b.m_strType, "");

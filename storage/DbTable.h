@@ -12,9 +12,9 @@ namespace tavelo {
 // A table bound to the open connection of one operation; builds all its SQL from records, with
 // every value bound to a "?" rather than written into the statement.
 template <typename Record>
-class CDbTable {
+class DbTable {
 public:
-    CDbTable(sqlite3* db, std::string table) : m_pDb(db), m_strTable(std::move(table)) {}
+    DbTable(sqlite3* db, std::string table) : m_pDb(db), m_strTable(std::move(table)) {}
 
     // The rows matching a condition the program wrote, its "?" bound to values in order.
     std::vector<Record> Select(const std::string& where, const SqlValues& values = {}) const {

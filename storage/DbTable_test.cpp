@@ -20,8 +20,8 @@ class DbTableTest : public ::testing::Test {
 protected:
     void SetUp() override { test::CreateFullDatabase(); }
 
-    CShzlRecord Entry(const std::string& remark, double cont = 0) {
-        CShzlRecord r;
+    EntryRecord Entry(const std::string& remark, double cont = 0) {
+        EntryRecord r;
         r.m_strTime = "2012-05-03 08:30";
         r.m_strType = "sb";
         r.m_dCont = cont;
@@ -34,18 +34,18 @@ protected:
 
 TEST_F(DbTableTest, SelectsNothingFromAnEmptyOrMissingTableOrABadFragment) {
     DbConnection db = OpenDatabase();
-    EXPECT_TRUE(CDbTable<CShzlRecord>(db.get(), "shzl").SelectAll().empty());
-    EXPECT_TRUE(CDbTable<CShzlRecord>(db.get(), "nosuchtable").SelectAll().empty());
+    EXPECT_TRUE(DbTable<EntryRecord>(db.get(), "shzl").SelectAll().empty());
+    EXPECT_TRUE(DbTable<EntryRecord>(db.get(), "nosuchtable").SelectAll().empty());
     Exec("insert into shzl(time,type,cont,remark) values('t','sb',0,'x')");
-    EXPECT_TRUE(CDbTable<CShzlRecord>(db.get(), "shzl").Select("").empty());
-    EXPECT_TRUE(CDbTable<CShzlRecord>(db.get(), "shzl").Select("this is not sql").empty());
-    EXPECT_EQ(CDbTable<CShzlRecord>(db.get(), "shzl").Select(" 1=1").size(), 1u);
+    EXPECT_TRUE(DbTable<EntryRecord>(db.get(), "shzl").Select("").empty());
+    EXPECT_TRUE(DbTable<EntryRecord>(db.get(), "shzl").Select("this is not sql").empty());
+    EXPECT_EQ(DbTable<EntryRecord>(db.get(), "shzl").Select(" 1=1").size(), 1u);
 }
 
 TEST_F(DbTableTest, RefusesAFragmentThatCarriesASecondStatement) {
     Exec("insert into shzl(time,type,cont,remark) values('t','sb',0,'x')");
     DbConnection db = OpenDatabase();
-    CDbTable<CShzlRecord> table(db.get(), "shzl");
+    DbTable<EntryRecord> table(db.get(), "shzl");
     EXPECT_TRUE(table.Select(" 1=1; delete from shzl").empty());
     EXPECT_TRUE(table.Select(" 1=1; drop table shzl;").empty());
     EXPECT_EQ(table.QueryNumber("delete from shzl returning id"), 0.0);
@@ -54,7 +54,7 @@ TEST_F(DbTableTest, RefusesAFragmentThatCarriesASecondStatement) {
 
 TEST_F(DbTableTest, InsertsWithEngineIdsThatAreNeverReused) {
     DbConnection db = OpenDatabase();
-    CDbTable<CShzlRecord> table(db.get(), "shzl");
+    DbTable<EntryRecord> table(db.get(), "shzl");
     ASSERT_TRUE(table.Insert(Entry("a")));
     ASSERT_TRUE(table.Insert(Entry("b")));
     EXPECT_TRUE(table.DeleteWhere("id", 2));
@@ -65,7 +65,7 @@ TEST_F(DbTableTest, InsertsWithEngineIdsThatAreNeverReused) {
 
 TEST_F(DbTableTest, StoresWholeAmountsAsIntegersAndFractionsAsReals) {
     DbConnection db = OpenDatabase();
-    CDbTable<CShzlRecord> table(db.get(), "shzl");
+    DbTable<EntryRecord> table(db.get(), "shzl");
     table.Insert(Entry("whole", 300));
     table.Insert(Entry("fraction", -12.5));
     EXPECT_EQ(Rows("select cont, typeof(cont) from shzl order by id"),
@@ -74,7 +74,7 @@ TEST_F(DbTableTest, StoresWholeAmountsAsIntegersAndFractionsAsReals) {
 
 TEST_F(DbTableTest, StoresSingleQuotesAndSqlLookingTextExactly) {
     DbConnection db = OpenDatabase();
-    CDbTable<CShzlRecord> table(db.get(), "shzl");
+    DbTable<EntryRecord> table(db.get(), "shzl");
     const std::string hostile = "it's '); drop table shzl; -- \\ \n end";
     ASSERT_TRUE(table.Insert(Entry(hostile)));
     const auto records = table.SelectAll();
@@ -84,12 +84,12 @@ TEST_F(DbTableTest, StoresSingleQuotesAndSqlLookingTextExactly) {
 
 TEST_F(DbTableTest, SaveUpdatesTheRowWithTheKeyOrInsertsANewOne) {
     DbConnection db = OpenDatabase();
-    CDbTable<CShzlRecord> table(db.get(), "shzl");
+    DbTable<EntryRecord> table(db.get(), "shzl");
     table.Insert(Entry("first"));
-    CShzlRecord edit = Entry("edited");
+    EntryRecord edit = Entry("edited");
     edit.m_nID = 1;
     table.Save(edit);
-    CShzlRecord missing = Entry("new");
+    EntryRecord missing = Entry("new");
     missing.m_nID = 40;
     table.Save(missing);
     EXPECT_EQ(Rows("select id, remark from shzl order by id"),
@@ -99,9 +99,9 @@ TEST_F(DbTableTest, SaveUpdatesTheRowWithTheKeyOrInsertsANewOne) {
 TEST_F(DbTableTest, SelectOneGivesAnEmptyRecordWhenNothingMatches) {
     DbConnection db = OpenDatabase();
     Exec("insert into rjbqhNode(itemID,nodeName,nodePath) values(3,'n','p')");
-    CDbTable<CRjbqhNodeRecord> table(db.get(), "rjbqhNode");
+    DbTable<QuickLaunchNodeRecord> table(db.get(), "rjbqhNode");
     EXPECT_EQ(table.SelectOne("nodeID", 1).m_strNodePath, "p");
-    const CRjbqhNodeRecord none = table.SelectOne("nodeID", 9);
+    const QuickLaunchNodeRecord none = table.SelectOne("nodeID", 9);
     EXPECT_EQ(none.m_nNodeID, 0);
     EXPECT_EQ(none.m_strNodePath, "");
 }
@@ -109,13 +109,13 @@ TEST_F(DbTableTest, SelectOneGivesAnEmptyRecordWhenNothingMatches) {
 TEST_F(DbTableTest, DeleteOfAMissingIdSucceedsAndChangesNothing) {
     Exec("insert into shzl(time,type,cont,remark) values('t','sb',0,'x')");
     DbConnection db = OpenDatabase();
-    EXPECT_TRUE(CDbTable<CShzlRecord>(db.get(), "shzl").DeleteWhere("id", 99));
+    EXPECT_TRUE(DbTable<EntryRecord>(db.get(), "shzl").DeleteWhere("id", 99));
     EXPECT_EQ(Rows("select count(*) from shzl"), std::vector<std::string>{"1"});
 }
 
 TEST_F(DbTableTest, QueryNumberReadsTheLastCellAndZeroForNothing) {
     DbConnection db = OpenDatabase();
-    CDbTable<CShzlRecord> table(db.get(), "shzl");
+    DbTable<EntryRecord> table(db.get(), "shzl");
     EXPECT_EQ(table.QueryNumber("select sum(cont) from shzl"), 0.0);
     Exec("insert into shzl(time,type,cont,remark) values('t','jz',300,''),('t','jz',-500.5,'')");
     EXPECT_EQ(table.QueryNumber("select sum(cont) from shzl"), -200.5);
@@ -130,13 +130,13 @@ TEST_F(DbTableTest, TriggersAndViewsPlantedInTheFileAreRefused) {
     Exec("create table taken(remark)");
     struct Case {
         const char* trigger;
-        std::function<bool(const CDbTable<CShzlRecord>&)> write;
+        std::function<bool(const DbTable<EntryRecord>&)> write;
     };
-    CShzlRecord edit = Entry("edited");
+    EntryRecord edit = Entry("edited");
     edit.m_nID = 5;
-    const auto insert = [&](const CDbTable<CShzlRecord>& t) { return t.Insert(Entry("new")); };
-    const auto save = [&](const CDbTable<CShzlRecord>& t) { return t.Save(edit); };
-    const auto remove = [](const CDbTable<CShzlRecord>& t) { return t.DeleteWhere("id", 5); };
+    const auto insert = [&](const DbTable<EntryRecord>& t) { return t.Insert(Entry("new")); };
+    const auto save = [&](const DbTable<EntryRecord>& t) { return t.Save(edit); };
+    const auto remove = [](const DbTable<EntryRecord>& t) { return t.DeleteWhere("id", 5); };
     const Case cases[] = {
         {"create trigger t before insert on shzl begin select raise(ignore); end", insert},
         {"create trigger t after insert on shzl begin delete from shzl where id=new.id; end",
@@ -149,7 +149,7 @@ TEST_F(DbTableTest, TriggersAndViewsPlantedInTheFileAreRefused) {
     for (const Case& c : cases) {
         Exec(c.trigger);
         DbConnection db = OpenDatabase();
-        EXPECT_FALSE(c.write(CDbTable<CShzlRecord>(db.get(), "shzl"))) << c.trigger;
+        EXPECT_FALSE(c.write(DbTable<EntryRecord>(db.get(), "shzl"))) << c.trigger;
         EXPECT_EQ(RefusedSchemaObject().name, "t") << c.trigger;
         EXPECT_FALSE(RefusedSchemaObject().reading) << c.trigger;
         Exec("drop trigger t");
@@ -159,12 +159,12 @@ TEST_F(DbTableTest, TriggersAndViewsPlantedInTheFileAreRefused) {
 
     Exec("create view v as select * from shzl");
     DbConnection db = OpenDatabase();
-    EXPECT_TRUE(CDbTable<CShzlRecord>(db.get(), "v").SelectAll().empty());
+    EXPECT_TRUE(DbTable<EntryRecord>(db.get(), "v").SelectAll().empty());
     EXPECT_EQ(RefusedSchemaObject().name, "v");
     EXPECT_TRUE(RefusedSchemaObject().reading);
     std::string trusted;
     ASSERT_TRUE(ReadRows(db.get(), "pragma trusted_schema",
-                         [&](const CRowView& row) { trusted = row.Text(0); }));
+                         [&](const RowView& row) { trusted = row.Text(0); }));
     EXPECT_EQ(trusted, "0");
 
     // A statement's own common table expression is named like a view, yet is no object of the
@@ -175,7 +175,7 @@ TEST_F(DbTableTest, TriggersAndViewsPlantedInTheFileAreRefused) {
     EXPECT_EQ(Rows("select count(*) from shzl"), std::vector<std::string>{"4"});
     // Beside one, a planted view is still refused.
     EXPECT_FALSE(ReadRows(db.get(), "WITH n(i) AS (select 1) select * from v, n",
-                          [](const CRowView&) {}));
+                          [](const RowView&) {}));
     EXPECT_EQ(RefusedSchemaObject().name, "v");
 }
 
@@ -184,9 +184,9 @@ TEST(DbTableFaults, ACorruptFileReadsAsEmptyAndIsNotChangedByWrites) {
     const std::string garbage(4096, 'x');
     std::ofstream(kDatabaseFile, std::ios::binary) << garbage;
     DbConnection db = OpenDatabase();
-    CDbTable<CShzlRecord> table(db.get(), "shzl");
+    DbTable<EntryRecord> table(db.get(), "shzl");
     EXPECT_TRUE(table.SelectAll().empty());
-    EXPECT_FALSE(table.Insert(CShzlRecord{}));
+    EXPECT_FALSE(table.Insert(EntryRecord{}));
     EXPECT_EQ(table.QueryNumber("select count(*) from shzl"), 0.0);
     CloseDatabase(db);
     std::ifstream in(kDatabaseFile, std::ios::binary);
@@ -202,9 +202,9 @@ TEST(DbTableFaults, ALockedFileFailsQuietlyAndLosesNothing) {
     ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     {
         DbConnection db = OpenDatabase();
-        CDbTable<CShzlRecord> table(db.get(), "shzl");
+        DbTable<EntryRecord> table(db.get(), "shzl");
         EXPECT_TRUE(table.SelectAll().empty());
-        EXPECT_FALSE(table.Insert(CShzlRecord{}));
+        EXPECT_FALSE(table.Insert(EntryRecord{}));
     }
     sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(holder);

@@ -10,7 +10,7 @@
 
 namespace tavelo {
 
-CDeepCheck::Verdict CDeepCheck::Examine() {
+DeepCheck::Verdict DeepCheck::Examine() {
     sqlite3* raw = nullptr;
     // Immutable: the file is read without locks, so a write of the program is never held up.
     const std::string uri = std::string("file:") + kDatabaseFile + "?immutable=1";
@@ -28,16 +28,16 @@ CDeepCheck::Verdict CDeepCheck::Examine() {
     return code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? Verdict::kSuspect : Verdict::kUnknown;
 }
 
-CDeepCheck::Verdict CDeepCheck::Run(std::time_t now) {
+DeepCheck::Verdict DeepCheck::Run(std::time_t now) {
     const Verdict verdict = Examine();
     // A stand-in for a database whose restore failed is not kept until the user has been told.
-    if (verdict == Verdict::kSound && !m_stopped && !CDatabaseCheck::BackupsHeld()) {
-        CDailyBackup::Take(now, &m_stopped);
+    if (verdict == Verdict::kSound && !m_stopped && !DatabaseCheck::BackupsHeld()) {
+        DailyBackup::Take(now, &m_stopped);
     }
     return verdict;
 }
 
-void CDeepCheck::Stop() {
+void DeepCheck::Stop() {
     std::lock_guard<std::mutex> hold(m_lock);
     m_stopped = true;
     if (m_db != nullptr) {
@@ -45,7 +45,7 @@ void CDeepCheck::Stop() {
     }
 }
 
-bool CDeepCheck::Attach(sqlite3* db) {
+bool DeepCheck::Attach(sqlite3* db) {
     std::lock_guard<std::mutex> hold(m_lock);
     if (m_stopped) {
         return false;
@@ -54,7 +54,7 @@ bool CDeepCheck::Attach(sqlite3* db) {
     return true;
 }
 
-void CDeepCheck::Detach() {
+void DeepCheck::Detach() {
     std::lock_guard<std::mutex> hold(m_lock);
     m_db = nullptr;
 }

@@ -12,7 +12,7 @@ namespace tavelo {
 // started: the engine's quick integrity check, then the day's backup. Neither holds the file
 // long: the check reads it without taking locks, so the program's own writes never wait on it,
 // and the backup copies it in short steps. Stop() may be called from any thread.
-class CDeepCheck {
+class DeepCheck {
 public:
     enum class Verdict {
         kSound,

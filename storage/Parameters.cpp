@@ -10,12 +10,12 @@
 
 namespace tavelo {
 
-std::vector<CParameterRecord> LoadParameters(const std::string& where, IMessageBox& messages,
-                                             bool* readFailed) {
-    CDatabaseCheck(messages, std::time(nullptr)).Run();
+std::vector<ParameterRecord> LoadParameters(const std::string& where, IMessageBox& messages,
+                                            bool* readFailed) {
+    DatabaseCheck(messages, std::time(nullptr)).Run();
     DbConnection db = OpenDatabase();
-    CDbTable<CParameterRecord> table(db.get(), "parameter");
-    std::vector<CParameterRecord> records;
+    DbTable<ParameterRecord> table(db.get(), "parameter");
+    std::vector<ParameterRecord> records;
     try {
         records = table.SelectOrRaise(ToCodePage(where));
     } catch (const StorageError&) {
@@ -25,7 +25,7 @@ std::vector<CParameterRecord> LoadParameters(const std::string& where, IMessageB
         }
     }
     CloseDatabase(db);
-    for (CParameterRecord& r : records) {
+    for (ParameterRecord& r : records) {
         r.m_strName = FromCodePage(r.m_strName);
         r.m_strParameter1 = FromCodePage(r.m_strParameter1);
         r.m_strParameter2 = FromCodePage(r.m_strParameter2);
@@ -35,11 +35,11 @@ std::vector<CParameterRecord> LoadParameters(const std::string& where, IMessageB
 
 void SaveWindowPosition(double left, double top) {
     DbConnection db = OpenDatabase();
-    CParameterRecord record;
+    ParameterRecord record;
     record.m_strName = "pos";
     record.m_strParameter1 = FormatFixed(left, 8);
     record.m_strParameter2 = FormatFixed(top, 8);
-    CDbTable<CParameterRecord> table(db.get(), "parameter");
+    DbTable<ParameterRecord> table(db.get(), "parameter");
     table.Save(record);
     CloseDatabase(db);
 }

@@ -12,8 +12,8 @@ namespace tavelo {
 // database file (created, repaired or set aside as needed; throws DatabaseCreationError when
 // none could be created). When readFailed is given it tells an unreadable table from one without
 // matching rows.
-std::vector<CParameterRecord> LoadParameters(const std::string& where, IMessageBox& messages,
-                                             bool* readFailed = nullptr);
+std::vector<ParameterRecord> LoadParameters(const std::string& where, IMessageBox& messages,
+                                            bool* readFailed = nullptr);
 
 // Stores the window's left and top as the row "pos".
 void SaveWindowPosition(double left, double top);

@@ -13,21 +13,21 @@ int64_t IdCell(const char* const* row, int columns, int i) {
 
 namespace tavelo {
 
-void CParameterRecord::BuildFragments() {
+void ParameterRecord::BuildFragments() {
     AppendField({"name", m_strName, true, false});
     AppendField({"parameter1", m_strParameter1, false, false});
     AppendField({"parameter2", m_strParameter2, false, false});
 }
 
-CParameterRecord CParameterRecord::FromRow(const char* const* row, int columns) {
-    CParameterRecord r;
+ParameterRecord ParameterRecord::FromRow(const char* const* row, int columns) {
+    ParameterRecord r;
     r.m_strName = CellText(row, columns, 0);
     r.m_strParameter1 = CellText(row, columns, 1);
     r.m_strParameter2 = CellText(row, columns, 2);
     return r;
 }
 
-void CShzlRecord::BuildFragments() {
+void EntryRecord::BuildFragments() {
     AppendField({"ID", m_nID, true, true});
     AppendField({"time", m_strTime, false, false});
     AppendField({"type", m_strType, false, false});
@@ -35,8 +35,8 @@ void CShzlRecord::BuildFragments() {
     AppendField({"remark", m_strRemark, false, false});
 }
 
-CShzlRecord CShzlRecord::FromRow(const char* const* row, int columns) {
-    CShzlRecord r;
+EntryRecord EntryRecord::FromRow(const char* const* row, int columns) {
+    EntryRecord r;
     r.m_nID = IdCell(row, columns, 0);
     r.m_strTime = CellText(row, columns, 1);
     r.m_strType = CellText(row, columns, 2);
@@ -45,27 +45,27 @@ CShzlRecord CShzlRecord::FromRow(const char* const* row, int columns) {
     return r;
 }
 
-void CRjbqhItemRecord::BuildFragments() {
+void QuickLaunchItemRecord::BuildFragments() {
     AppendField({"itemID", m_nItemID, true, true});
     AppendField({"itemName", m_strItemName, false, false});
 }
 
-CRjbqhItemRecord CRjbqhItemRecord::FromRow(const char* const* row, int columns) {
-    CRjbqhItemRecord r;
+QuickLaunchItemRecord QuickLaunchItemRecord::FromRow(const char* const* row, int columns) {
+    QuickLaunchItemRecord r;
     r.m_nItemID = IdCell(row, columns, 0);
     r.m_strItemName = CellText(row, columns, 1);
     return r;
 }
 
-void CRjbqhNodeRecord::BuildFragments() {
+void QuickLaunchNodeRecord::BuildFragments() {
     AppendField({"nodeID", m_nNodeID, true, true});
     AppendField({"itemID", m_nItemID, false, false});
     AppendField({"nodeName", m_strNodeName, false, false});
     AppendField({"nodePath", m_strNodePath, false, false});
 }
 
-CRjbqhNodeRecord CRjbqhNodeRecord::FromRow(const char* const* row, int columns) {
-    CRjbqhNodeRecord r;
+QuickLaunchNodeRecord QuickLaunchNodeRecord::FromRow(const char* const* row, int columns) {
+    QuickLaunchNodeRecord r;
     r.m_nNodeID = IdCell(row, columns, 0);
     r.m_nItemID = IdCell(row, columns, 1);
     r.m_strNodeName = CellText(row, columns, 2);

@@ -8,18 +8,18 @@
 namespace tavelo {
 
 // A row of table parameter: one named setting with two text values.
-class CParameterRecord : public CDbRecord {
+class ParameterRecord : public DbRecord {
 public:
     std::string m_strName;
     std::string m_strParameter1;
     std::string m_strParameter2;
 
     void BuildFragments();
-    static CParameterRecord FromRow(const char* const* row, int columns);
+    static ParameterRecord FromRow(const char* const* row, int columns);
 };
 
 // A row of table shzl: a note, ledger entry or reminder.
-class CShzlRecord : public CDbRecord {
+class EntryRecord : public DbRecord {
 public:
     int64_t m_nID = 0;
     std::string m_strTime;
@@ -28,21 +28,21 @@ public:
     std::string m_strRemark;
 
     void BuildFragments();
-    static CShzlRecord FromRow(const char* const* row, int columns);
+    static EntryRecord FromRow(const char* const* row, int columns);
 };
 
 // A row of table rjbqhItem: a quick-launch category.
-class CRjbqhItemRecord : public CDbRecord {
+class QuickLaunchItemRecord : public DbRecord {
 public:
     int64_t m_nItemID = 0;
     std::string m_strItemName;
 
     void BuildFragments();
-    static CRjbqhItemRecord FromRow(const char* const* row, int columns);
+    static QuickLaunchItemRecord FromRow(const char* const* row, int columns);
 };
 
 // A row of table rjbqhNode: a quick-launch target.
-class CRjbqhNodeRecord : public CDbRecord {
+class QuickLaunchNodeRecord : public DbRecord {
 public:
     int64_t m_nNodeID = 0;
     int64_t m_nItemID = 0;
@@ -50,7 +50,7 @@ public:
     std::string m_strNodePath;
 
     void BuildFragments();
-    static CRjbqhNodeRecord FromRow(const char* const* row, int columns);
+    static QuickLaunchNodeRecord FromRow(const char* const* row, int columns);
 };
 
 }  // namespace tavelo

@@ -82,7 +82,7 @@ struct TableShape {
 TableShape ShapeOf(sqlite3* db, const std::string& table) {
     TableShape shape;
     int keys = 0;
-    ReadRows(db, "pragma table_info(" + Quoted(table) + ")", [&](const CRowView& row) {
+    ReadRows(db, "pragma table_info(" + Quoted(table) + ")", [&](const RowView& row) {
         if (row.Integer(5) > 0) {
             ++keys;
             std::string type(row.Text(2));
@@ -150,9 +150,9 @@ int64_t Middle(int64_t from, int64_t to) {
 
 }  // namespace
 
-bool CRowRescue::ReadTable(sqlite3* db, const std::string& table,
-                           const std::vector<std::string>& columns,
-                           const std::function<bool(sqlite3_stmt* row)>& rowFn) {
+bool RowRescue::ReadTable(sqlite3* db, const std::string& table,
+                          const std::vector<std::string>& columns,
+                          const std::function<bool(sqlite3_stmt* row)>& rowFn) {
     std::string sql = "select rowid";
     for (const std::string& column : columns) {
         sql += "," + Quoted(column);
@@ -232,7 +232,7 @@ bool CRowRescue::ReadTable(sqlite3* db, const std::string& table,
     }
 }
 
-CRowRescue::Result CRowRescue::Into(const std::string& from, sqlite3* into) {
+RowRescue::Result RowRescue::Into(const std::string& from, sqlite3* into) {
     Result result;
     DbConnection source = OpenAsIs(from);
     if (!source || into == nullptr) {
@@ -240,7 +240,7 @@ CRowRescue::Result CRowRescue::Into(const std::string& from, sqlite3* into) {
     }
     std::vector<std::string> tables;
     ReadRows(into, "select name from sqlite_master where type='table' and name not like 'sqlite_%'",
-             [&](const CRowView& row) { tables.emplace_back(row.Text(0)); });
+             [&](const RowView& row) { tables.emplace_back(row.Text(0)); });
     if (!ExecuteSql(into, "BEGIN IMMEDIATE")) {
         result.failure = StorageError::Reason(into);
         return result;
@@ -340,8 +340,8 @@ CRowRescue::Result CRowRescue::Into(const std::string& from, sqlite3* into) {
     return result;
 }
 
-CRowRescue::Overlap CRowRescue::Compare(const std::string& earlier, sqlite3* now,
-                                        const std::string& table) {
+RowRescue::Overlap RowRescue::Compare(const std::string& earlier, sqlite3* now,
+                                      const std::string& table) {
     Overlap overlap;
     DbConnection source = OpenAsIs(earlier);
     const TableShape shape = ShapeOf(now, table);

@@ -14,7 +14,7 @@ namespace tavelo {
 // Reads what can still be read of a damaged database file, table by table in the order of their
 // row ids, stepping past the ranges the engine reports as damaged, and copies it into a sound
 // database. The damaged file is opened as an unchanging file: it is never locked or written.
-class CRowRescue {
+class RowRescue {
 public:
     struct Result {
         int64_t added = 0;  // rows the sound database did not have

@@ -61,7 +61,7 @@ TEST(RowRescue, ReadsEveryRowTheDamagedFileStillGives) {
         MoveAsideAndStartOver("damaged.db");
 
         DbConnection db = OpenDatabase();
-        const CRowRescue::Result result = CRowRescue::Into("damaged.db", db.get());
+        const RowRescue::Result result = RowRescue::Into("damaged.db", db.get());
         db.reset();
         EXPECT_EQ(result.failure, "") << c.name;
         const std::vector<std::string> after = Rows("select * from shzl order by id");
@@ -96,7 +96,7 @@ TEST(RowRescue, KeepsIdsAndNeverDoublesARow) {
     Exec("insert into shzl(id,time,type,cont,remark) values(31,'2026-03-02 09:00','jz',-3,'other')");
 
     DbConnection db = OpenDatabase();
-    const CRowRescue::Result result = CRowRescue::Into("damaged.db", db.get());
+    const RowRescue::Result result = RowRescue::Into("damaged.db", db.get());
     db.reset();
     EXPECT_EQ(result.failure, "");
     EXPECT_EQ(result.added, 6) << "five entries and the newer place";
@@ -114,7 +114,7 @@ TEST(RowRescue, KeepsIdsAndNeverDoublesARow) {
 
     // A second pass finds everything there already.
     db = OpenDatabase();
-    const CRowRescue::Result again = CRowRescue::Into("damaged.db", db.get());
+    const RowRescue::Result again = RowRescue::Into("damaged.db", db.get());
     EXPECT_EQ(again.added, 1) << "the entry whose id was taken has no id to match";
 }
 
@@ -125,7 +125,7 @@ TEST(RowRescue, ComparesWhatTwoFilesHoldRowByRow) {
     fs::copy_file(kDatabaseFile, "earlier.db");
     Exec("update shzl set remark='changed' where id<=5; delete from shzl where id>18;");
     DbConnection db = OpenDatabase();
-    const CRowRescue::Overlap overlap = CRowRescue::Compare("earlier.db", db.get(), "shzl");
+    const RowRescue::Overlap overlap = RowRescue::Compare("earlier.db", db.get(), "shzl");
     EXPECT_EQ(overlap.earlier, 20);
     EXPECT_EQ(overlap.now, 18);
     EXPECT_EQ(overlap.same, 13);

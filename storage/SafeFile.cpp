@@ -16,19 +16,19 @@ namespace tavelo {
 namespace fs = std::filesystem;
 namespace {
 
-const char* FaultText(CSafeFile::Fault fault) {
+const char* FaultText(SafeFile::Fault fault) {
     switch (fault) {
-    case CSafeFile::Fault::Missing:
+    case SafeFile::Fault::Missing:
         return "文件不存在";
-    case CSafeFile::Fault::Link:
+    case SafeFile::Fault::Link:
         return "文件是指向别处的链接";
-    case CSafeFile::Fault::NotRegular:
+    case SafeFile::Fault::NotRegular:
         return "不是普通文件";
-    case CSafeFile::Fault::TooBig:
+    case SafeFile::Fault::TooBig:
         return "文件太大";
-    case CSafeFile::Fault::FolderLink:
+    case SafeFile::Fault::FolderLink:
         return "文件夹是指向别处的链接";
-    case CSafeFile::Fault::Failed:
+    case SafeFile::Fault::Failed:
         break;
     }
     return "文件无法读写";
@@ -47,13 +47,13 @@ Fd Own(int fd) {
 [[noreturn]] void Fail(int code) {
     switch (code) {
     case ENOENT:
-        throw CSafeFile::Error(CSafeFile::Fault::Missing, 0);
+        throw SafeFile::Error(SafeFile::Fault::Missing, 0);
     case ELOOP:
-        throw CSafeFile::Error(CSafeFile::Fault::Link, 0);
+        throw SafeFile::Error(SafeFile::Fault::Link, 0);
     case EISDIR:
-        throw CSafeFile::Error(CSafeFile::Fault::NotRegular, 0);
+        throw SafeFile::Error(SafeFile::Fault::NotRegular, 0);
     default:
-        throw CSafeFile::Error(CSafeFile::Fault::Failed, code);
+        throw SafeFile::Error(SafeFile::Fault::Failed, code);
     }
 }
 
@@ -65,7 +65,7 @@ fs::path FolderOf(const fs::path& path) {
 std::string NameOf(const fs::path& path) {
     std::string name = path.filename().string();
     if (name.empty() || name == "." || name == "..") {
-        throw CSafeFile::Error(CSafeFile::Fault::Missing, 0);
+        throw SafeFile::Error(SafeFile::Fault::Missing, 0);
     }
     return name;
 }
@@ -84,7 +84,7 @@ Fd OpenFolder(const fs::path& folder, bool create) {
     Fd dir = Own(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!dir) {
         if (errno == ELOOP || errno == ENOTDIR) {
-            throw CSafeFile::Error(CSafeFile::Fault::FolderLink, 0);
+            throw SafeFile::Error(SafeFile::Fault::FolderLink, 0);
         }
         Fail(errno);
     }
@@ -116,7 +116,7 @@ std::string TemporaryName() {
 
 }  // namespace
 
-CSafeFile::Error::Error(Fault fault, int code)
+SafeFile::Error::Error(Fault fault, int code)
     : std::runtime_error(fault == Fault::Failed ? std::strerror(code) : FaultText(fault)),
       m_fault(fault),
       m_code(code) {}
@@ -125,10 +125,10 @@ namespace {
 
 // Opens a regular file for reading; a pipe in its place answers at once instead of waiting for a
 // writer, and with Links::Refuse neither the file nor its folder may be a link.
-Fd OpenRegular(const fs::path& path, CSafeFile::Links links, struct stat& info) {
+Fd OpenRegular(const fs::path& path, SafeFile::Links links, struct stat& info) {
     constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     Fd file = Own(-1);
-    if (links == CSafeFile::Links::Follow) {
+    if (links == SafeFile::Links::Follow) {
         file = Own(::open(path.c_str(), kFlags));
     } else {
         const std::string name = NameOf(path);
@@ -142,20 +142,20 @@ Fd OpenRegular(const fs::path& path, CSafeFile::Links links, struct stat& info) 
         Fail(errno);
     }
     if (!S_ISREG(info.st_mode)) {
-        throw CSafeFile::Error(CSafeFile::Fault::NotRegular, 0);
+        throw SafeFile::Error(SafeFile::Fault::NotRegular, 0);
     }
     return file;
 }
 
 }  // namespace
 
-struct stat CSafeFile::Facts(const fs::path& path, Links links) {
+struct stat SafeFile::Facts(const fs::path& path, Links links) {
     struct stat info {};
     OpenRegular(path, links, info);
     return info;
 }
 
-std::string CSafeFile::Read(const fs::path& path, std::size_t maxBytes, Links links) {
+std::string SafeFile::Read(const fs::path& path, std::size_t maxBytes, Links links) {
     struct stat info {};
     const Fd file = OpenRegular(path, links, info);
     if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
@@ -187,7 +187,7 @@ std::string CSafeFile::Read(const fs::path& path, std::size_t maxBytes, Links li
     return bytes;
 }
 
-void CSafeFile::Write(const fs::path& path, std::string_view bytes) {
+void SafeFile::Write(const fs::path& path, std::string_view bytes) {
     const std::string name = NameOf(path);
     const Fd dir = OpenFolder(FolderOf(path), true);
     std::string temporary;
@@ -220,7 +220,7 @@ void CSafeFile::Write(const fs::path& path, std::string_view bytes) {
     }
 }
 
-void CSafeFile::Remove(const fs::path& path) {
+void SafeFile::Remove(const fs::path& path) {
     const std::string name = NameOf(path);
     const Fd dir = OpenFolder(FolderOf(path), false);
     if (::unlinkat(*dir, name.c_str(), 0) != 0) {
@@ -228,7 +228,7 @@ void CSafeFile::Remove(const fs::path& path) {
     }
 }
 
-void CSafeFile::CheckFolder(const fs::path& folder) {
+void SafeFile::CheckFolder(const fs::path& folder) {
     struct stat info {};
     if (::lstat(folder.c_str(), &info) != 0) {
         if (errno == ENOENT) {

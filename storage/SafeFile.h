@@ -14,7 +14,7 @@ namespace tavelo {
 // planted there can lead it elsewhere: a file is never reached through a link, a folder of the
 // program's that is a link is refused, a pipe or device never blocks or floods a read, and a
 // file is written whole under a fresh name of the program's own before it takes its place.
-class CSafeFile {
+class SafeFile {
 public:
     // Why a file could not be read or written.
     enum class Fault {

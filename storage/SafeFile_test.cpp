@@ -12,7 +12,7 @@ namespace tavelo {
 namespace {
 
 namespace fs = std::filesystem;
-using Fault = CSafeFile::Fault;
+using Fault = SafeFile::Fault;
 
 void Put(const fs::path& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
@@ -29,18 +29,18 @@ std::optional<Fault> FaultOf(Call call) {
     try {
         call();
         return std::nullopt;
-    } catch (const CSafeFile::Error& e) {
+    } catch (const SafeFile::Error& e) {
         return e.fault();
     }
 }
 
 std::optional<Fault> ReadFault(const fs::path& path, std::size_t max,
-                               CSafeFile::Links links = CSafeFile::Links::Refuse) {
-    return FaultOf([&] { CSafeFile::Read(path, max, links); });
+                               SafeFile::Links links = SafeFile::Links::Refuse) {
+    return FaultOf([&] { SafeFile::Read(path, max, links); });
 }
 
 std::optional<Fault> WriteFault(const fs::path& path, const std::string& bytes) {
-    return FaultOf([&] { CSafeFile::Write(path, bytes); });
+    return FaultOf([&] { SafeFile::Write(path, bytes); });
 }
 
 // What another program may plant in the program's folders, each read as the icons and pictures
@@ -77,15 +77,15 @@ TEST(SafeFile, ReadsOnlyARegularFileOfBoundedSizeReachedWithoutALink) {
         for (const auto& c : cases) {
             EXPECT_EQ(ReadFault(folder / c.name, 1000), c.fault) << folder / c.name;
             // The facts alone are reached the same way; no size bound applies.
-            EXPECT_EQ(FaultOf([&] { CSafeFile::Facts(folder / c.name); }),
+            EXPECT_EQ(FaultOf([&] { SafeFile::Facts(folder / c.name); }),
                       c.fault == Fault::TooBig ? std::nullopt : c.fault)
                 << folder / c.name;
         }
     }
     EXPECT_EQ(ReadFault("linked/plain.png", 1000), Fault::FolderLink);
     EXPECT_EQ(ReadFault("secret/x.png", 1000), Fault::FolderLink);
-    EXPECT_EQ(CSafeFile::Read("icons/plain.png", 3), "png");
-    EXPECT_EQ(CSafeFile::Read(dir.Path() / "tpx/plain.png", 3), "png");
+    EXPECT_EQ(SafeFile::Read("icons/plain.png", 3), "png");
+    EXPECT_EQ(SafeFile::Read(dir.Path() / "tpx/plain.png", 3), "png");
 }
 
 // A file the user chose may be a link, but never a pipe, a device or a file beyond the bound.
@@ -95,8 +95,8 @@ TEST(SafeFile, AChosenFileMayBeALinkButNotAPipeOrDevice) {
     fs::create_symlink(dir.Path() / "photo.jpg", "shortcut.jpg");
     fs::create_symlink("/dev/zero", "zero.jpg");
     ASSERT_EQ(mkfifo("fifo.jpg", 0600), 0);
-    const CSafeFile::Links follow = CSafeFile::Links::Follow;
-    EXPECT_EQ(CSafeFile::Read("shortcut.jpg", 100, follow), "jpeg");
+    const SafeFile::Links follow = SafeFile::Links::Follow;
+    EXPECT_EQ(SafeFile::Read("shortcut.jpg", 100, follow), "jpeg");
     EXPECT_EQ(ReadFault("zero.jpg", 100, follow), Fault::NotRegular);
     EXPECT_EQ(ReadFault("/dev/zero", 100, follow), Fault::NotRegular);
     EXPECT_EQ(ReadFault("fifo.jpg", 100, follow), Fault::NotRegular);
@@ -150,16 +150,16 @@ TEST(SafeFile, AFolderThatIsALinkIsRefusedAndAMissingOneIsMade) {
         const fs::path path = fs::path(folder) / "a.png";
         EXPECT_EQ(WriteFault(path, "mine"), Fault::FolderLink) << folder;
         EXPECT_EQ(ReadFault(path, 100), Fault::FolderLink) << folder;
-        EXPECT_THROW(CSafeFile::Remove(path), CSafeFile::Error) << folder;
-        EXPECT_THROW(CSafeFile::CheckFolder(folder), CSafeFile::Error) << folder;
+        EXPECT_THROW(SafeFile::Remove(path), SafeFile::Error) << folder;
+        EXPECT_THROW(SafeFile::CheckFolder(folder), SafeFile::Error) << folder;
     }
     EXPECT_EQ(Content("elsewhere/a.png"), "theirs");
     EXPECT_EQ(fs::directory_iterator("elsewhere")->path().filename(), "a.png");
 
-    EXPECT_NO_THROW(CSafeFile::CheckFolder("backups"));
+    EXPECT_NO_THROW(SafeFile::CheckFolder("backups"));
     EXPECT_EQ(WriteFault("backups/b.png", "mine"), std::nullopt);
     EXPECT_TRUE(fs::is_directory("backups"));
-    EXPECT_NO_THROW(CSafeFile::CheckFolder("backups"));
+    EXPECT_NO_THROW(SafeFile::CheckFolder("backups"));
 }
 
 // Names are bytes: a name that is no UTF-8 and the name its replacement character would give are
@@ -170,18 +170,18 @@ TEST(SafeFile, NamesAreCarriedAsTheirBytes) {
     const std::string names[] = {"bad\xff.png", "bad\xef\xbf\xbd.png", "a\\b.png", "%41.png",
                                  "it's.png"};
     for (const std::string& name : names) {
-        CSafeFile::Write(fs::path("tpx") / name, name);
+        SafeFile::Write(fs::path("tpx") / name, name);
     }
     for (const std::string& name : names) {
-        EXPECT_EQ(CSafeFile::Read(fs::path("tpx") / name, 100), name);
+        EXPECT_EQ(SafeFile::Read(fs::path("tpx") / name, 100), name);
     }
-    CSafeFile::Remove(fs::path("tpx") / names[0]);
+    SafeFile::Remove(fs::path("tpx") / names[0]);
     EXPECT_FALSE(fs::exists(fs::path("tpx") / names[0]));
     EXPECT_EQ(Content(fs::path("tpx") / names[1]), names[1]);
     try {
-        CSafeFile::Remove(fs::path("tpx") / names[0]);
+        SafeFile::Remove(fs::path("tpx") / names[0]);
         ADD_FAILURE() << "removed twice";
-    } catch (const CSafeFile::Error& e) {
+    } catch (const SafeFile::Error& e) {
         EXPECT_EQ(e.fault(), Fault::Missing);
     }
 }
@@ -192,7 +192,7 @@ TEST(SafeFile, RemovingALinkLeavesItsTarget) {
     fs::create_directory("tpx");
     Put("keep.db", "kept");
     fs::create_symlink(dir.Path() / "keep.db", "tpx/keep.png");
-    CSafeFile::Remove("tpx/keep.png");
+    SafeFile::Remove("tpx/keep.png");
     EXPECT_FALSE(fs::is_symlink("tpx/keep.png"));
     EXPECT_EQ(Content("keep.db"), "kept");
 }

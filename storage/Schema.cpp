@@ -27,8 +27,8 @@ bool CreateMissingTables(sqlite3* db) {
         return false;
     }
     bool ok = true;
-    for (const auto& [name, create] : {std::pair{"parameter", kCreateParameter},
-                                       std::pair{"shzl", kCreateShzl}}) {
+    for (const auto& [name, create] :
+         {std::pair{"parameter", kCreateParameter}, std::pair{"shzl", kCreateEntries}}) {
         bool read = false;
         if (!HasTable(db, name, &read)) {
             ok = ok && read && ExecuteSql(db, create);
@@ -36,7 +36,7 @@ bool CreateMissingTables(sqlite3* db) {
     }
     if (ok) {
         EnsureQuickLaunchTables(db);
-        EnsureShzlTimeIndex(db);
+        EnsureEntriesTimeIndex(db);
     }
     // The error of a failed statement is kept for the caller: the rollback comes after reading it.
     // A failure leaves the transaction open so the caller can read its reason; closing the
@@ -45,13 +45,13 @@ bool CreateMissingTables(sqlite3* db) {
 }
 
 void EnsureQuickLaunchTables(sqlite3* db) {
-    ExecuteSql(db, kCreateRjbqhItem);
-    ExecuteSql(db, kCreateRjbqhNode);
+    ExecuteSql(db, kCreateQuickLaunchItem);
+    ExecuteSql(db, kCreateQuickLaunchNode);
 }
 
-void EnsureShzlTimeIndex(sqlite3* db) {
-    if (ExecuteSql(db, kCreateShzlTimeIndex)) {
-        ExecuteSql(db, kDropOldShzlTimeIndex);
+void EnsureEntriesTimeIndex(sqlite3* db) {
+    if (ExecuteSql(db, kCreateEntriesTimeIndex)) {
+        ExecuteSql(db, kDropOldEntriesTimeIndex);
     }
 }
 

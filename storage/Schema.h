@@ -8,29 +8,29 @@ inline constexpr const char* kCreateParameter =
     "CREATE TABLE [parameter] ([name] NVARCHAR(20) NOT NULL,[parameter1] NVARCHAR(20),"
     "[parameter2] NVARCHAR(20),PRIMARY KEY ([name] ASC))";
 
-inline constexpr const char* kCreateShzl =
+inline constexpr const char* kCreateEntries =
     "CREATE TABLE [shzl] ([id] INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT,[time] DATETIME NOT "
     "NULL, [type] NVARCHAR(10) NOT NULL, [cont] INT64(20), [remark] NVARCHAR(500))";
 
-inline constexpr const char* kCreateRjbqhItem =
+inline constexpr const char* kCreateQuickLaunchItem =
     "CREATE TABLE IF NOT EXISTS [rjbqhItem] ([itemID] INTEGER PRIMARY KEY AUTOINCREMENT,"
     "[itemName] TEXT)";
 
-inline constexpr const char* kCreateRjbqhNode =
+inline constexpr const char* kCreateQuickLaunchNode =
     "CREATE TABLE IF NOT EXISTS [rjbqhNode] ([nodeID] INTEGER PRIMARY KEY AUTOINCREMENT,"
     "[itemID] INTEGER,[nodeName] TEXT,[nodePath] TEXT)";
 
 // Serves the calendar's and the entries list's queries by day and month; it holds the kind and
 // the amount too, so a month's marks are read from the index alone. Other versions of the
 // program read and write a file that has it as before.
-inline constexpr const char* kCreateShzlTimeIndex =
+inline constexpr const char* kCreateEntriesTimeIndex =
     "CREATE INDEX IF NOT EXISTS [shzl_time_kind] ON [shzl] ([time],[type],[cont])";
 // The narrower index an earlier version made, which the one above makes redundant.
-inline constexpr const char* kDropOldShzlTimeIndex = "DROP INDEX IF EXISTS [shzl_time]";
+inline constexpr const char* kDropOldEntriesTimeIndex = "DROP INDEX IF EXISTS [shzl_time]";
 
 // Creates the index on the entries' time when it is missing. Failures are quiet: queries then
 // read the whole table, as without it.
-void EnsureShzlTimeIndex(sqlite3* db);
+void EnsureEntriesTimeIndex(sqlite3* db);
 
 // Gives the file every table and the index of this version that it lacks, in one transaction
 // begun IMMEDIATE, so that two programs starting on an empty folder at once never both create a

@@ -16,7 +16,7 @@ namespace {
 bool IdsUsedUp(sqlite3* db) {
     bool usedUp = false;
     ReadRows(db, "select 1 from sqlite_sequence where seq=9223372036854775807",
-             [&](const CRowView&) { usedUp = true; });
+             [&](const RowView&) { usedUp = true; });
     return usedUp;
 }
 

@@ -5,7 +5,7 @@
 
 namespace tavelo {
 
-// Text in the pages and the dispatch is UTF-8; text in the database file is GB18030, a superset of
+// Text in the pages and the router is UTF-8; text in the database file is GB18030, a superset of
 // code page 936, so files written by older versions of the program read back unchanged.
 
 // Converts UTF-8 to the database's code page. Invalid UTF-8 sequences become U+FFFD first, so the

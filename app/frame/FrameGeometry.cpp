@@ -4,7 +4,7 @@
 
 namespace tavelo {
 
-CFrameGeometry::CFrameGeometry(int width, int height, bool hasAbout, bool hasMaximize)
+FrameGeometry::FrameGeometry(int width, int height, bool hasAbout, bool hasMaximize)
     : m_width(width), m_height(height) {
     m_close = {width - 28, 2, width - 4, 24};
     int nextRight = m_close.left;
@@ -17,7 +17,7 @@ CFrameGeometry::CFrameGeometry(int width, int height, bool hasAbout, bool hasMax
     }
 }
 
-const FrameRect& CFrameGeometry::Button(FrameButton button) const {
+const FrameRect& FrameGeometry::Button(FrameButton button) const {
     switch (button) {
         case FrameButton::About:
             return m_about;
@@ -31,11 +31,11 @@ const FrameRect& CFrameGeometry::Button(FrameButton button) const {
     return m_none;
 }
 
-FrameRect CFrameGeometry::Client() const {
+FrameRect FrameGeometry::Client() const {
     return {kBorder, kCaptionHeight, m_width - kBorder, m_height - kBorder};
 }
 
-FrameButton CFrameGeometry::HitButton(int x, int y) const {
+FrameButton FrameGeometry::HitButton(int x, int y) const {
     for (FrameButton b : {FrameButton::About, FrameButton::Maximize, FrameButton::Close}) {
         if (Button(b).Contains(x, y)) {
             return b;
@@ -44,7 +44,7 @@ FrameButton CFrameGeometry::HitButton(int x, int y) const {
     return FrameButton::None;
 }
 
-FramePart CFrameGeometry::HitTest(int x, int y) const {
+FramePart FrameGeometry::HitTest(int x, int y) const {
     if (HitButton(x, y) != FrameButton::None) {
         return FramePart::Button;
     }
@@ -57,7 +57,7 @@ FramePart CFrameGeometry::HitTest(int x, int y) const {
     return Client().Contains(x, y) ? FramePart::Client : FramePart::Border;
 }
 
-SkinSlice CSkinLayout::ButtonImage(FrameButton button, bool hover, bool maximized) {
+SkinSlice SkinLayout::ButtonImage(FrameButton button, bool hover, bool maximized) {
     int x = 0;
     switch (button) {
         case FrameButton::About:
@@ -73,11 +73,11 @@ SkinSlice CSkinLayout::ButtonImage(FrameButton button, bool hover, bool maximize
             return {};
     }
     // The hover pictures stand 120 pixels right of the normal ones.
-    return {hover ? x + 120 : x, kButtonTop, CFrameGeometry::kButtonWidth,
-            CFrameGeometry::kButtonHeight};
+    return {hover ? x + 120 : x, kButtonTop, FrameGeometry::kButtonWidth,
+            FrameGeometry::kButtonHeight};
 }
 
-const char* FrameTooltip(FrameButton button, bool maximized) {
+const char* ButtonTooltip(FrameButton button, bool maximized) {
     switch (button) {
         case FrameButton::About:
             return "关于";
@@ -91,7 +91,7 @@ const char* FrameTooltip(FrameButton button, bool maximized) {
     return "";
 }
 
-bool CFrameHover::MoveTo(FrameButton now) {
+bool FrameHover::MoveTo(FrameButton now) {
     if (now == m_hovered) {
         return false;
     }

@@ -26,7 +26,7 @@ enum class FramePart { SystemMenu, Button, Caption, Border, Client };
 
 // The frame the program draws around its pages: a title bar with a logo and three buttons, and
 // thin borders; everything here is pure geometry of the window's width.
-class CFrameGeometry {
+class FrameGeometry {
 public:
     static constexpr int kCaptionHeight = 25;
     static constexpr int kBorder = 4;
@@ -37,7 +37,7 @@ public:
     static constexpr int kFrameHeight = kCaptionHeight + kBorder;
 
     // Lays the frame out for a window of the given size; a button the window lacks is empty.
-    explicit CFrameGeometry(int width, int height = 0, bool hasAbout = true, bool hasMaximize = true);
+    explicit FrameGeometry(int width, int height = 0, bool hasAbout = true, bool hasMaximize = true);
 
     const FrameRect& SystemMenu() const { return m_systemMenu; }
     const FrameRect& Logo() const { return m_logo; }
@@ -71,7 +71,7 @@ struct SkinSlice {
     friend bool operator==(const SkinSlice&, const SkinSlice&) = default;
 };
 
-class CSkinLayout {
+class SkinLayout {
 public:
     static constexpr int kRow = 0;
     static constexpr int kButtonTop = 2;
@@ -86,11 +86,11 @@ public:
 };
 
 // The tooltip of a caption button; empty for None.
-const char* FrameTooltip(FrameButton button, bool maximized);
+const char* ButtonTooltip(FrameButton button, bool maximized);
 
 // Which caption button shows its hover picture: it changes as the pointer moves over the title
 // bar and ends when the pointer leaves it.
-class CFrameHover {
+class FrameHover {
 public:
     FrameButton Hovered() const { return m_hovered; }
     // Takes the button now under the pointer; true when the buttons must be drawn again.

@@ -9,7 +9,7 @@ namespace tavelo {
 namespace {
 
 TEST(FrameGeometry, AWindow400WideHasItsButtonsAtTheRightEdge) {
-    const CFrameGeometry frame(400, 600);
+    const FrameGeometry frame(400, 600);
     EXPECT_EQ(frame.Button(FrameButton::Close), (FrameRect{372, 2, 396, 24}));
     EXPECT_EQ(frame.Button(FrameButton::Maximize), (FrameRect{348, 2, 372, 24}));
     EXPECT_EQ(frame.Button(FrameButton::About), (FrameRect{324, 2, 348, 24}));
@@ -19,16 +19,16 @@ TEST(FrameGeometry, AWindow400WideHasItsButtonsAtTheRightEdge) {
 }
 
 TEST(FrameGeometry, AMissingMaximizeButtonMovesAboutNextToClose) {
-    const CFrameGeometry noMaximize(400, 600, true, false);
+    const FrameGeometry noMaximize(400, 600, true, false);
     EXPECT_TRUE(noMaximize.Button(FrameButton::Maximize).Empty());
     EXPECT_EQ(noMaximize.Button(FrameButton::About), (FrameRect{348, 2, 372, 24}));
-    const CFrameGeometry noAbout(400, 600, false, true);
+    const FrameGeometry noAbout(400, 600, false, true);
     EXPECT_TRUE(noAbout.Button(FrameButton::About).Empty());
     EXPECT_EQ(noAbout.HitButton(330, 10), FrameButton::None);
 }
 
 TEST(FrameGeometry, HitTestingNamesWhatIsUnderThePoint) {
-    const CFrameGeometry frame(400, 600);
+    const FrameGeometry frame(400, 600);
     struct Case {
         int x, y;
         FramePart part;
@@ -60,7 +60,7 @@ TEST(FrameGeometry, HitTestingNamesWhatIsUnderThePoint) {
 }
 
 TEST(FrameGeometry, TheCaptionTextStartsRightOfTheLogo) {
-    const CFrameGeometry frame(363, 519);
+    const FrameGeometry frame(363, 519);
     EXPECT_GE(frame.CaptionTextLeft(), frame.Logo().right);
 }
 
@@ -77,22 +77,22 @@ TEST(SkinLayout, ButtonsTakeTheirNormalHoverAndRestorePictures) {
         {FrameButton::Close, false, true, 196},     {FrameButton::Close, true, false, 316},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CSkinLayout::ButtonImage(c.button, c.hover, c.maximized),
+        EXPECT_EQ(SkinLayout::ButtonImage(c.button, c.hover, c.maximized),
                   (SkinSlice{c.x, 2, 24, 22}));
     }
 }
 
-TEST(FrameTooltip, TheSecondButtonSaysWhatAClickWillDo) {
-    EXPECT_STREQ(FrameTooltip(FrameButton::About, false), "关于");
-    EXPECT_STREQ(FrameTooltip(FrameButton::Maximize, false), "最大化");
-    EXPECT_STREQ(FrameTooltip(FrameButton::Maximize, true), "向下还原");
-    EXPECT_STREQ(FrameTooltip(FrameButton::Close, true), "关闭");
-    EXPECT_STREQ(FrameTooltip(FrameButton::None, false), "");
+TEST(ButtonTooltip, TheSecondButtonSaysWhatAClickWillDo) {
+    EXPECT_STREQ(ButtonTooltip(FrameButton::About, false), "关于");
+    EXPECT_STREQ(ButtonTooltip(FrameButton::Maximize, false), "最大化");
+    EXPECT_STREQ(ButtonTooltip(FrameButton::Maximize, true), "向下还原");
+    EXPECT_STREQ(ButtonTooltip(FrameButton::Close, true), "关闭");
+    EXPECT_STREQ(ButtonTooltip(FrameButton::None, false), "");
 }
 
 TEST(FrameHover, ButtonsAreRedrawnOnlyWhenTheHoveredOneChanges) {
-    CFrameHover hover;
-    const CFrameGeometry frame(400, 600);
+    FrameHover hover;
+    const FrameGeometry frame(400, 600);
     // The pointer crosses close, stays on it, goes on to the caption, then along the caption.
     const std::vector<std::pair<int, int>> path = {{380, 10}, {385, 12}, {300, 10}, {200, 10}};
     std::vector<bool> redraws;

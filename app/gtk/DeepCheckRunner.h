@@ -11,12 +11,12 @@ namespace tavelo {
 
 // Runs the deep check of the database (every page, then the day's backup) on a thread of its own,
 // so that start-up does not wait for it, and hands the verdict back to the main loop.
-class CDeepCheckRunner {
+class DeepCheckRunner {
 public:
-    explicit CDeepCheckRunner(std::function<void(CDeepCheck::Verdict)> onDone)
+    explicit DeepCheckRunner(std::function<void(DeepCheck::Verdict)> onDone)
         : m_onDone(std::move(onDone)) {}
     // Stops a check under way and waits for its thread; a verdict not yet handed over is dropped.
-    ~CDeepCheckRunner();
+    ~DeepCheckRunner();
 
     // Starts the check once; later calls do nothing.
     void Start();
@@ -24,9 +24,9 @@ public:
 private:
     static gboolean OnDone(gpointer self);
 
-    std::function<void(CDeepCheck::Verdict)> m_onDone;
-    CDeepCheck m_check;
-    CDeepCheck::Verdict m_verdict = CDeepCheck::Verdict::kUnknown;
+    std::function<void(DeepCheck::Verdict)> m_onDone;
+    DeepCheck m_check;
+    DeepCheck::Verdict m_verdict = DeepCheck::Verdict::kUnknown;
     std::thread m_thread;
 };
 

@@ -12,11 +12,11 @@ GtkWidget* RefOrNull(GtkWidget* widget) {
 
 }  // namespace
 
-CFocusReturn::CFocusReturn(GtkWindow* window)
+FocusReturn::FocusReturn(GtkWindow* window)
     : m_window(window != nullptr ? GTK_WINDOW(g_object_ref(window)) : nullptr),
       m_focus(window != nullptr ? RefOrNull(gtk_window_get_focus(window)) : nullptr) {}
 
-void CFocusReturn::Restore() const {
+void FocusReturn::Restore() const {
     // A window not yet on show (a message about the database before the first page) stays so.
     if (!m_window || !gtk_widget_get_mapped(GTK_WIDGET(m_window.get()))) {
         return;

@@ -17,7 +17,7 @@ GObjectPtr<GIcon> ThemedIcon(std::initializer_list<const char*> names) {
 
 // The icon for a target, from its text only: no call here touches the file system.
 GObjectPtr<GIcon> IconFor(const std::string& target) {
-    const std::string uri = CTargetOpener::TargetUri(target);
+    const std::string uri = TargetOpener::TargetUri(target);
     g_autofree gchar* scheme = g_uri_parse_scheme(uri.c_str());
     if (scheme == nullptr || g_strcmp0(scheme, "file") != 0) {
         return ThemedIcon({"web-browser", "applications-internet", "text-html"});
@@ -32,10 +32,10 @@ GObjectPtr<GIcon> IconFor(const std::string& target) {
 
 }  // namespace
 
-CIconWriter::CIconWriter(GtkIconTheme* theme)
+IconWriter::IconWriter(GtkIconTheme* theme)
     : m_theme(GTK_ICON_THEME(g_object_ref(theme != nullptr ? theme : gtk_icon_theme_get_default()))) {}
 
-void CIconWriter::SaveFileIconAsPng(const std::string& target, const std::string& pngPath) {
+void IconWriter::SaveFileIconAsPng(const std::string& target, const std::string& pngPath) {
     GObjectPtr<GIcon> icon = IconFor(target);
     GObjectPtr<GtkIconInfo> info(gtk_icon_theme_lookup_by_gicon(m_theme.get(), icon.get(),
                                                                 kIconSize,
@@ -60,8 +60,8 @@ void CIconWriter::SaveFileIconAsPng(const std::string& target, const std::string
     g_autofree gchar* png = buffer;
     try {
         // Whatever stands at the icon's name, a link included, is replaced, never written through.
-        CSafeFile::Write(pngPath, std::string_view(png, size));
-    } catch (const CSafeFile::Error&) {
+        SafeFile::Write(pngPath, std::string_view(png, size));
+    } catch (const SafeFile::Error&) {
         // The quick-launch board shows a missing icon as an empty square.
     }
 }

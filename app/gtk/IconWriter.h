@@ -10,12 +10,12 @@ namespace tavelo {
 // Writes the icon the icon theme shows for a file, folder or web address as a 32x32 opaque PNG
 // on white. The icon is chosen from the target's text alone: the target is never opened, read
 // or looked at, so a stalled network folder cannot hold up the window.
-class CIconWriter : public IIconWriter {
+class IconWriter : public IIconWriter {
 public:
     static constexpr int kIconSize = 32;
 
     // Draws from the given theme, or from the user's icon theme when none is given.
-    explicit CIconWriter(GtkIconTheme* theme = nullptr);
+    explicit IconWriter(GtkIconTheme* theme = nullptr);
 
     // A target ending in "/" is a folder; one that names a web address gets the web browser's
     // icon; a file gets the icon of the type its name suggests. No icon gives a white square.

@@ -53,7 +53,7 @@ protected:
     const std::string m_white = std::string(32 * 32 * 3, '\xff');
     test::ScopedWorkDir m_dir;
     GObjectPtr<GtkIconTheme> m_theme = ThemeFrom("/usr/share/icons");
-    CIconWriter m_writer{m_theme.get()};
+    IconWriter m_writer{m_theme.get()};
 };
 
 // The target is never looked at: a folder named like a PDF, a PDF that does not exist and one
@@ -93,7 +93,7 @@ TEST_F(IconWriterTest, TheSamePathTwiceGivesTwoFilesAndAReusedIdReplacesTheFile)
 TEST_F(IconWriterTest, NoIconGivesAWhiteSquareAndAnUnwritablePictureIsSkipped) {
     fs::create_directories(m_dir.Path() / "empty");
     GObjectPtr<GtkIconTheme> empty = ThemeFrom((m_dir.Path() / "empty").string());
-    CIconWriter writer(empty.get());
+    IconWriter writer(empty.get());
     const fs::path png = m_dir.Path() / "icons" / "icon3.png";
     writer.SaveFileIconAsPng("report.pdf", png.string());
     GObjectPtr<GdkPixbuf> picture(gdk_pixbuf_new_from_file(png.c_str(), nullptr));

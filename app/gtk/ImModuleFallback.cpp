@@ -31,7 +31,7 @@ std::optional<std::string_view> Env(const char* name) {
 }
 
 // The contexts of the module cache GTK itself reads.
-std::vector<CImModuleChoice::Context> InstalledContexts() {
+std::vector<ImModuleChoice::Context> InstalledContexts() {
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     g_autofree char* path = gtk_rc_get_im_module_file();
     G_GNUC_END_IGNORE_DEPRECATIONS
@@ -40,7 +40,7 @@ std::vector<CImModuleChoice::Context> InstalledContexts() {
     if (path == nullptr || !g_file_get_contents(path, &text, &length, nullptr)) {
         return {};
     }
-    return CImModuleChoice::ParseCache(std::string_view(text, length));
+    return ImModuleChoice::ParseCache(std::string_view(text, length));
 }
 
 // The "@server=..." selections listed on the root window that some client owns.
@@ -76,7 +76,7 @@ std::vector<std::string> OwnedXimSelections(Display* display) {
 
 }  // namespace
 
-void CImModuleFallback::Apply() {
+void ImModuleFallback::Apply() {
     GdkDisplay* display = gdk_display_get_default();
     if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) {
         return;
@@ -86,22 +86,22 @@ void CImModuleFallback::Apply() {
     g_object_get(settings, "gtk-im-module", &setting, nullptr);
     const char* lcCtype = std::setlocale(LC_CTYPE, nullptr);
     const std::optional<std::string_view> envModule = Env("GTK_IM_MODULE");
-    const std::string chosen = CImModuleChoice::Chosen(
+    const std::string chosen = ImModuleChoice::Chosen(
         envModule, setting != nullptr ? std::optional<std::string_view>(setting) : std::nullopt,
         lcCtype != nullptr ? lcCtype : "C", InstalledContexts());
-    if (chosen != CImModuleChoice::kXim) {
+    if (chosen != ImModuleChoice::kXim) {
         return;
     }
-    const bool running = CImModuleChoice::ServerRunning(
-        CImModuleChoice::XimServerName(Env("XMODIFIERS")), OwnedXimSelections(GDK_DISPLAY_XDISPLAY(display)));
-    if (!CImModuleChoice::NeedsSimple(chosen, running)) {
+    const bool running = ImModuleChoice::ServerRunning(
+        ImModuleChoice::XimServerName(Env("XMODIFIERS")), OwnedXimSelections(GDK_DISPLAY_XDISPLAY(display)));
+    if (!ImModuleChoice::NeedsSimple(chosen, running)) {
         return;
     }
     // The variable outranks the setting, so it is only changed when it is what asked for XIM.
     if (envModule) {
-        g_setenv("GTK_IM_MODULE", CImModuleChoice::kSimple, TRUE);
+        g_setenv("GTK_IM_MODULE", ImModuleChoice::kSimple, TRUE);
     }
-    g_object_set(settings, "gtk-im-module", CImModuleChoice::kSimple, nullptr);
+    g_object_set(settings, "gtk-im-module", ImModuleChoice::kSimple, nullptr);
 }
 
 }  // namespace tavelo

@@ -6,7 +6,7 @@ namespace tavelo {
 // its X Input Method module and no input-method server is there to serve it: in that state the
 // web view stops drawing as soon as a field takes the focus. A working Fcitx or IBus module, or
 // an XIM server that is running, is left as it is.
-class CImModuleFallback {
+class ImModuleFallback {
 public:
     // Called once GTK is initialised and before the first window exists.
     static void Apply();

@@ -7,11 +7,11 @@
 
 namespace tavelo {
 
-std::vector<GtkWidget*> CMessageBox::s_open;
-bool CMessageBox::s_ending = false;
+std::vector<GtkWidget*> MessageBox::s_open;
+bool MessageBox::s_ending = false;
 
-int CMessageBox::Run(GtkMessageType type, GtkButtonsType buttons, const std::string& text,
-                     std::initializer_list<const char*> labels) {
+int MessageBox::Run(GtkMessageType type, GtkButtonsType buttons, const std::string& text,
+                    std::initializer_list<const char*> labels) {
     if (s_ending) {
         return GTK_RESPONSE_NONE;
     }
@@ -36,7 +36,7 @@ int CMessageBox::Run(GtkMessageType type, GtkButtonsType buttons, const std::str
         std::printf("message %s\n", line.c_str());
         std::fflush(stdout);
     }
-    const CFocusReturn focus(m_parent);
+    const FocusReturn focus(m_parent);
     // Held so that the box stays a valid object when EndAll destroys it during the run.
     g_object_ref(dialog);
     s_open.push_back(dialog);
@@ -50,11 +50,11 @@ int CMessageBox::Run(GtkMessageType type, GtkButtonsType buttons, const std::str
     return response;
 }
 
-void CMessageBox::ShowMessage(const std::string& text) {
+void MessageBox::ShowMessage(const std::string& text) {
     Run(GTK_MESSAGE_INFO, GTK_BUTTONS_OK, text);
 }
 
-void CMessageBox::EndAll() {
+void MessageBox::EndAll() {
     s_ending = true;
     // A destroyed box ends its run with no answer, which every caller reads as a dismissal.
     for (GtkWidget* dialog : std::vector<GtkWidget*>(s_open)) {
@@ -62,11 +62,11 @@ void CMessageBox::EndAll() {
     }
 }
 
-bool CMessageBox::Confirm(const std::string& text) {
+bool MessageBox::Confirm(const std::string& text) {
     return Run(GTK_MESSAGE_QUESTION, GTK_BUTTONS_OK_CANCEL, text) == GTK_RESPONSE_OK;
 }
 
-int CMessageBox::Choose(const std::string& text, const char* first, const char* second) {
+int MessageBox::Choose(const std::string& text, const char* first, const char* second) {
     const int response = Run(GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, text, {first, second});
     return response == 1 || response == 2 ? response : 0;
 }

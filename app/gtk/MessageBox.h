@@ -10,9 +10,9 @@
 namespace tavelo {
 
 // A modal message with an OK button over the program's window.
-class CMessageBox : public IMessageBox {
+class MessageBox : public IMessageBox {
 public:
-    explicit CMessageBox(GtkWindow* parent) : m_parent(parent) {}
+    explicit MessageBox(GtkWindow* parent) : m_parent(parent) {}
     void ShowMessage(const std::string& text) override;
     // Asks with OK and Cancel; true for OK.
     bool Confirm(const std::string& text);

@@ -33,14 +33,14 @@ bool IsInstalled(const std::string& family) {
 
 }  // namespace
 
-const std::vector<std::string>& CPageFonts::Named() {
+const std::vector<std::string>& PageFonts::Named() {
     // As pages/CSS/calendar.css and the quick-launch page name them.
     static const std::vector<std::string> families = {"Segoe UI", "Tahoma", "Geneva", "Verdana",
                                                       "微软雅黑"};
     return families;
 }
 
-std::vector<std::string> CPageFonts::Installed(const std::vector<std::string>& families) {
+std::vector<std::string> PageFonts::Installed(const std::vector<std::string>& families) {
     std::vector<std::string> installed;
     for (const std::string& family : families) {
         if (IsInstalled(family)) {
@@ -50,7 +50,7 @@ std::vector<std::string> CPageFonts::Installed(const std::vector<std::string>& f
     return installed;
 }
 
-std::string CPageFonts::StyleSheet() {
+std::string PageFonts::StyleSheet() {
     std::string list;
     for (const std::string& family : Installed(Named())) {
         list += "\"" + family + "\", ";

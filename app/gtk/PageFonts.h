@@ -10,7 +10,7 @@ namespace tavelo {
 // drawn at, so the program works out once which of them this system has and hands the pages that
 // list through the style property --tavelo-ui-fonts. Where the property is missing the pages fall
 // back to the full list, which draws the same.
-class CPageFonts {
+class PageFonts {
 public:
     // The families the stylesheets name before the generic one, in their order.
     static const std::vector<std::string>& Named();

@@ -16,13 +16,13 @@ void OnSizePrepared(GdkPixbufLoader*, gint width, gint height, gpointer out) {
 
 }  // namespace
 
-std::optional<PixelSize> CPictureProbe::PictureSize(const std::string& path) {
+std::optional<PixelSize> PictureProbe::PictureSize(const std::string& path) {
     std::string bytes;
     try {
         // Never through a link, and never from a pipe or device, which could block the window or
         // feed it without end.
-        bytes = CSafeFile::Read(path, kMaxPictureBytes);
-    } catch (const CSafeFile::Error&) {
+        bytes = SafeFile::Read(path, kMaxPictureBytes);
+    } catch (const SafeFile::Error&) {
         return std::nullopt;
     }
     GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());

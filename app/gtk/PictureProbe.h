@@ -1,11 +1,11 @@
 #pragma once
 
-#include "services/Tpx.h"
+#include "services/PictureShow.h"
 
 namespace tavelo {
 
 // Reads a picture's size from its file header with GdkPixbuf.
-class CPictureProbe : public IPictureProbe {
+class PictureProbe : public IPictureProbe {
 public:
     std::optional<PixelSize> PictureSize(const std::string& path) override;
 };

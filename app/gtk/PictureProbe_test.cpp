@@ -31,7 +31,7 @@ TEST(PictureProbe, SizesOnlyAPlainPictureFile) {
     fs::copy_file("tpx/a.png", "tpx/huge.png");
     fs::resize_file("tpx/huge.png", kMaxPictureBytes + 1);
 
-    CPictureProbe probe;
+    PictureProbe probe;
     const auto size = probe.PictureSize("tpx/a.png");
     ASSERT_TRUE(size);
     EXPECT_EQ(std::pair(size->width, size->height), std::pair(30, 20));

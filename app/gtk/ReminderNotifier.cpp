@@ -14,22 +14,22 @@ constexpr int kIconSize = 48;
 
 }  // namespace
 
-struct CReminderNotifier::Pending {
-    CReminderNotifier* self;
+struct ReminderNotifier::Pending {
+    ReminderNotifier* self;
     ReminderNotice notice;
 };
 
-CReminderNotifier::CReminderNotifier(GtkWindow* parent, OpenDay openDay)
+ReminderNotifier::ReminderNotifier(GtkWindow* parent, OpenDay openDay)
     : m_parent(parent), m_openDay(std::move(openDay)), m_cancel(g_cancellable_new()) {
     m_bus.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
     if (m_bus) {
         m_signals = g_dbus_connection_signal_subscribe(
             m_bus.get(), kName, kName, nullptr, kPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-            &CReminderNotifier::OnSignal, this, nullptr);
+            &ReminderNotifier::OnSignal, this, nullptr);
     }
 }
 
-CReminderNotifier::~CReminderNotifier() {
+ReminderNotifier::~ReminderNotifier() {
     // Calls still under way end cancelled and leave this object alone.
     g_cancellable_cancel(m_cancel.get());
     if (m_signals != 0) {
@@ -37,7 +37,7 @@ CReminderNotifier::~CReminderNotifier() {
     }
 }
 
-void CReminderNotifier::Announce(const ReminderNotice& notice) {
+void ReminderNotifier::Announce(const ReminderNotice& notice) {
     if (!m_bus) {
         ShowBox(notice);
         return;
@@ -45,11 +45,11 @@ void CReminderNotifier::Announce(const ReminderNotice& notice) {
     // Whether the service reads markup in the body decides whether the text must be escaped.
     g_dbus_connection_call(m_bus.get(), kName, kPath, kName, "GetCapabilities", nullptr,
                            G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs,
-                           m_cancel.get(), &CReminderNotifier::OnCapabilities,
+                           m_cancel.get(), &ReminderNotifier::OnCapabilities,
                            new Pending{this, notice});
 }
 
-GVariant* CReminderNotifier::Reply(GObject* bus, GAsyncResult* result, const Pending& pending) {
+GVariant* ReminderNotifier::Reply(GObject* bus, GAsyncResult* result, const Pending& pending) {
     g_autoptr(GError) error = nullptr;
     GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
     // A cancelled call means the notifier is gone; any other failure means no service answered.
@@ -59,13 +59,13 @@ GVariant* CReminderNotifier::Reply(GObject* bus, GAsyncResult* result, const Pen
     return reply;
 }
 
-void CReminderNotifier::OnCapabilities(GObject* bus, GAsyncResult* result, gpointer data) {
+void ReminderNotifier::OnCapabilities(GObject* bus, GAsyncResult* result, gpointer data) {
     std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
     g_autoptr(GVariant) reply = Reply(bus, result, *pending);
     if (reply == nullptr) {
         return;
     }
-    CReminderNotifier* self = pending->self;
+    ReminderNotifier* self = pending->self;
     bool markup = false;
     g_autofree const gchar** caps = nullptr;
     g_variant_get(reply, "(^a&s)", &caps);
@@ -75,11 +75,11 @@ void CReminderNotifier::OnCapabilities(GObject* bus, GAsyncResult* result, gpoin
     GVariant* parameters = self->NotifyParameters(pending->notice, markup);
     g_dbus_connection_call(self->m_bus.get(), kName, kPath, kName, "Notify", parameters,
                            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs,
-                           self->m_cancel.get(), &CReminderNotifier::OnNotified,
+                           self->m_cancel.get(), &ReminderNotifier::OnNotified,
                            pending.release());
 }
 
-void CReminderNotifier::OnNotified(GObject* bus, GAsyncResult* result, gpointer data) {
+void ReminderNotifier::OnNotified(GObject* bus, GAsyncResult* result, gpointer data) {
     std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
     g_autoptr(GVariant) reply = Reply(bus, result, *pending);
     if (reply == nullptr) {
@@ -90,7 +90,7 @@ void CReminderNotifier::OnNotified(GObject* bus, GAsyncResult* result, gpointer 
     pending->self->m_days[id] = pending->notice.day;
 }
 
-GVariant* CReminderNotifier::NotifyParameters(const ReminderNotice& notice, bool markup) const {
+GVariant* ReminderNotifier::NotifyParameters(const ReminderNotice& notice, bool markup) const {
     g_autofree gchar* escaped = markup ? g_markup_escape_text(notice.body.c_str(), -1) : nullptr;
     GVariantBuilder actions;
     g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
@@ -122,9 +122,9 @@ GVariant* CReminderNotifier::NotifyParameters(const ReminderNotice& notice, bool
                          -1);
 }
 
-void CReminderNotifier::OnSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                                 const gchar* signal, GVariant* parameters, gpointer data) {
-    auto* self = static_cast<CReminderNotifier*>(data);
+void ReminderNotifier::OnSignal(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                                const gchar* signal, GVariant* parameters, gpointer data) {
+    auto* self = static_cast<ReminderNotifier*>(data);
     guint32 id = 0;
     if (g_str_equal(signal, "ActionInvoked") &&
         g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) {
@@ -141,7 +141,7 @@ void CReminderNotifier::OnSignal(GDBusConnection*, const gchar*, const gchar*, c
     }
 }
 
-void CReminderNotifier::ShowBox(const ReminderNotice& notice) {
+void ReminderNotifier::ShowBox(const ReminderNotice& notice) {
     // The texts go in as plain text; the box does not block, so reminders keep coming.
     GtkWidget* box = gtk_message_dialog_new(
         m_parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
@@ -151,15 +151,15 @@ void CReminderNotifier::ShowBox(const ReminderNotice& notice) {
     // The keyboard goes back where it was once the box is answered; the place to return to is
     // let go with the box's handler, however the box ends.
     g_signal_connect_data(
-        box, "response", G_CALLBACK(&CReminderNotifier::OnBoxAnswered), new CFocusReturn(m_parent),
-        +[](gpointer focus, GClosure*) { delete static_cast<CFocusReturn*>(focus); },
+        box, "response", G_CALLBACK(&ReminderNotifier::OnBoxAnswered), new FocusReturn(m_parent),
+        +[](gpointer focus, GClosure*) { delete static_cast<FocusReturn*>(focus); },
         static_cast<GConnectFlags>(0));
     gtk_widget_show_all(box);
 }
 
-void CReminderNotifier::OnBoxAnswered(GtkDialog* box, gint, gpointer focus) {
+void ReminderNotifier::OnBoxAnswered(GtkDialog* box, gint, gpointer focus) {
     // Taken out first: destroying the box lets go of the handler's copy.
-    const CFocusReturn back = std::move(*static_cast<CFocusReturn*>(focus));
+    const FocusReturn back = std::move(*static_cast<FocusReturn*>(focus));
     gtk_widget_destroy(GTK_WIDGET(box));
     back.Restore();
 }

@@ -15,15 +15,15 @@ namespace tavelo {
 
 // Shows announcements as desktop notifications through the session bus's notification service;
 // with no bus or no service it shows them in a box over the program's window instead.
-class CReminderNotifier {
+class ReminderNotifier {
 public:
     // Called with the "YYYY-MM-DD" day of a notification the user clicked.
     using OpenDay = std::function<void(const std::string& day)>;
 
-    CReminderNotifier(GtkWindow* parent, OpenDay openDay);
-    ~CReminderNotifier();
-    CReminderNotifier(const CReminderNotifier&) = delete;
-    CReminderNotifier& operator=(const CReminderNotifier&) = delete;
+    ReminderNotifier(GtkWindow* parent, OpenDay openDay);
+    ~ReminderNotifier();
+    ReminderNotifier(const ReminderNotifier&) = delete;
+    ReminderNotifier& operator=(const ReminderNotifier&) = delete;
 
     void Announce(const ReminderNotice& notice);
 

@@ -18,18 +18,18 @@ int64_t NowMinute(int& second, int& millisecond) {
 
 }  // namespace
 
-CReminders::CReminders(GtkWindow* parent, CReminderNotifier::OpenDay openDay)
+Reminders::Reminders(GtkWindow* parent, ReminderNotifier::OpenDay openDay)
     : m_notifier(parent, std::move(openDay)) {
     m_system.reset(g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, nullptr));
     if (m_system) {
         m_sleep = g_dbus_connection_signal_subscribe(
             m_system.get(), "org.freedesktop.login1", "org.freedesktop.login1.Manager",
             "PrepareForSleep", "/org/freedesktop/login1", nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-            &CReminders::OnSleep, this, nullptr);
+            &Reminders::OnSleep, this, nullptr);
     }
 }
 
-CReminders::~CReminders() {
+Reminders::~Reminders() {
     if (m_timer != 0) {
         g_source_remove(m_timer);
     }
@@ -38,19 +38,19 @@ CReminders::~CReminders() {
     }
 }
 
-void CReminders::Start() {
-    m_schedule = std::make_unique<CReminderSchedule>(CReminderStore::LoadMark(),
-                                                     CReminderStore::LoadShown());
+void Reminders::Start() {
+    m_schedule = std::make_unique<ReminderSchedule>(ReminderStore::LoadMark(),
+                                                     ReminderStore::LoadShown());
     Run(Reason::Time);
 }
 
-void CReminders::EntriesChanged() {
+void Reminders::EntriesChanged() {
     if (m_schedule) {
         Run(Reason::Change);
     }
 }
 
-void CReminders::Run(Reason reason) {
+void Reminders::Run(Reason reason) {
     if (m_timer != 0) {
         g_source_remove(m_timer);
         m_timer = 0;
@@ -62,40 +62,40 @@ void CReminders::Run(Reason reason) {
     const std::vector<ShownReminder> shownBefore = m_schedule->Shown();
     // Without a mark nothing is announced and the mark becomes now, so only later ones matter.
     const std::vector<ReminderEntry> entries =
-        CReminderStore::LoadReminders(m_schedule->From(now).value_or(now));
+        ReminderStore::LoadReminders(m_schedule->From(now).value_or(now));
     const std::vector<ReminderEntry> due = reason == Reason::Change
                                                ? m_schedule->Changed(entries, now)
                                                : m_schedule->Check(entries, now);
     // The mark is stored before the announcement, so a crash can lose none twice over.
     if (m_schedule->Mark() != before || m_schedule->Shown() != shownBefore) {
-        CReminderStore::SaveMark(*m_schedule->Mark(), m_schedule->Shown());
+        ReminderStore::SaveMark(*m_schedule->Mark(), m_schedule->Shown());
     }
     if (!due.empty()) {
         m_notifier.Announce(MakeReminderNotice(due, now));
     }
     int64_t wait = kLongestWaitSeconds;
     if (const std::optional<int64_t> next = m_schedule->NextDue(entries)) {
-        wait = std::min(wait, CReminderSchedule::SecondsUntil(*next, now, second));
+        wait = std::min(wait, ReminderSchedule::SecondsUntil(*next, now, second));
     }
     // Aimed just past the start of the due minute, so the check at the firing finds it due.
     const int64_t waitMs = std::max<int64_t>(wait * 1000 - millisecond, 0) + 20;
-    m_timer = g_timeout_add(static_cast<guint>(waitMs), &CReminders::OnTimer, this);
+    m_timer = g_timeout_add(static_cast<guint>(waitMs), &Reminders::OnTimer, this);
 }
 
-gboolean CReminders::OnTimer(gpointer self) {
-    auto* reminders = static_cast<CReminders*>(self);
+gboolean Reminders::OnTimer(gpointer self) {
+    auto* reminders = static_cast<Reminders*>(self);
     reminders->m_timer = 0;
     reminders->Run(Reason::Time);
     return G_SOURCE_REMOVE;
 }
 
-void CReminders::OnSleep(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
-                         GVariant* parameters, gpointer self) {
+void Reminders::OnSleep(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                        GVariant* parameters, gpointer self) {
     gboolean sleeping = FALSE;
     if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)"))) {
         g_variant_get(parameters, "(b)", &sleeping);
     }
-    auto* reminders = static_cast<CReminders*>(self);
+    auto* reminders = static_cast<Reminders*>(self);
     if (!sleeping && reminders->m_schedule) {
         reminders->Run(Reason::Time);
     }

@@ -12,12 +12,12 @@ namespace tavelo {
 
 // Fires the reminders while the program runs: one main-loop timer aimed at the next due reminder,
 // re-aimed after every change of the entries, on every firing and on wake-up from sleep.
-class CReminders {
+class Reminders {
 public:
-    explicit CReminders(GtkWindow* parent, CReminderNotifier::OpenDay openDay);
-    ~CReminders();
-    CReminders(const CReminders&) = delete;
-    CReminders& operator=(const CReminders&) = delete;
+    explicit Reminders(GtkWindow* parent, ReminderNotifier::OpenDay openDay);
+    ~Reminders();
+    Reminders(const Reminders&) = delete;
+    Reminders& operator=(const Reminders&) = delete;
 
     // Announces, together, what fell due while the program was not running, and sets the timer.
     void Start();
@@ -34,8 +34,8 @@ private:
     // A manual clock or time-zone change moves no main-loop timer, so none waits longer.
     static constexpr int64_t kLongestWaitSeconds = 300;
 
-    CReminderNotifier m_notifier;
-    std::unique_ptr<CReminderSchedule> m_schedule;
+    ReminderNotifier m_notifier;
+    std::unique_ptr<ReminderSchedule> m_schedule;
     guint m_timer = 0;
     GObjectPtr<GDBusConnection> m_system;
     guint m_sleep = 0;

@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "app/gtk/GHandles.h"
+#include "services/PictureShow.h"
 #include "storage/SafeFile.h"
-#include "services/Tpx.h"
 
 namespace tavelo {
 
-std::string CResourceScheme::ReadBody(WebKitURISchemeRequest* request) {
+std::string ResourceScheme::ReadBody(WebKitURISchemeRequest* request) {
     std::string body;
     GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
     if (stream == nullptr) {
@@ -32,8 +32,8 @@ std::string CResourceScheme::ReadBody(WebKitURISchemeRequest* request) {
     return body;
 }
 
-void CResourceScheme::Register(WebKitWebContext* context) {
-    webkit_web_context_register_uri_scheme(context, kScheme, &CResourceScheme::OnRequest, this,
+void ResourceScheme::Register(WebKitWebContext* context) {
+    webkit_web_context_register_uri_scheme(context, kScheme, &ResourceScheme::OnRequest, this,
                                            nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     // Local lets pages show picture files from disk; secure and CORS-enabled let the page's
@@ -43,11 +43,11 @@ void CResourceScheme::Register(WebKitWebContext* context) {
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
 }
 
-void CResourceScheme::OnRequest(WebKitURISchemeRequest* request, gpointer self) {
-    static_cast<CResourceScheme*>(self)->Serve(request);
+void ResourceScheme::OnRequest(WebKitURISchemeRequest* request, gpointer self) {
+    static_cast<ResourceScheme*>(self)->Serve(request);
 }
 
-void CResourceScheme::Serve(WebKitURISchemeRequest* request) {
+void ResourceScheme::Serve(WebKitURISchemeRequest* request) {
     std::string_view uri = webkit_uri_scheme_request_get_uri(request);
     const std::string_view prefix = kAppPrefix;
     if (uri.substr(0, prefix.size()) != prefix) {
@@ -95,7 +95,7 @@ void CResourceScheme::Serve(WebKitURISchemeRequest* request) {
     Finish(request, 200, ContentTypeFor(type, data.get()), data.get());
 }
 
-void CResourceScheme::ServeIcon(WebKitURISchemeRequest* request, const std::string& id) {
+void ResourceScheme::ServeIcon(WebKitURISchemeRequest* request, const std::string& id) {
     // Only a node id names an icon, so no other file of the working directory can be reached.
     if (id.empty() || id.size() > 10 ||
         !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -106,8 +106,8 @@ void CResourceScheme::ServeIcon(WebKitURISchemeRequest* request, const std::stri
     try {
         // Read on the window's thread, so a pipe or an endless device in the icon's place must
         // answer at once: both are refused before a byte is read.
-        bytes = CSafeFile::Read("icons/icon" + id + ".png", kMaxIconBytes);
-    } catch (const CSafeFile::Error&) {
+        bytes = SafeFile::Read("icons/icon" + id + ".png", kMaxIconBytes);
+    } catch (const SafeFile::Error&) {
         FinishText(request, 404, "text/plain", "not found");
         return;
     }
@@ -115,10 +115,10 @@ void CResourceScheme::ServeIcon(WebKitURISchemeRequest* request, const std::stri
     Finish(request, 200, "image/png", data.get());
 }
 
-void CResourceScheme::ServePicture(WebKitURISchemeRequest* request, const std::string& name) {
+void ResourceScheme::ServePicture(WebKitURISchemeRequest* request, const std::string& name) {
     std::string bytes;
     try {
-        bytes = TpxReadPicture(kPictureAddressPrefix + name);
+        bytes = PictureShowReadPicture(kPictureAddressPrefix + name);
     } catch (const ServiceError&) {
         // The show passes over an entry it cannot load.
         FinishText(request, 404, "text/plain", "not found");
@@ -131,7 +131,7 @@ void CResourceScheme::ServePicture(WebKitURISchemeRequest* request, const std::s
     Finish(request, 200, ContentTypeFor(kPictureType, data.get()), data.get());
 }
 
-void CResourceScheme::ServeBridge(WebKitURISchemeRequest* request, const std::string& method) {
+void ResourceScheme::ServeBridge(WebKitURISchemeRequest* request, const std::string& method) {
     std::string origin;
     if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
         if (const char* value = soup_message_headers_get_one(headers, "Origin")) {
@@ -147,7 +147,7 @@ void CResourceScheme::ServeBridge(WebKitURISchemeRequest* request, const std::st
     FinishText(request, reply.status, "application/json", reply.json);
 }
 
-std::string CResourceScheme::ContentTypeFor(const std::string& type, GBytes* data) {
+std::string ResourceScheme::ContentTypeFor(const std::string& type, GBytes* data) {
     if (type == "HTML") {
         return "text/html; charset=utf-8";
     }
@@ -165,8 +165,8 @@ std::string CResourceScheme::ContentTypeFor(const std::string& type, GBytes* dat
     return mime != nullptr ? mime : "application/octet-stream";
 }
 
-void CResourceScheme::Finish(WebKitURISchemeRequest* request, int status,
-                             const std::string& contentType, GBytes* body, const char* policy) {
+void ResourceScheme::Finish(WebKitURISchemeRequest* request, int status,
+                            const std::string& contentType, GBytes* body, const char* policy) {
     GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body));
     GObjectPtr<WebKitURISchemeResponse> response(
         webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(body))));
@@ -179,9 +179,9 @@ void CResourceScheme::Finish(WebKitURISchemeRequest* request, int status,
     webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
-void CResourceScheme::FinishText(WebKitURISchemeRequest* request, int status,
-                                 const std::string& contentType, const std::string& body,
-                                 const char* policy) {
+void ResourceScheme::FinishText(WebKitURISchemeRequest* request, int status,
+                                const std::string& contentType, const std::string& body,
+                                const char* policy) {
     GBytesPtr bytes(g_bytes_new(body.data(), body.size()));
     Finish(request, status, contentType, bytes.get(), policy);
 }

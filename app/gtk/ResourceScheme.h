@@ -16,7 +16,7 @@ struct BridgeReply {
 
 // The program's own address space, tavelo://app/<TYPE>/<id>: pages, scripts, stylesheets and
 // pictures from the embedded resources, plus the bridge at tavelo://app/bridge/<method>.
-class CResourceScheme {
+class ResourceScheme {
 public:
     // Receives the bridge's requests: the requesting page's origin, the method name and the body.
     using BridgeHandler =
@@ -41,9 +41,9 @@ public:
         "default-src tavelo: 'unsafe-inline' 'unsafe-eval'; img-src tavelo: file: data:; "
         "media-src tavelo: file:; connect-src tavelo:; frame-src tavelo: about:; object-src 'none'";
 
-    CResourceScheme() = default;
-    CResourceScheme(const CResourceScheme&) = delete;
-    CResourceScheme& operator=(const CResourceScheme&) = delete;
+    ResourceScheme() = default;
+    ResourceScheme(const ResourceScheme&) = delete;
+    ResourceScheme& operator=(const ResourceScheme&) = delete;
 
     // Registers the scheme on the context; the object must outlive the context.
     void Register(WebKitWebContext* context);

@@ -1,10 +1,9 @@
 #include "app/gtk/ScriptBridge.h"
 
+#include <exception>
 #include <nlohmann/json.hpp>
 
-#include <exception>
-
-#include "services/Tpx.h"
+#include "services/PictureShow.h"
 #include "storage/StorageError.h"
 
 namespace tavelo {
@@ -17,11 +16,11 @@ BridgeReply Refuse(int status, const std::string& message) {
 
 }  // namespace
 
-BridgeReply CScriptBridge::Answer(const std::string& origin, const std::string& method,
-                                  const std::string& body) {
+BridgeReply ScriptBridge::Answer(const std::string& origin, const std::string& method,
+                                 const std::string& body) {
     // Only the program's own pages may reach the native side; a frame of any other origin
     // (including an opaque one) is turned away before anything is read.
-    if (origin != CResourceScheme::kAppOrigin) {
+    if (origin != ResourceScheme::kAppOrigin) {
         return Refuse(403, "ServerFun: refused for a page that is not the program's own");
     }
     if (method != "ServerFun" || !m_route) {
@@ -76,7 +75,7 @@ BridgeReply CScriptBridge::Answer(const std::string& origin, const std::string& 
     return {200, answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
 }
 
-void CScriptBridge::CallScript(const std::string& function, const std::string& argument) {
+void ScriptBridge::CallScript(const std::string& function, const std::string& argument) {
     if (m_inRequest) {
         m_calls.emplace_back(function, argument);
     } else {
@@ -84,7 +83,7 @@ void CScriptBridge::CallScript(const std::string& function, const std::string& a
     }
 }
 
-void CScriptBridge::LoadPage(int id) {
+void ScriptBridge::LoadPage(int id) {
     if (m_inRequest) {
         m_load = id;
     } else {
@@ -92,7 +91,7 @@ void CScriptBridge::LoadPage(int id) {
     }
 }
 
-std::string CScriptBridge::OpenTarget(const std::string& target) {
+std::string ScriptBridge::OpenTarget(const std::string& target) {
     return m_opener.OpenTarget(target);
 }
 

@@ -31,12 +31,12 @@ public:
 // The native end of window.external. A request from page script arrives as six texts; the route
 // runs inside it, and the page functions it calls and the page it loads travel back in the answer,
 // so that they run before the page's ServerFun returns and the load happens after it.
-class CScriptBridge : public IPageHost {
+class ScriptBridge : public IPageHost {
 public:
     using Arguments = std::array<std::string, 6>;
     using Route = std::function<void(const Arguments&)>;
 
-    CScriptBridge(IPageView& view, ITargetOpener& opener) : m_view(view), m_opener(opener) {}
+    ScriptBridge(IPageView& view, ITargetOpener& opener) : m_view(view), m_opener(opener) {}
 
     void SetRoute(Route route) { m_route = std::move(route); }
 

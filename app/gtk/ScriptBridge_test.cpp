@@ -1,14 +1,15 @@
 #include "app/gtk/ScriptBridge.h"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
-#include "services/Tpx.h"
+#include "services/PictureShow.h"
 
 namespace tavelo {
 namespace {
 
-class CRecordingView : public IPageView, public ITargetOpener {
+class RecordingView : public IPageView, public ITargetOpener {
 public:
     void LoadPage(int id) override { loads.push_back(id); }
     void CallPageFunction(const std::string& f, const std::string& a) override {
@@ -26,9 +27,9 @@ public:
 const std::string kSix = R"(["shzl","getData","","","",""])";
 
 TEST(ScriptBridgeTest, AnswersWithTheCallsInOrderAndTheLastPageAskedFor) {
-    CRecordingView view;
-    CScriptBridge bridge(view, view);
-    bridge.SetRoute([&](const CScriptBridge::Arguments& a) {
+    RecordingView view;
+    ScriptBridge bridge(view, view);
+    bridge.SetRoute([&](const ScriptBridge::Arguments& a) {
         bridge.CallScript("InitData0", a[2]);
         bridge.CallScript("InitData", "x'\"\\");
         bridge.LoadPage(187);
@@ -53,9 +54,9 @@ TEST(ScriptBridgeTest, AnswersWithTheCallsInOrderAndTheLastPageAskedFor) {
 }
 
 TEST(ScriptBridgeTest, TurnsAFailingServiceIntoAnErrorAfterTheCallsMadeBeforeIt) {
-    CRecordingView view;
-    CScriptBridge bridge(view, view);
-    bridge.SetRoute([&](const CScriptBridge::Arguments&) {
+    RecordingView view;
+    ScriptBridge bridge(view, view);
+    bridge.SetRoute([&](const ScriptBridge::Arguments&) {
         bridge.CallScript("before", "1");
         throw ServiceError("cannot delete the picture");
     });
@@ -64,17 +65,17 @@ TEST(ScriptBridgeTest, TurnsAFailingServiceIntoAnErrorAfterTheCallsMadeBeforeIt)
     EXPECT_EQ(answer["calls"].size(), 1u);
 
     // The next request starts clean.
-    bridge.SetRoute([](const CScriptBridge::Arguments&) {});
+    bridge.SetRoute([](const ScriptBridge::Arguments&) {});
     const auto next = nlohmann::json::parse(bridge.Answer("tavelo://app", "ServerFun", kSix).json);
     EXPECT_TRUE(next["calls"].empty());
     EXPECT_FALSE(next.contains("error"));
 }
 
 TEST(ScriptBridgeTest, RefusesForeignOriginsAndMalformedRequestsWithoutRouting) {
-    CRecordingView view;
-    CScriptBridge bridge(view, view);
+    RecordingView view;
+    ScriptBridge bridge(view, view);
     int routed = 0;
-    bridge.SetRoute([&](const CScriptBridge::Arguments&) { ++routed; });
+    bridge.SetRoute([&](const ScriptBridge::Arguments&) { ++routed; });
     struct Case {
         std::string origin, method, body;
         int status;
@@ -98,9 +99,9 @@ TEST(ScriptBridgeTest, RefusesForeignOriginsAndMalformedRequestsWithoutRouting) 
 }
 
 TEST(ScriptBridgeTest, KeepsTheAnswerValidJsonForStoredTextThatIsNotUtf8) {
-    CRecordingView view;
-    CScriptBridge bridge(view, view);
-    bridge.SetRoute([&](const CScriptBridge::Arguments&) { bridge.CallScript("InitData", "a\xff\xfe"); });
+    RecordingView view;
+    ScriptBridge bridge(view, view);
+    bridge.SetRoute([&](const ScriptBridge::Arguments&) { bridge.CallScript("InitData", "a\xff\xfe"); });
     const BridgeReply reply = bridge.Answer("tavelo://app", "ServerFun", kSix);
     EXPECT_TRUE(nlohmann::json::accept(reply.json));
 }

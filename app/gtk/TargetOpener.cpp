@@ -19,7 +19,7 @@ bool IsHostLabel(std::string_view label) {
 
 }  // namespace
 
-bool CTargetOpener::IsWebAddress(const std::string& target) {
+bool TargetOpener::IsWebAddress(const std::string& target) {
     if (target.empty() || std::string_view("/.~\\").find(target.front()) != std::string::npos) {
         return false;
     }
@@ -58,7 +58,7 @@ bool CTargetOpener::IsWebAddress(const std::string& target) {
     return (labels >= 2 && topLevel && (hasPath || hasPort)) || (host == "localhost" && hasPort);
 }
 
-std::string CTargetOpener::TargetUri(const std::string& target) {
+std::string TargetOpener::TargetUri(const std::string& target) {
     if (target.empty()) {
         return {};
     }
@@ -75,7 +75,7 @@ std::string CTargetOpener::TargetUri(const std::string& target) {
     return uri != nullptr ? uri : std::string();
 }
 
-std::string CTargetOpener::Problem(const std::string& uri) {
+std::string TargetOpener::Problem(const std::string& uri) {
     if (uri.empty()) {
         return kNothing;
     }
@@ -104,7 +104,7 @@ std::string CTargetOpener::Problem(const std::string& uri) {
     return handler ? std::string() : kNoHandler;
 }
 
-std::string CTargetOpener::OpenTarget(const std::string& target) {
+std::string TargetOpener::OpenTarget(const std::string& target) {
     const std::string uri = TargetUri(target);
     if (std::string problem = Problem(uri); !problem.empty()) {
         return problem;

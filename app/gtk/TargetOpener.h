@@ -10,13 +10,13 @@ namespace tavelo {
 
 // Opens files, folders and web addresses with the desktop's default handler, without waiting for
 // the handler to start.
-class CTargetOpener : public ITargetOpener {
+class TargetOpener : public ITargetOpener {
 public:
     // Told of a target whose handler was found but failed to start, with the reason in plain
     // words; the answer of OpenTarget has been given by then.
     using LateFailure = std::function<void(const std::string& target, const std::string& reason)>;
 
-    CTargetOpener() : m_lateFailure(std::make_shared<LateFailure>()) {}
+    TargetOpener() : m_lateFailure(std::make_shared<LateFailure>()) {}
 
     void OnLateFailure(LateFailure sink) { *m_lateFailure = std::move(sink); }
 

@@ -63,7 +63,7 @@ TEST(TargetOpenerTest, TurnsPathsIntoFileUrisAndKeepsOtherUris) {
         {"", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CTargetOpener::TargetUri(c.target), c.uri) << c.target;
+        EXPECT_EQ(TargetOpener::TargetUri(c.target), c.uri) << c.target;
     }
 }
 
@@ -94,8 +94,8 @@ TEST(TargetOpenerTest, StartsTheDefaultHandlerWithoutWaitingForIt) {
     const auto file = dir.Path() / "a\\b c.txt";
     std::ofstream(file) << "hello\n";
 
-    CTargetOpener opener;
-    EXPECT_EQ(opener.OpenTarget((dir.Path() / "gone.txt").string()), CTargetOpener::kMissing);
+    TargetOpener opener;
+    EXPECT_EQ(opener.OpenTarget((dir.Path() / "gone.txt").string()), TargetOpener::kMissing);
     EXPECT_EQ(opener.OpenTarget(file.string()), "");
     EXPECT_EQ(opener.OpenTarget("www.example.org"), "");
     EXPECT_FALSE(std::filesystem::exists(marker));
@@ -129,16 +129,16 @@ TEST(TargetOpenerTest, SaysWhyATargetCannotBeOpened) {
         std::string target, reason;
     };
     const Case cases[] = {
-        {(dir.Path() / "gone.txt").string(), CTargetOpener::kMissing},
-        {"missing/folder/", CTargetOpener::kMissing},
-        {"http://", CTargetOpener::kBadAddress},
-        {"https:///path", CTargetOpener::kBadAddress},
-        {"http://exa mple.org/", CTargetOpener::kBadAddress},
-        {"tavelo-unknown-scheme:x", CTargetOpener::kNoHandler},
-        {(dir.Path() / "plain.tavelo-unknown").string(), CTargetOpener::kNoHandler},
-        {"", CTargetOpener::kNothing},
+        {(dir.Path() / "gone.txt").string(), TargetOpener::kMissing},
+        {"missing/folder/", TargetOpener::kMissing},
+        {"http://", TargetOpener::kBadAddress},
+        {"https:///path", TargetOpener::kBadAddress},
+        {"http://exa mple.org/", TargetOpener::kBadAddress},
+        {"tavelo-unknown-scheme:x", TargetOpener::kNoHandler},
+        {(dir.Path() / "plain.tavelo-unknown").string(), TargetOpener::kNoHandler},
+        {"", TargetOpener::kNothing},
     };
-    CTargetOpener opener;
+    TargetOpener opener;
     for (const Case& c : cases) {
         EXPECT_EQ(opener.OpenTarget(c.target), c.reason) << c.target;
     }

@@ -1,9 +1,8 @@
 #include "app/gtk/WebPageView.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -11,7 +10,7 @@
 #include "app/gtk/MessageBox.h"
 #include "app/gtk/PageFonts.h"
 #include "app/gtk/Resources.h"
-#include "services/Tpx.h"
+#include "services/PictureShow.h"
 
 namespace tavelo {
 
@@ -65,7 +64,7 @@ PixelSize ChooserSize(GtkWidget* dialog) {
 
 }  // namespace
 
-CWebPageView::CWebPageView()
+WebPageView::WebPageView()
     : m_context(NewEphemeralContext()), m_content(webkit_user_content_manager_new()) {
     m_scheme.Register(m_context.get());
     webkit_web_context_set_cache_model(m_context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
@@ -73,17 +72,17 @@ CWebPageView::CWebPageView()
     ReinstallExternal();
     // Given before the first page loads, so that every page draws with it from the start.
     WebKitUserStyleSheet* fonts = webkit_user_style_sheet_new(
-        CPageFonts::StyleSheet().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        PageFonts::StyleSheet().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
         WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
     webkit_user_content_manager_add_style_sheet(m_content.get(), fonts);
     webkit_user_style_sheet_unref(fonts);
 
     webkit_user_content_manager_register_script_message_handler(m_content.get(), "taveloMonth");
     g_signal_connect(m_content.get(), "script-message-received::taveloMonth",
-                     G_CALLBACK(&CWebPageView::OnMonthMessage), this);
+                     G_CALLBACK(&WebPageView::OnMonthMessage), this);
     webkit_user_content_manager_register_script_message_handler(m_content.get(), "taveloDraft");
     g_signal_connect(m_content.get(), "script-message-received::taveloDraft",
-                     G_CALLBACK(&CWebPageView::OnDraftMessage), this);
+                     G_CALLBACK(&WebPageView::OnDraftMessage), this);
 
     m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context.get(),
                                           "user-content-manager", m_content.get(), nullptr));
@@ -98,13 +97,13 @@ CWebPageView::CWebPageView()
     // The program's scheme is local (so pages may show picture files); without this every local
     // document would be an origin of its own and a page could not reach its own frames.
     webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
-    g_signal_connect(m_view, "decide-policy", G_CALLBACK(&CWebPageView::OnDecidePolicy), this);
-    g_signal_connect(m_view, "load-changed", G_CALLBACK(&CWebPageView::OnLoadChanged), this);
-    g_signal_connect(m_view, "run-file-chooser", G_CALLBACK(&CWebPageView::OnRunFileChooser),
+    g_signal_connect(m_view, "decide-policy", G_CALLBACK(&WebPageView::OnDecidePolicy), this);
+    g_signal_connect(m_view, "load-changed", G_CALLBACK(&WebPageView::OnLoadChanged), this);
+    g_signal_connect(m_view, "run-file-chooser", G_CALLBACK(&WebPageView::OnRunFileChooser),
                      this);
     g_signal_connect(m_view, "web-process-terminated",
-                     G_CALLBACK(&CWebPageView::OnProcessTerminated), this);
-    g_signal_connect(m_view, "script-dialog", G_CALLBACK(&CWebPageView::OnScriptDialog), this);
+                     G_CALLBACK(&WebPageView::OnProcessTerminated), this);
+    g_signal_connect(m_view, "script-dialog", G_CALLBACK(&WebPageView::OnScriptDialog), this);
     // The engine's own menu (open image, save image as, copy link) would lead out of the
     // program's pages; a right click does what the page makes of it, or nothing.
     g_signal_connect(m_view, "context-menu", G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*,
@@ -113,13 +112,13 @@ CWebPageView::CWebPageView()
                      nullptr);
     // A file or link dropped on the view would be loaded into it; the pages take no drops.
     gtk_drag_dest_unset(GTK_WIDGET(m_view));
-    g_signal_connect(m_view, "button-press-event", G_CALLBACK(&CWebPageView::OnPressed), this);
-    g_signal_connect(m_view, "key-press-event", G_CALLBACK(&CWebPageView::OnKeyPressed), this);
-    g_signal_connect(m_view, "motion-notify-event", G_CALLBACK(&CWebPageView::OnMotion), this);
-    g_signal_connect(m_view, "query-tooltip", G_CALLBACK(&CWebPageView::OnQueryTooltip), this);
+    g_signal_connect(m_view, "button-press-event", G_CALLBACK(&WebPageView::OnPressed), this);
+    g_signal_connect(m_view, "key-press-event", G_CALLBACK(&WebPageView::OnKeyPressed), this);
+    g_signal_connect(m_view, "motion-notify-event", G_CALLBACK(&WebPageView::OnMotion), this);
+    g_signal_connect(m_view, "query-tooltip", G_CALLBACK(&WebPageView::OnQueryTooltip), this);
 }
 
-CWebPageView::~CWebPageView() {
+WebPageView::~WebPageView() {
     EndChooser();
     if (m_paintWait) {
         g_cancellable_cancel(m_paintWait.get());
@@ -135,20 +134,20 @@ CWebPageView::~CWebPageView() {
     g_object_unref(m_view);
 }
 
-std::string CWebPageView::PageUri(int id) {
-    return std::string(CResourceScheme::kAppPrefix) + "HTML/" + std::to_string(id);
+std::string WebPageView::PageUri(int id) {
+    return std::string(ResourceScheme::kAppPrefix) + "HTML/" + std::to_string(id);
 }
 
-bool CWebPageView::MayNavigate(const std::string& uri) {
+bool WebPageView::MayNavigate(const std::string& uri) {
     const std::string_view text = uri;
-    const std::string_view app = CResourceScheme::kAppPrefix;
+    const std::string_view app = ResourceScheme::kAppPrefix;
     if (text.substr(0, app.size()) == app) {
         return text.substr(app.size(), 7) != "bridge/";
     }
     return text == "about:blank" || text == "about:srcdoc";
 }
 
-void CWebPageView::AddUserScript(const std::string& source) {
+void WebPageView::AddUserScript(const std::string& source) {
     WebKitUserScript* script = webkit_user_script_new(
         source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -156,9 +155,9 @@ void CWebPageView::AddUserScript(const std::string& source) {
     webkit_user_script_unref(script);
 }
 
-void CWebPageView::ReinstallExternal() { AddUserScript(ExternalScript()); }
+void WebPageView::ReinstallExternal() { AddUserScript(ExternalScript()); }
 
-void CWebPageView::AfterNextPaint(std::function<void()> done) {
+void WebPageView::AfterNextPaint(std::function<void()> done) {
     m_afterPaint = std::move(done);
     if (m_paintWait) {
         g_cancellable_cancel(m_paintWait.get());
@@ -169,16 +168,16 @@ void CWebPageView::AfterNextPaint(std::function<void()> done) {
     if (m_paintLimit != 0) {
         g_source_remove(m_paintLimit);
     }
-    m_paintLimit = g_timeout_add(kPaintWaitMs, &CWebPageView::OnPaintWaitOver, this);
+    m_paintLimit = g_timeout_add(kPaintWaitMs, &WebPageView::OnPaintWaitOver, this);
     // The second animation frame starts only once the first has been painted and handed to this
     // process, so its answer comes after that picture.
     webkit_web_view_call_async_javascript_function(
         m_view,
         "await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));",
-        -1, nullptr, nullptr, nullptr, m_paintWait.get(), &CWebPageView::OnFramesPainted, this);
+        -1, nullptr, nullptr, nullptr, m_paintWait.get(), &WebPageView::OnFramesPainted, this);
 }
 
-void CWebPageView::OnFramesPainted(GObject* view, GAsyncResult* result, gpointer self) {
+void WebPageView::OnFramesPainted(GObject* view, GAsyncResult* result, gpointer self) {
     g_autoptr(GError) error = nullptr;
     g_autoptr(JSCValue) value = webkit_web_view_call_async_javascript_function_finish(
         WEBKIT_WEB_VIEW(view), result, &error);
@@ -186,17 +185,17 @@ void CWebPageView::OnFramesPainted(GObject* view, GAsyncResult* result, gpointer
         return;
     }
     // A page that could not answer (its process gone) still lets the waiting go on.
-    static_cast<CWebPageView*>(self)->EndPaintWait();
+    static_cast<WebPageView*>(self)->EndPaintWait();
 }
 
-gboolean CWebPageView::OnPaintWaitOver(gpointer self) {
-    auto* page = static_cast<CWebPageView*>(self);
+gboolean WebPageView::OnPaintWaitOver(gpointer self) {
+    auto* page = static_cast<WebPageView*>(self);
     page->m_paintLimit = 0;
     page->EndPaintWait();
     return G_SOURCE_REMOVE;
 }
 
-void CWebPageView::EndPaintWait() {
+void WebPageView::EndPaintWait() {
     if (m_paintWait) {
         g_cancellable_cancel(m_paintWait.get());
         m_paintWait.reset();
@@ -207,12 +206,12 @@ void CWebPageView::EndPaintWait() {
     }
     // The window draws the picture it was handed before any idle work of lower priority runs.
     if (m_paintIdle == 0) {
-        m_paintIdle = g_idle_add_full(G_PRIORITY_LOW, &CWebPageView::OnPaintedIdle, this, nullptr);
+        m_paintIdle = g_idle_add_full(G_PRIORITY_LOW, &WebPageView::OnPaintedIdle, this, nullptr);
     }
 }
 
-gboolean CWebPageView::OnPaintedIdle(gpointer self) {
-    auto* page = static_cast<CWebPageView*>(self);
+gboolean WebPageView::OnPaintedIdle(gpointer self) {
+    auto* page = static_cast<WebPageView*>(self);
     page->m_paintIdle = 0;
     std::function<void()> done = std::move(page->m_afterPaint);
     page->m_afterPaint = nullptr;
@@ -222,11 +221,11 @@ gboolean CWebPageView::OnPaintedIdle(gpointer self) {
     return G_SOURCE_REMOVE;
 }
 
-void CWebPageView::LoadUri(const std::string& uri) { webkit_web_view_load_uri(m_view, uri.c_str()); }
+void WebPageView::LoadUri(const std::string& uri) { webkit_web_view_load_uri(m_view, uri.c_str()); }
 
-void CWebPageView::LoadPage(int id) { LoadUri(PageUri(id)); }
+void WebPageView::LoadPage(int id) { LoadUri(PageUri(id)); }
 
-void CWebPageView::CallPageFunction(const std::string& function, const std::string& argument) {
+void WebPageView::CallPageFunction(const std::string& function, const std::string& argument) {
     const nlohmann::json args{function, argument};
     const std::string dumped = args.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     const std::string script = "window.__taveloDeliver && window.__taveloDeliver.apply(null, " +
@@ -235,12 +234,12 @@ void CWebPageView::CallPageFunction(const std::string& function, const std::stri
                                         nullptr, nullptr);
 }
 
-std::string CWebPageView::CurrentUri() const {
+std::string WebPageView::CurrentUri() const {
     const char* uri = webkit_web_view_get_uri(m_view);
     return uri != nullptr && *uri != '\0' ? std::string(uri) : PageUri(HTML_rili);
 }
 
-void CWebPageView::ShowNotice(const std::string& text) {
+void WebPageView::ShowNotice(const std::string& text) {
     const std::string dumped =
         nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     const std::string script =
@@ -264,9 +263,9 @@ void CWebPageView::ShowNotice(const std::string& text) {
     }
 }
 
-void CWebPageView::OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
-                                       gpointer self) {
-    auto* view = static_cast<CWebPageView*>(self);
+void WebPageView::OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                      gpointer self) {
+    auto* view = static_cast<WebPageView*>(self);
     // A file dialog answers a page that no longer exists.
     view->EndChooser();
     if (view->m_onTerminated) {
@@ -274,8 +273,8 @@ void CWebPageView::OnProcessTerminated(WebKitWebView*, WebKitWebProcessTerminati
     }
 }
 
-gboolean CWebPageView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                      WebKitPolicyDecisionType type, gpointer self) {
+gboolean WebPageView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer self) {
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
         type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         return FALSE;
@@ -288,7 +287,7 @@ gboolean CWebPageView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* deci
     // New windows are never opened; web addresses go to the browser only through the routing.
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || !MayNavigate(address)) {
         webkit_policy_decision_ignore(decision);
-        auto* view = static_cast<CWebPageView*>(self);
+        auto* view = static_cast<WebPageView*>(self);
         if (view->m_onRefused) {
             view->m_onRefused(address);
         }
@@ -298,13 +297,13 @@ gboolean CWebPageView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* deci
     return TRUE;
 }
 
-void CWebPageView::OnMonthMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
-                                  gpointer self) {
+void WebPageView::OnMonthMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                 gpointer self) {
     const std::optional<std::string> text = MessageText(result);
     if (!text) {
         return;
     }
-    auto* view = static_cast<CWebPageView*>(self);
+    auto* view = static_cast<WebPageView*>(self);
     view->m_shownMonth = *text;
     // Tests follow which month the calendar shows.
     if (g_getenv("TAVELO_REPORT_PAGES") != nullptr) {
@@ -313,21 +312,21 @@ void CWebPageView::OnMonthMessage(WebKitUserContentManager*, WebKitJavascriptRes
     }
 }
 
-void CWebPageView::OnDraftMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
-                                  gpointer self) {
+void WebPageView::OnDraftMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                 gpointer self) {
     const std::optional<std::string> text = MessageText(result);
     if (!text) {
         return;
     }
-    auto* view = static_cast<CWebPageView*>(self);
+    auto* view = static_cast<WebPageView*>(self);
     view->m_shownDraft = *text;
     if (view->m_onDraft) {
         view->m_onDraft(view->m_shownDraft);
     }
 }
 
-void CWebPageView::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-    auto* view = static_cast<CWebPageView*>(self);
+void WebPageView::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    auto* view = static_cast<WebPageView*>(self);
     // Only the calendar tells its month, and it does so again whenever it is loaded.
     if (event == WEBKIT_LOAD_STARTED) {
         view->QuietTooltip(nullptr);
@@ -342,27 +341,27 @@ void CWebPageView::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer
 
 // A tooltip belongs to what was under the resting pointer; once that was clicked or the page
 // changed, it would only stand over the dialog or page that followed.
-void CWebPageView::QuietTooltip(const GdkPoint* at) {
+void WebPageView::QuietTooltip(const GdkPoint* at) {
     m_tooltipQuiet = true;
     m_quietAt = at != nullptr ? std::optional<GdkPoint>(*at) : std::nullopt;
     gtk_widget_trigger_tooltip_query(GTK_WIDGET(m_view));
 }
 
-gboolean CWebPageView::OnPressed(GtkWidget*, GdkEventButton* event, gpointer self) {
+gboolean WebPageView::OnPressed(GtkWidget*, GdkEventButton* event, gpointer self) {
     const GdkPoint at{static_cast<int>(event->x_root), static_cast<int>(event->y_root)};
-    static_cast<CWebPageView*>(self)->QuietTooltip(&at);
+    static_cast<WebPageView*>(self)->QuietTooltip(&at);
     return FALSE;
 }
 
-gboolean CWebPageView::OnKeyPressed(GtkWidget*, GdkEventKey*, gpointer self) {
-    static_cast<CWebPageView*>(self)->QuietTooltip(nullptr);
+gboolean WebPageView::OnKeyPressed(GtkWidget*, GdkEventKey*, gpointer self) {
+    static_cast<WebPageView*>(self)->QuietTooltip(nullptr);
     return FALSE;
 }
 
 // Tooltips come back once the pointer really moves; a motion reported where it was pressed
 // does not count.
-gboolean CWebPageView::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
-    auto* view = static_cast<CWebPageView*>(self);
+gboolean WebPageView::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+    auto* view = static_cast<WebPageView*>(self);
     const bool still = view->m_quietAt && view->m_quietAt->x == static_cast<int>(event->x_root) &&
                        view->m_quietAt->y == static_cast<int>(event->y_root);
     if (!still) {
@@ -371,9 +370,9 @@ gboolean CWebPageView::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self
     return FALSE;
 }
 
-gboolean CWebPageView::OnQueryTooltip(GtkWidget* widget, gint, gint, gboolean, GtkTooltip*,
-                                      gpointer self) {
-    if (static_cast<CWebPageView*>(self)->m_tooltipQuiet) {
+gboolean WebPageView::OnQueryTooltip(GtkWidget* widget, gint, gint, gboolean, GtkTooltip*,
+                                     gpointer self) {
+    if (static_cast<WebPageView*>(self)->m_tooltipQuiet) {
         g_signal_stop_emission_by_name(widget, "query-tooltip");
     }
     return FALSE;
@@ -381,13 +380,13 @@ gboolean CWebPageView::OnQueryTooltip(GtkWidget* widget, gint, gint, gboolean, G
 
 // A page's alert and confirm are the program's own message boxes, standing apart from the window
 // so they never change its size.
-gboolean CWebPageView::OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer) {
+gboolean WebPageView::OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer) {
     const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(dialog);
     if (type != WEBKIT_SCRIPT_DIALOG_ALERT && type != WEBKIT_SCRIPT_DIALOG_CONFIRM) {
         return FALSE;
     }
     GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
-    CMessageBox box(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
+    MessageBox box(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
     const std::string text = webkit_script_dialog_get_message(dialog);
     if (type == WEBKIT_SCRIPT_DIALOG_ALERT) {
         box.ShowMessage(text);
@@ -399,9 +398,9 @@ gboolean CWebPageView::OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* d
 
 // A page's file field only ever learns "C:\fakepath\<name>", so the native dialog is run here
 // and the full paths chosen are kept for the routing.
-gboolean CWebPageView::OnRunFileChooser(WebKitWebView* view, WebKitFileChooserRequest* request,
-                                        gpointer self) {
-    auto* page = static_cast<CWebPageView*>(self);
+gboolean WebPageView::OnRunFileChooser(WebKitWebView* view, WebKitFileChooserRequest* request,
+                                       gpointer self) {
+    auto* page = static_cast<WebPageView*>(self);
     if (page->m_chooser) {
         webkit_file_chooser_request_cancel(request);
         return TRUE;
@@ -431,7 +430,7 @@ gboolean CWebPageView::OnRunFileChooser(WebKitWebView* view, WebKitFileChooserRe
     page->m_chooserFocus.emplace(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
     page->m_chooserFolder = folder;
     page->m_chooserRequest.reset(WEBKIT_FILE_CHOOSER_REQUEST(g_object_ref(request)));
-    g_signal_connect(chooser, "response", G_CALLBACK(&CWebPageView::OnChooserResponse), self);
+    g_signal_connect(chooser, "response", G_CALLBACK(&WebPageView::OnChooserResponse), self);
     // Left to itself the dialog takes its size from the font and grows far past the program's
     // small window; it opens at a size that suits a list of files, within the screen. The
     // chooser inside resizes the dialog again whenever it settles its own default size, which
@@ -455,8 +454,8 @@ gboolean CWebPageView::OnRunFileChooser(WebKitWebView* view, WebKitFileChooserRe
     return TRUE;
 }
 
-void CWebPageView::OnChooserResponse(GtkDialog* dialog, gint response, gpointer self) {
-    auto* page = static_cast<CWebPageView*>(self);
+void WebPageView::OnChooserResponse(GtkDialog* dialog, gint response, gpointer self) {
+    auto* page = static_cast<WebPageView*>(self);
     WebKitFileChooserRequest* request = page->m_chooserRequest.get();
     std::vector<std::string> paths;
     if (response == GTK_RESPONSE_ACCEPT) {
@@ -474,7 +473,7 @@ void CWebPageView::OnChooserResponse(GtkDialog* dialog, gint response, gpointer 
         }
         if (!paths.empty()) {
             page->m_chosen.Remember({paths.front()});
-            page->CallPageFunction(kFolderChosen, CChosenFiles::PageValue(paths.front()));
+            page->CallPageFunction(kFolderChosen, ChosenFiles::PageValue(paths.front()));
         }
     } else if (request != nullptr) {
         if (paths.empty()) {
@@ -490,14 +489,14 @@ void CWebPageView::OnChooserResponse(GtkDialog* dialog, gint response, gpointer 
         }
     }
     page->m_chooserRequest.reset();
-    const std::optional<CFocusReturn> focus = std::move(page->m_chooserFocus);
+    const std::optional<FocusReturn> focus = std::move(page->m_chooserFocus);
     page->EndChooser();
     if (focus) {
         focus->Restore();
     }
 }
 
-void CWebPageView::EndChooser() {
+void WebPageView::EndChooser() {
     if (m_chooserRequest) {
         webkit_file_chooser_request_cancel(m_chooserRequest.get());
         m_chooserRequest.reset();

@@ -16,19 +16,19 @@ namespace tavelo {
 
 // The web view that shows the program's pages: its own web context with the tavelo scheme,
 // window.external in every frame, and a navigation policy that keeps it on the program's pages.
-class CWebPageView : public IPageView {
+class WebPageView : public IPageView {
 public:
-    CWebPageView();
-    ~CWebPageView() override;
-    CWebPageView(const CWebPageView&) = delete;
-    CWebPageView& operator=(const CWebPageView&) = delete;
+    WebPageView();
+    ~WebPageView() override;
+    WebPageView(const WebPageView&) = delete;
+    WebPageView& operator=(const WebPageView&) = delete;
 
     GtkWidget* Widget() const { return GTK_WIDGET(m_view); }
     WebKitWebView* View() const { return m_view; }
-    CResourceScheme& Scheme() { return m_scheme; }
+    ResourceScheme& Scheme() { return m_scheme; }
     WebKitUserContentManager* Content() const { return m_content.get(); }
     // The full paths behind the page's file fields, as chosen in the native file dialog.
-    CChosenFiles& ChosenFiles() { return m_chosen; }
+    ChosenFiles& Chosen() { return m_chosen; }
 
     // Told about every navigation the view refused, with its address.
     void OnRefused(std::function<void(const std::string&)> handler) {
@@ -108,7 +108,7 @@ private:
     static gboolean OnPaintWaitOver(gpointer self);
     void EndPaintWait();
 
-    CResourceScheme m_scheme;
+    ResourceScheme m_scheme;
     GObjectPtr<WebKitWebContext> m_context;
     GObjectPtr<WebKitUserContentManager> m_content;
     WebKitWebView* m_view = nullptr;  // floating; owned by the widget tree it is put into
@@ -118,12 +118,12 @@ private:
     std::string m_shownMonth;
     std::function<void(const std::string&)> m_onDraft;
     std::string m_shownDraft;
-    CChosenFiles m_chosen;
+    ChosenFiles m_chosen;
     // The file dialog on show and the page's request it answers; one at a time.
     GObjectPtr<GtkWidget> m_chooser;
     GObjectPtr<WebKitFileChooserRequest> m_chooserRequest;
     // Where the keyboard goes back to once the file dialog has closed.
-    std::optional<CFocusReturn> m_chooserFocus;
+    std::optional<FocusReturn> m_chooserFocus;
     bool m_chooserFolder = false;
     std::function<void()> m_afterPaint;
     GObjectPtr<GCancellable> m_paintWait;

@@ -27,7 +27,7 @@ int Clamp(int value, int low, int length, int size) {
 
 }  // namespace
 
-bool CWindowPlacement::Reachable(const ScreenRect& window, const std::vector<MonitorArea>& monitors) {
+bool WindowPlacement::Reachable(const ScreenRect& window, const std::vector<MonitorArea>& monitors) {
     const ScreenRect grip{window.x, window.y, kGripWidth, kGripHeight};
     // Monitors do not overlap, so the grip is covered when its parts on them add up to it.
     long long covered = 0;
@@ -37,7 +37,7 @@ bool CWindowPlacement::Reachable(const ScreenRect& window, const std::vector<Mon
     return covered >= static_cast<long long>(kGripWidth) * kGripHeight;
 }
 
-ScreenRect CWindowPlacement::Place(const ScreenRect& window, const std::vector<MonitorArea>& monitors) {
+ScreenRect WindowPlacement::Place(const ScreenRect& window, const std::vector<MonitorArea>& monitors) {
     if (monitors.empty() || Reachable(window, monitors)) {
         return window;
     }
@@ -59,7 +59,7 @@ ScreenRect CWindowPlacement::Place(const ScreenRect& window, const std::vector<M
             Clamp(window.y, area.y, area.height, window.height), window.width, window.height};
 }
 
-std::vector<MonitorArea> CWindowPlacement::Monitors(GdkDisplay* display) {
+std::vector<MonitorArea> WindowPlacement::Monitors(GdkDisplay* display) {
     std::vector<MonitorArea> monitors;
     const int count = gdk_display_get_n_monitors(display);
     for (int i = 0; i < count; ++i) {

@@ -22,7 +22,7 @@ struct MonitorArea {
 
 // Where the window goes on a screen: a stored or current place kept while the window can still be
 // grabbed by its caption, else brought fully into the nearest monitor's work area.
-class CWindowPlacement {
+class WindowPlacement {
 public:
     // The caption's left part that must stay on a monitor for the window to count as reachable.
     static constexpr int kGripWidth = 60;

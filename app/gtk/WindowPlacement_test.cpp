@@ -32,23 +32,23 @@ TEST(WindowPlacementTest, KeepsAPlaceWhoseCaptionGripLiesOnAMonitorElseBringsThe
         {100, 1024, 100, 505},     // just under the left monitor
     };
     for (const Case& c : cases) {
-        const ScreenRect place = CWindowPlacement::Place({c.left, c.top, 363, 519}, kMonitors);
+        const ScreenRect place = WindowPlacement::Place({c.left, c.top, 363, 519}, kMonitors);
         EXPECT_EQ(place, (ScreenRect{c.x, c.y, 363, 519})) << c.left << "," << c.top;
     }
 }
 
 TEST(WindowPlacementTest, AWindowShowingOnlyACornerIsBroughtIn) {
     const std::vector<MonitorArea> one{{{0, 0, 1280, 1024}, {0, 0, 1280, 1024}}};
-    EXPECT_EQ(CWindowPlacement::Place({1245, 1013, 363, 519}, one), (ScreenRect{917, 505, 363, 519}));
+    EXPECT_EQ(WindowPlacement::Place({1245, 1013, 363, 519}, one), (ScreenRect{917, 505, 363, 519}));
 }
 
 TEST(WindowPlacementTest, AWindowLargerThanTheWorkAreaKeepsItsTopLeftInView) {
-    const ScreenRect place = CWindowPlacement::Place({-3000, 2000, 2000, 1500}, kMonitors);
+    const ScreenRect place = WindowPlacement::Place({-3000, 2000, 2000, 1500}, kMonitors);
     EXPECT_EQ(place, (ScreenRect{0, 30, 2000, 1500}));
 }
 
 TEST(WindowPlacementTest, WithoutMonitorsThePlaceIsKept) {
-    EXPECT_EQ(CWindowPlacement::Place({-5000, 7, 363, 519}, {}), (ScreenRect{-5000, 7, 363, 519}));
+    EXPECT_EQ(WindowPlacement::Place({-5000, 7, 363, 519}, {}), (ScreenRect{-5000, 7, 363, 519}));
 }
 
 }  // namespace

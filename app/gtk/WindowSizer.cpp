@@ -4,7 +4,7 @@
 
 namespace tavelo {
 
-void CWindowSizer::ResizeWindow(int width, int height) {
+void WindowSizer::ResizeWindow(int width, int height) {
     width = std::max(width, m_frame.width + 1);
     height = std::max(height, m_frame.height + 1);
     int left = 0;

@@ -1,3 +1,3 @@
-#include "app/gtk/TaveloApp.h"
+#include "app/gtk/Application.h"
 
-int main(int argc, char** argv) { return tavelo::CtaveloApp().Run(argc, argv); }
+int main(int argc, char** argv) { return tavelo::Application().Run(argc, argv); }

@@ -70,20 +70,20 @@ std::string MinuteText(int64_t minute) {
     return text;
 }
 
-std::optional<int64_t> CReminderSchedule::From(int64_t now) const {
+std::optional<int64_t> ReminderSchedule::From(int64_t now) const {
     if (m_mark && *m_mark > now + kClockSlackMinutes) {
         return now;
     }
     return m_mark;
 }
 
-bool CReminderSchedule::WasShown(const ReminderEntry& e, int64_t minute) const {
+bool ReminderSchedule::WasShown(const ReminderEntry& e, int64_t minute) const {
     return std::find(m_shown.begin(), m_shown.end(), ShownReminder{e.id, minute}) != m_shown.end();
 }
 
-std::vector<ReminderEntry> CReminderSchedule::Due(const std::vector<ReminderEntry>& entries,
-                                                  int64_t now,
-                                                  const std::vector<ReminderEntry>* waiting) {
+std::vector<ReminderEntry> ReminderSchedule::Due(const std::vector<ReminderEntry>& entries,
+                                                 int64_t now,
+                                                 const std::vector<ReminderEntry>* waiting) {
     std::vector<std::pair<int64_t, const ReminderEntry*>> due;
     m_mark = From(now);
     if (m_mark) {
@@ -118,18 +118,18 @@ std::vector<ReminderEntry> CReminderSchedule::Due(const std::vector<ReminderEntr
     return result;
 }
 
-std::vector<ReminderEntry> CReminderSchedule::Check(const std::vector<ReminderEntry>& entries,
-                                                    int64_t now) {
+std::vector<ReminderEntry> ReminderSchedule::Check(const std::vector<ReminderEntry>& entries,
+                                                   int64_t now) {
     return Due(entries, now, nullptr);
 }
 
-std::vector<ReminderEntry> CReminderSchedule::Changed(const std::vector<ReminderEntry>& entries,
-                                                      int64_t now) {
+std::vector<ReminderEntry> ReminderSchedule::Changed(const std::vector<ReminderEntry>& entries,
+                                                     int64_t now) {
     const std::vector<ReminderEntry> waiting = m_seen;
     return Due(entries, now, &waiting);
 }
 
-std::optional<int64_t> CReminderSchedule::NextDue(const std::vector<ReminderEntry>& entries) const {
+std::optional<int64_t> ReminderSchedule::NextDue(const std::vector<ReminderEntry>& entries) const {
     std::optional<int64_t> next;
     for (const ReminderEntry& e : entries) {
         const std::optional<int64_t> at = MinuteOf(e.time);
@@ -140,7 +140,7 @@ std::optional<int64_t> CReminderSchedule::NextDue(const std::vector<ReminderEntr
     return next;
 }
 
-int64_t CReminderSchedule::SecondsUntil(int64_t due, int64_t nowMinute, int nowSecond) {
+int64_t ReminderSchedule::SecondsUntil(int64_t due, int64_t nowMinute, int nowSecond) {
     return std::max<int64_t>(0, (due - nowMinute) * 60 - nowSecond);
 }
 

@@ -40,7 +40,7 @@ std::string MinuteText(int64_t minute);
 // A mark more than a few minutes ahead of now was left by a clock that ran fast: reminders count
 // from now on then, and those already announced under that clock (remembered by id and minute)
 // are not announced again, so one wrong clock silences no day and repeats nothing.
-class CReminderSchedule {
+class ReminderSchedule {
 public:
     // How far the mark may lie ahead of now before the clock counts as having been fast: small
     // corrections of a clock that keeps time repeat nothing.
@@ -51,7 +51,7 @@ public:
 
     // mark: the last minute already announced, as remembered; nothing on a first run. shown: the
     // reminders announced lately, as remembered.
-    explicit CReminderSchedule(std::optional<int64_t> mark, std::vector<ShownReminder> shown = {})
+    explicit ReminderSchedule(std::optional<int64_t> mark, std::vector<ShownReminder> shown = {})
         : m_mark(mark), m_shown(std::move(shown)) {}
 
     // The minute after which reminders may still fall due at `now`: the mark, or now when the

@@ -42,18 +42,18 @@ TEST(ReminderSchedule, NextDueIsTheFirstWellFormedTimeAfterTheMark) {
                  {"2012-05-03 12:00", "2012-05-04 00:00"},
                  {"2012-05-04 00:00", std::nullopt}};
     for (const Case& c : cases) {
-        const CReminderSchedule schedule(At(c.mark));
+        const ReminderSchedule schedule(At(c.mark));
         const std::optional<int64_t> next = schedule.NextDue(table);
         EXPECT_EQ(next.has_value(), c.next.has_value()) << c.mark;
         if (next && c.next) {
             EXPECT_EQ(MinuteText(*next), *c.next) << c.mark;
         }
     }
-    EXPECT_FALSE(CReminderSchedule(At("2012-05-03 00:00")).NextDue({}));
+    EXPECT_FALSE(ReminderSchedule(At("2012-05-03 00:00")).NextDue({}));
     // The timer aims at the start of the due minute, never into the past.
-    EXPECT_EQ(CReminderSchedule::SecondsUntil(At("2012-05-03 09:15"), At("2012-05-03 09:13"), 20),
+    EXPECT_EQ(ReminderSchedule::SecondsUntil(At("2012-05-03 09:15"), At("2012-05-03 09:13"), 20),
               100);
-    EXPECT_EQ(CReminderSchedule::SecondsUntil(At("2012-05-03 09:15"), At("2012-05-03 09:16"), 0),
+    EXPECT_EQ(ReminderSchedule::SecondsUntil(At("2012-05-03 09:15"), At("2012-05-03 09:16"), 0),
               0);
 }
 
@@ -61,7 +61,7 @@ TEST(ReminderSchedule, AJumpForwardAnnouncesWhatItSkippedOnceAndAJumpBackNothing
     const std::vector<ReminderEntry> entries = {
         {1, "2012-05-03 11:00", "second"}, {2, "2012-05-03 10:30", "first"},
         {3, "2012-05-03 12:00", "third"}};
-    CReminderSchedule schedule(At("2012-05-03 10:00"));
+    ReminderSchedule schedule(At("2012-05-03 10:00"));
     EXPECT_TRUE(schedule.Check(entries, At("2012-05-03 10:00")).empty());
     // A suspend or a clock set forward past two reminders: both, oldest first, once.
     EXPECT_EQ(Ids(schedule.Check(entries, At("2012-05-03 11:30"))), (std::vector<int64_t>{2, 1}));
@@ -77,11 +77,11 @@ TEST(ReminderSchedule, AtStartWhatFellDueMeanwhileIsDueAndAFirstRunAnnouncesNoth
     const std::vector<ReminderEntry> entries = {
         {1, "2012-05-02 08:00", "a"}, {2, "2012-04-30 23:59", "before the mark"},
         {3, "2012-05-03 07:00", "b"}, {4, "2012-05-03 09:00", "later"}};
-    CReminderSchedule restarted(At("2012-05-01 00:00"));
+    ReminderSchedule restarted(At("2012-05-01 00:00"));
     EXPECT_EQ(Ids(restarted.Check(entries, At("2012-05-03 08:00"))), (std::vector<int64_t>{1, 3}));
     EXPECT_EQ(MinuteText(*restarted.NextDue(entries)), "2012-05-03 09:00");
 
-    CReminderSchedule first(std::nullopt);
+    ReminderSchedule first(std::nullopt);
     EXPECT_TRUE(first.Check(entries, At("2012-05-03 08:00")).empty());
     EXPECT_EQ(MinuteText(*first.Mark()), "2012-05-03 08:00");
     EXPECT_EQ(MinuteText(*first.NextDue(entries)), "2012-05-03 09:00");
@@ -90,7 +90,7 @@ TEST(ReminderSchedule, AtStartWhatFellDueMeanwhileIsDueAndAFirstRunAnnouncesNoth
 TEST(ReminderSchedule, AReminderWrittenForThePastIsNotAnnouncedButOneWaitingIs) {
     std::vector<ReminderEntry> entries = {{1, "2012-05-03 10:00", "x"},
                                           {2, "2012-05-03 10:20", "waiting"}};
-    CReminderSchedule schedule(At("2012-05-03 09:00"));
+    ReminderSchedule schedule(At("2012-05-03 09:00"));
     EXPECT_EQ(Ids(schedule.Check(entries, At("2012-05-03 10:00"))), (std::vector<int64_t>{1}));
     // Edited to a later time: nothing now, again at the new time only.
     entries[0].time = "2012-05-03 11:00";
@@ -141,7 +141,7 @@ TEST(ReminderSchedule, AMarkLeftByAFastClockSilencesNothingAndRepeatsNothingShow
                                                           {"2012-05-03 10:05", {5}}}},
     };
     for (const Case& c : cases) {
-        CReminderSchedule schedule(At(c.mark), c.shown);
+        ReminderSchedule schedule(At(c.mark), c.shown);
         for (const Step& step : c.steps) {
             EXPECT_EQ(Ids(schedule.Check(entries, At(step.now))), step.due)
                 << c.what << " at " << step.now;
@@ -149,7 +149,7 @@ TEST(ReminderSchedule, AMarkLeftByAFastClockSilencesNothingAndRepeatsNothingShow
     }
     // The mark a day ahead is now once the clock is set right; the timer aims at the first
     // reminder not yet shown.
-    CReminderSchedule schedule(At("2012-05-04 09:30"), {{5, At("2012-05-03 10:02")}});
+    ReminderSchedule schedule(At("2012-05-04 09:30"), {{5, At("2012-05-03 10:02")}});
     EXPECT_TRUE(schedule.Check(entries, now).empty());
     EXPECT_EQ(schedule.Mark(), now);
     EXPECT_EQ(MinuteText(*schedule.NextDue(entries)), "2012-05-03 10:30");
@@ -158,13 +158,13 @@ TEST(ReminderSchedule, AMarkLeftByAFastClockSilencesNothingAndRepeatsNothingShow
 TEST(ReminderSchedule, ShownRemindersAreRememberedForAWhileBeforeTheMark) {
     const std::vector<ReminderEntry> entries = {{1, "2012-05-03 10:30", "a"},
                                                 {2, "2012-05-03 10:40", "b"}};
-    const int64_t longAgo = At("2012-05-03 10:00") - CReminderSchedule::kRecallMinutes;
-    CReminderSchedule schedule(At("2012-05-03 10:00"), {{7, longAgo + 35}, {8, longAgo + 36}});
+    const int64_t longAgo = At("2012-05-03 10:00") - ReminderSchedule::kRecallMinutes;
+    ReminderSchedule schedule(At("2012-05-03 10:00"), {{7, longAgo + 35}, {8, longAgo + 36}});
     EXPECT_EQ(Ids(schedule.Check(entries, At("2012-05-03 10:35"))), (std::vector<int64_t>{1}));
     // The mark moved to 10:35: the one a whole recall time before it is forgotten.
     EXPECT_EQ(schedule.Shown(),
               (std::vector<ShownReminder>{{8, longAgo + 36}, {1, At("2012-05-03 10:30")}}));
-    EXPECT_TRUE(CReminderSchedule(std::nullopt).Check(entries, At("2012-05-03 11:00")).empty());
+    EXPECT_TRUE(ReminderSchedule(std::nullopt).Check(entries, At("2012-05-03 11:00")).empty());
 }
 
 }  // namespace

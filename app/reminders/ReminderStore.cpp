@@ -9,17 +9,17 @@
 
 namespace tavelo {
 
-std::vector<ReminderEntry> CReminderStore::LoadReminders(std::optional<int64_t> after) {
+std::vector<ReminderEntry> ReminderStore::LoadReminders(std::optional<int64_t> after) {
     // Times compare as text in their fixed form, and the time index keeps the read to the rows
     // still to come however many years of reminders are stored.
     DbConnection db = OpenDatabase();
-    const CDbTable<CShzlRecord> table(db.get(), "shzl");
+    const DbTable<EntryRecord> table(db.get(), "shzl");
     const auto records = after ? table.Select(" time>? and type='tx'", {MinuteText(*after)})
                                : table.Select(" type='tx'");
     CloseDatabase(db);
     std::vector<ReminderEntry> entries;
     entries.reserve(records.size());
-    for (const CShzlRecord& r : records) {
+    for (const EntryRecord& r : records) {
         entries.push_back({r.m_nID, FromCodePage(r.m_strTime), FromCodePage(r.m_strRemark)});
     }
     return entries;
@@ -27,10 +27,10 @@ std::vector<ReminderEntry> CReminderStore::LoadReminders(std::optional<int64_t> 
 
 namespace {
 
-std::optional<CParameterRecord> MarkRow() {
+std::optional<ParameterRecord> MarkRow() {
     DbConnection db = OpenDatabase();
-    const auto records = CDbTable<CParameterRecord>(db.get(), "parameter")
-                             .Select(" name=?", {std::string(CReminderStore::kMarkName)});
+    const auto records = DbTable<ParameterRecord>(db.get(), "parameter")
+                             .Select(" name=?", {std::string(ReminderStore::kMarkName)});
     CloseDatabase(db);
     if (records.empty()) {
         return std::nullopt;
@@ -40,13 +40,13 @@ std::optional<CParameterRecord> MarkRow() {
 
 }  // namespace
 
-std::optional<int64_t> CReminderStore::LoadMark() {
-    const std::optional<CParameterRecord> row = MarkRow();
+std::optional<int64_t> ReminderStore::LoadMark() {
+    const std::optional<ParameterRecord> row = MarkRow();
     return row ? MinuteOf(row->m_strParameter1) : std::nullopt;
 }
 
-std::vector<ShownReminder> CReminderStore::LoadShown() {
-    const std::optional<CParameterRecord> row = MarkRow();
+std::vector<ShownReminder> ReminderStore::LoadShown() {
+    const std::optional<ParameterRecord> row = MarkRow();
     std::vector<ShownReminder> shown;
     if (!row) {
         return shown;
@@ -65,7 +65,7 @@ std::vector<ShownReminder> CReminderStore::LoadShown() {
     return shown;
 }
 
-bool CReminderStore::SaveMark(int64_t minute, const std::vector<ShownReminder>& shown) {
+bool ReminderStore::SaveMark(int64_t minute, const std::vector<ShownReminder>& shown) {
     nlohmann::json pairs = nlohmann::json::array();
     for (const ShownReminder& s : shown) {
         pairs.push_back({s.id, s.minute});

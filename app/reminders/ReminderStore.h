@@ -11,7 +11,7 @@ namespace tavelo {
 // The reminders in the database and the remembered mark of what was last announced, kept in a
 // parameter row of its own so it survives restarts and crashes; the row's second value keeps the
 // reminders announced lately, so a clock that ran fast repeats none once set right.
-class CReminderStore {
+class ReminderStore {
 public:
     // The name of the parameter row holding the mark.
     static constexpr const char* kMarkName = "txmark";

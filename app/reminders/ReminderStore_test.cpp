@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "services/Shzl.h"
+#include "services/Entries.h"
 #include "tests/support/TempDir.h"
 
 namespace tavelo {
@@ -17,10 +17,10 @@ protected:
 };
 
 TEST_F(ReminderStoreTest, ReadsOnlyRemindersWithTheirTextsAsWritten) {
-    ShzlAdd("2012-05-03 08:30", "sb", "0", "note");
-    ShzlAdd("2012-05-03 09:00", "tx", "0", "\"开会\" <b>&</b> 🍵");
-    ShzlAdd("2012-05-03 10:00", "jz", "-3", "lunch");
-    const auto reminders = CReminderStore::LoadReminders();
+    EntriesAdd("2012-05-03 08:30", "sb", "0", "note");
+    EntriesAdd("2012-05-03 09:00", "tx", "0", "\"开会\" <b>&</b> 🍵");
+    EntriesAdd("2012-05-03 10:00", "jz", "-3", "lunch");
+    const auto reminders = ReminderStore::LoadReminders();
     ASSERT_EQ(reminders.size(), 1u);
     EXPECT_EQ(reminders[0].time, "2012-05-03 09:00");
     EXPECT_EQ(reminders[0].text, "\"开会\" <b>&</b> 🍵");
@@ -29,41 +29,41 @@ TEST_F(ReminderStoreTest, ReadsOnlyRemindersWithTheirTextsAsWritten) {
 TEST_F(ReminderStoreTest, RemindersKeepIdsPastThirtyTwoBits) {
     test::Exec("insert into shzl(id,time,type,cont,remark) values"
                "(2147483648,'2012-05-03 09:00','tx',0,'a'),(9223372036854775807,'2012-05-03 10:00','tx',0,'b')");
-    const auto reminders = CReminderStore::LoadReminders();
+    const auto reminders = ReminderStore::LoadReminders();
     ASSERT_EQ(reminders.size(), 2u);
     EXPECT_EQ(reminders[0].id, 2147483648);
     EXPECT_EQ(reminders[1].id, INT64_MAX);
 }
 
 TEST_F(ReminderStoreTest, OnlyRemindersAfterTheMarkAreRead) {
-    ShzlAdd("2012-05-03 08:59", "tx", "0", "before");
-    ShzlAdd("2012-05-03 09:00", "tx", "0", "at the mark");
-    ShzlAdd("2012-05-03 09:01", "tx", "0", "after");
-    ShzlAdd("2012-05-04 00:00", "sb", "0", "a note");
-    const auto reminders = CReminderStore::LoadReminders(*MinuteOf("2012-05-03 09:00"));
+    EntriesAdd("2012-05-03 08:59", "tx", "0", "before");
+    EntriesAdd("2012-05-03 09:00", "tx", "0", "at the mark");
+    EntriesAdd("2012-05-03 09:01", "tx", "0", "after");
+    EntriesAdd("2012-05-04 00:00", "sb", "0", "a note");
+    const auto reminders = ReminderStore::LoadReminders(*MinuteOf("2012-05-03 09:00"));
     ASSERT_EQ(reminders.size(), 1u);
     EXPECT_EQ(reminders[0].text, "after");
-    EXPECT_EQ(CReminderStore::LoadReminders().size(), 3u);
+    EXPECT_EQ(ReminderStore::LoadReminders().size(), 3u);
 }
 
 TEST_F(ReminderStoreTest, TheMarkOutlivesARestartSoNothingIsAnnouncedTwice) {
-    ShzlAdd("2012-05-03 09:00", "tx", "0", "a");
-    ShzlAdd("2012-05-03 11:00", "tx", "0", "b");
-    EXPECT_FALSE(CReminderStore::LoadMark());
+    EntriesAdd("2012-05-03 09:00", "tx", "0", "a");
+    EntriesAdd("2012-05-03 11:00", "tx", "0", "b");
+    EXPECT_FALSE(ReminderStore::LoadMark());
     const int64_t nine = *MinuteOf("2012-05-03 09:30");
     {
-        CReminderSchedule run(*MinuteOf("2012-05-03 08:00"));
-        EXPECT_EQ(run.Check(CReminderStore::LoadReminders(), nine).size(), 1u);
-        ASSERT_TRUE(CReminderStore::SaveMark(*run.Mark()));
+        ReminderSchedule run(*MinuteOf("2012-05-03 08:00"));
+        EXPECT_EQ(run.Check(ReminderStore::LoadReminders(), nine).size(), 1u);
+        ASSERT_TRUE(ReminderStore::SaveMark(*run.Mark()));
     }
-    ASSERT_TRUE(CReminderStore::SaveMark(nine));
+    ASSERT_TRUE(ReminderStore::SaveMark(nine));
     EXPECT_EQ(test::Rows("select * from parameter where name='txmark'"),
               (std::vector<std::string>{"txmark|2012-05-03 09:30|"}));
     // The same start again: nothing; later, only the one not yet announced.
-    CReminderSchedule restarted(CReminderStore::LoadMark());
-    EXPECT_TRUE(restarted.Check(CReminderStore::LoadReminders(), nine).empty());
+    ReminderSchedule restarted(ReminderStore::LoadMark());
+    EXPECT_TRUE(restarted.Check(ReminderStore::LoadReminders(), nine).empty());
     const auto later =
-        restarted.Check(CReminderStore::LoadReminders(), *MinuteOf("2012-05-03 12:00"));
+        restarted.Check(ReminderStore::LoadReminders(), *MinuteOf("2012-05-03 12:00"));
     ASSERT_EQ(later.size(), 1u);
     EXPECT_EQ(later[0].text, "b");
 }
@@ -72,9 +72,9 @@ TEST_F(ReminderStoreTest, TheRemindersShownLatelyAreKeptWithTheMark) {
     const int64_t mark = *MinuteOf("2012-05-04 09:30");
     const std::vector<ShownReminder> shown = {{3, *MinuteOf("2012-05-03 10:30")},
                                               {12, *MinuteOf("2012-05-04 09:00")}};
-    ASSERT_TRUE(CReminderStore::SaveMark(mark, shown));
-    EXPECT_EQ(CReminderStore::LoadMark(), mark);
-    EXPECT_EQ(CReminderStore::LoadShown(), shown);
+    ASSERT_TRUE(ReminderStore::SaveMark(mark, shown));
+    EXPECT_EQ(ReminderStore::LoadMark(), mark);
+    EXPECT_EQ(ReminderStore::LoadShown(), shown);
     // What an earlier version or another hand left there reads as nothing remembered, or as the
     // pairs that are whole.
     struct Case {
@@ -87,8 +87,8 @@ TEST_F(ReminderStoreTest, TheRemindersShownLatelyAreKeptWithTheMark) {
     for (const Case& c : cases) {
         test::Exec(std::string("update parameter set parameter2='") + c.stored +
                    "' where name='txmark'");
-        EXPECT_EQ(CReminderStore::LoadShown(), c.read) << c.stored;
-        EXPECT_EQ(CReminderStore::LoadMark(), mark) << c.stored;
+        EXPECT_EQ(ReminderStore::LoadShown(), c.read) << c.stored;
+        EXPECT_EQ(ReminderStore::LoadMark(), mark) << c.stored;
     }
 }
 

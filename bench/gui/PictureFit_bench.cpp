@@ -48,10 +48,10 @@ std::string LargeJpeg() {
 
 void BM_FitLargeJpeg(benchmark::State& state) {
     const std::string address = "file://" + LargeJpeg();
-    tavelo::CPictureProbe probe;
+    tavelo::PictureProbe probe;
     CountingSizer sizer;
     for (auto _ : state) {
-        tavelo::TpxFitWindow(address, 363, 519, probe, sizer);
+        tavelo::PictureShowFitWindow(address, 363, 519, probe, sizer);
         benchmark::DoNotOptimize(sizer.m_last);
     }
     if (sizer.m_last != 363 * 10000 + 265) {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ServerFunDispatch.h"
-#include "services/Tpx.h"
+#include "app/RequestRouter.h"
+#include "services/PictureShow.h"
 #include "storage/DatabaseCheck.h"
 #include "storage/IMessageBox.h"
 #include "storage/StorageError.h"
@@ -62,7 +62,7 @@ void EnterWorkDir() {
             fs::remove_all(folder, ec);
         });
         NoMessages messages;
-        tavelo::CDatabaseCheck(messages, 1772366400).Run();
+        tavelo::DatabaseCheck(messages, 1772366400).Run();
         return true;
     }();
     (void)entered;
@@ -84,11 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fields.resize(6);
 
     QuietPlatform platform;
-    CChosenFiles chosen;
-    CServerFunDispatch dispatch({platform, platform, platform, platform, chosen});
-    dispatch.SetInitialSize(800, 600);
+    ChosenFiles chosen;
+    RequestRouter router({platform, platform, platform, platform, chosen});
+    router.SetInitialSize(800, 600);
     try {
-        dispatch.ServerFun(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
+        router.ServerFun(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
     } catch (const ServiceError&) {
     } catch (const StorageError&) {
     }

@@ -32,7 +32,7 @@ constexpr guint kSuiteTimeoutSeconds = 180;
 constexpr const char* kHarnessPolicy =
     "default-src tavelo: 'unsafe-inline' 'unsafe-eval'; frame-src *; connect-src tavelo:";
 
-class CQuietMessages : public IMessageBox {
+class QuietMessages : public IMessageBox {
 public:
     void ShowMessage(const std::string& text) override {
         std::printf("# message box: %s\n", text.c_str());
@@ -118,7 +118,7 @@ void TypeText(Display* x, const std::string& text) {
 
 }  // namespace
 
-CPageTestRunner::CPageTestRunner(std::filesystem::path fixtures, std::filesystem::path artifacts)
+PageTestRunner::PageTestRunner(std::filesystem::path fixtures, std::filesystem::path artifacts)
     : m_fixtures(std::move(fixtures)),
       m_artifacts(std::move(artifacts)),
       m_startDir(std::filesystem::current_path()),
@@ -142,13 +142,13 @@ CPageTestRunner::CPageTestRunner(std::filesystem::path fixtures, std::filesystem
                          return FALSE;
                      }),
                      nullptr);
-    m_sizer = std::make_unique<CWindowSizer>(GTK_WINDOW(m_window), m_page.Widget(), kFrame);
+    m_sizer = std::make_unique<WindowSizer>(GTK_WINDOW(m_window), m_page.Widget(), kFrame);
     gtk_window_move(GTK_WINDOW(m_window), 0, 0);
     gtk_widget_show_all(m_window);
 
-    m_bridge.SetRoute([this](const CScriptBridge::Arguments& a) {
+    m_bridge.SetRoute([this](const ScriptBridge::Arguments& a) {
         m_requests.push_back({a[0], a[1], a[2]});
-        m_dispatch->ServerFun(a[0], a[1], a[2], a[3], a[4], a[5]);
+        m_router->ServerFun(a[0], a[1], a[2], a[3], a[4], a[5]);
     });
     m_page.Scheme().SetBridge(
         [this](const std::string& origin, const std::string& method, const std::string& body) {
@@ -159,14 +159,14 @@ CPageTestRunner::CPageTestRunner(std::filesystem::path fixtures, std::filesystem
     m_page.OnRefused([this](const std::string& uri) { m_refused.push_back(uri); });
 }
 
-CPageTestRunner::~CPageTestRunner() {
+PageTestRunner::~PageTestRunner() {
     LeaveWorkDir();
     gtk_widget_destroy(m_window);
     g_object_unref(m_window);
     g_main_loop_unref(m_loop);
 }
 
-int CPageTestRunner::Run(const std::vector<std::filesystem::path>& suites) {
+int PageTestRunner::Run(const std::vector<std::filesystem::path>& suites) {
     for (const auto& suite : suites) {
         m_suiteName = suite.filename().string();
         const auto source = ReadFile(suite);
@@ -188,7 +188,7 @@ int CPageTestRunner::Run(const std::vector<std::filesystem::path>& suites) {
         const guint timeout = g_timeout_add_seconds(
             kSuiteTimeoutSeconds,
             [](gpointer self) -> gboolean {
-                auto* runner = static_cast<CPageTestRunner*>(self);
+                auto* runner = static_cast<PageTestRunner*>(self);
                 std::printf("not ok - %s: the suite did not finish in time\n",
                             runner->m_suiteName.c_str());
                 runner->EndSuite(0, 1);
@@ -209,7 +209,7 @@ int CPageTestRunner::Run(const std::vector<std::filesystem::path>& suites) {
     return m_failed == 0 ? 0 : 1;
 }
 
-void CPageTestRunner::EndSuite(int passed, int failed) {
+void PageTestRunner::EndSuite(int passed, int failed) {
     if (m_suiteEnded) {
         return;
     }
@@ -232,7 +232,7 @@ void CPageTestRunner::EndSuite(int passed, int failed) {
     g_main_loop_quit(m_loop);
 }
 
-void CPageTestRunner::LeaveWorkDir() {
+void PageTestRunner::LeaveWorkDir() {
     if (m_workDir.empty()) {
         return;
     }
@@ -242,68 +242,68 @@ void CPageTestRunner::LeaveWorkDir() {
     m_workDir.clear();
 }
 
-void CPageTestRunner::SizeView(int width, int height) {
+void PageTestRunner::SizeView(int width, int height) {
     m_sizer->ResizeWindow(width + kFrame.width, height + kFrame.height);
 }
 
-std::string CPageTestRunner::OpenTarget(const std::string& target) {
+std::string PageTestRunner::OpenTarget(const std::string& target) {
     m_opened.push_back(target);
     return {};
 }
 
-void CPageTestRunner::ServeTest(WebKitURISchemeRequest* request, const std::string& rest) {
+void PageTestRunner::ServeTest(WebKitURISchemeRequest* request, const std::string& rest) {
     using nlohmann::json;
     if (rest == "~suite") {
-        CResourceScheme::FinishText(request, 200, "text/javascript; charset=utf-8", m_suiteSource);
+        ResourceScheme::FinishText(request, 200, "text/javascript; charset=utf-8", m_suiteSource);
     } else if (rest == "~name") {
-        CResourceScheme::FinishText(request, 200, "application/json", json(m_suiteName).dump());
+        ResourceScheme::FinishText(request, 200, "application/json", json(m_suiteName).dump());
     } else if (rest == "~prepare") {
-        const std::string error = Prepare(CResourceScheme::ReadBody(request));
-        CResourceScheme::FinishText(request, 200, "application/json",
+        const std::string error = Prepare(ResourceScheme::ReadBody(request));
+        ResourceScheme::FinishText(request, 200, "application/json",
                                     json{{"error", error}}.dump());
         if (error.empty()) {
             // The harness runs again, now with the suite's clock from its first line.
             g_idle_add(
                 [](gpointer self) -> gboolean {
-                    static_cast<CPageTestRunner*>(self)->m_page.LoadUri(
+                    static_cast<PageTestRunner*>(self)->m_page.LoadUri(
                         "tavelo://app/TEST/harness?run");
                     return G_SOURCE_REMOVE;
                 },
                 this);
         }
     } else if (rest == "~report") {
-        std::printf("%s\n", CResourceScheme::ReadBody(request).c_str());
+        std::printf("%s\n", ResourceScheme::ReadBody(request).c_str());
         std::fflush(stdout);
-        CResourceScheme::FinishText(request, 200, "application/json", "{}");
+        ResourceScheme::FinishText(request, 200, "application/json", "{}");
     } else if (rest == "~done") {
         int passed = 0;
         int failed = 1;
         try {
-            const json counts = json::parse(CResourceScheme::ReadBody(request));
+            const json counts = json::parse(ResourceScheme::ReadBody(request));
             passed = counts.at("passed").get<int>();
             failed = counts.at("failed").get<int>();
         } catch (const json::exception&) {
         }
-        CResourceScheme::FinishText(request, 200, "application/json", "{}");
+        ResourceScheme::FinishText(request, 200, "application/json", "{}");
         EndSuite(passed, failed);
     } else if (rest == "~state") {
-        CResourceScheme::FinishText(request, 200, "application/json",
+        ResourceScheme::FinishText(request, 200, "application/json",
                                     json{{"opened", m_opened}, {"refused", m_refused},
                                          {"requests", m_requests}, {"dialog", DialogState()}}
                                         .dump());
     } else if (rest == "~input") {
-        Input(CResourceScheme::ReadBody(request));
-        CResourceScheme::FinishText(request, 200, "application/json", "{}");
+        Input(ResourceScheme::ReadBody(request));
+        ResourceScheme::FinishText(request, 200, "application/json", "{}");
     } else if (rest == "~screenshot") {
-        Screenshot(request, CResourceScheme::ReadBody(request));
+        Screenshot(request, ResourceScheme::ReadBody(request));
     } else {
         ServeFixture(request, rest);
     }
 }
 
-void CPageTestRunner::ServeFixture(WebKitURISchemeRequest* request, const std::string& name) {
+void PageTestRunner::ServeFixture(WebKitURISchemeRequest* request, const std::string& name) {
     if (name.find("..") != std::string::npos) {
-        CResourceScheme::FinishText(request, 404, "text/plain", "not found");
+        ResourceScheme::FinishText(request, 404, "text/plain", "not found");
         return;
     }
     for (const std::string suffix : {".html", ".js", ""}) {
@@ -314,15 +314,15 @@ void CPageTestRunner::ServeFixture(WebKitURISchemeRequest* request, const std::s
         if (const auto text = ReadFile(path)) {
             // The harness lets its frame try any address, so that the view's own navigation
             // policy, not the harness's content policy, is what tests see refusing it.
-            const char* policy = name == "harness" ? kHarnessPolicy : CResourceScheme::kContentPolicy;
-            CResourceScheme::FinishText(request, 200, ContentTypeOf(path), *text, policy);
+            const char* policy = name == "harness" ? kHarnessPolicy : ResourceScheme::kContentPolicy;
+            ResourceScheme::FinishText(request, 200, ContentTypeOf(path), *text, policy);
             return;
         }
     }
-    CResourceScheme::FinishText(request, 404, "text/plain", "not found");
+    ResourceScheme::FinishText(request, 404, "text/plain", "not found");
 }
 
-std::string CPageTestRunner::Prepare(const std::string& body) {
+std::string PageTestRunner::Prepare(const std::string& body) {
     using nlohmann::json;
     json options;
     try {
@@ -339,7 +339,7 @@ std::string CPageTestRunner::Prepare(const std::string& body) {
     std::filesystem::current_path(m_workDir);
 
     // The program's own first start creates the database with its full schema.
-    CQuietMessages messages;
+    QuietMessages messages;
     LoadParameters(" name='pos'", messages);
     if (options.contains("sql")) {
         DbConnection db = OpenDatabase();
@@ -356,9 +356,8 @@ std::string CPageTestRunner::Prepare(const std::string& body) {
             return error;
         }
     }
-    m_dispatch = std::make_unique<CServerFunDispatch>(
-        CServerFunDispatch::Platform{m_bridge, m_pictures, *m_sizer, m_icons,
-                                     m_page.ChosenFiles()});
+    m_router = std::make_unique<RequestRouter>(
+        RequestRouter::Platform{m_bridge, m_pictures, *m_sizer, m_icons, m_page.Chosen()});
     int viewWidth = kDefaultWidth;
     int viewHeight = kDefaultHeight;
     if (options.contains("size") && options["size"].is_array() && options["size"].size() == 2) {
@@ -366,7 +365,7 @@ std::string CPageTestRunner::Prepare(const std::string& body) {
         viewHeight = options["size"][1].get<int>();
         SizeView(viewWidth, viewHeight);
     }
-    m_dispatch->SetInitialSize(viewWidth + kFrame.width, viewHeight + kFrame.height);
+    m_router->SetInitialSize(viewWidth + kFrame.width, viewHeight + kFrame.height);
 
     if (options.contains("clock") && options["clock"].is_string()) {
         const auto clock = ReadFile(m_fixtures / "clock.js");
@@ -380,7 +379,7 @@ std::string CPageTestRunner::Prepare(const std::string& body) {
     return {};
 }
 
-std::string CPageTestRunner::PlaceFiles(const nlohmann::json& files) {
+std::string PageTestRunner::PlaceFiles(const nlohmann::json& files) {
     namespace fs = std::filesystem;
     for (const auto& entry : files) {
         std::error_code ec;
@@ -418,7 +417,7 @@ std::string CPageTestRunner::PlaceFiles(const nlohmann::json& files) {
     return {};
 }
 
-void CPageTestRunner::Input(const std::string& body) {
+void PageTestRunner::Input(const std::string& body) {
     using nlohmann::json;
     json input;
     try {
@@ -474,7 +473,7 @@ void CPageTestRunner::Input(const std::string& body) {
     }
 }
 
-nlohmann::json CPageTestRunner::DialogState() const {
+nlohmann::json PageTestRunner::DialogState() const {
     GtkWindow* dialog = OpenDialog();
     if (dialog == nullptr) {
         return nullptr;
@@ -492,7 +491,7 @@ nlohmann::json CPageTestRunner::DialogState() const {
                          : ""}};
 }
 
-GtkWindow* CPageTestRunner::OpenDialog() const {
+GtkWindow* PageTestRunner::OpenDialog() const {
     GtkWindow* found = nullptr;
     GList* windows = gtk_window_list_toplevels();
     for (GList* w = windows; w != nullptr && found == nullptr; w = w->next) {
@@ -506,7 +505,7 @@ GtkWindow* CPageTestRunner::OpenDialog() const {
     return found;
 }
 
-void CPageTestRunner::Screenshot(WebKitURISchemeRequest* request, const std::string& body) {
+void PageTestRunner::Screenshot(WebKitURISchemeRequest* request, const std::string& body) {
     std::string name = "shot";
     try {
         name = nlohmann::json::parse(body).at("name").get<std::string>();
@@ -543,7 +542,7 @@ void CPageTestRunner::Screenshot(WebKitURISchemeRequest* request, const std::str
                 }
                 cairo_surface_destroy(surface);
             }
-            CResourceScheme::FinishText(p->request, 200, "application/json", answer);
+            ResourceScheme::FinishText(p->request, 200, "application/json", answer);
             g_object_unref(p->request);
         },
         pending);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ServerFunDispatch.h"
+#include "app/RequestRouter.h"
 #include "app/gtk/IconWriter.h"
 #include "app/gtk/PictureProbe.h"
 #include "app/gtk/ScriptBridge.h"
@@ -21,12 +21,12 @@ namespace tavelo {
 // Runs page test suites (tests/pages/*.test.js) in the real web view with the real bridge and
 // routing: each suite gets a fresh working directory with a fresh database, its test code runs in
 // the harness page, and the page under test runs in a frame of it.
-class CPageTestRunner : public ITargetOpener {
+class PageTestRunner : public ITargetOpener {
 public:
-    CPageTestRunner(std::filesystem::path fixtures, std::filesystem::path artifacts);
-    ~CPageTestRunner() override;
-    CPageTestRunner(const CPageTestRunner&) = delete;
-    CPageTestRunner& operator=(const CPageTestRunner&) = delete;
+    PageTestRunner(std::filesystem::path fixtures, std::filesystem::path artifacts);
+    ~PageTestRunner() override;
+    PageTestRunner(const PageTestRunner&) = delete;
+    PageTestRunner& operator=(const PageTestRunner&) = delete;
 
     // Runs the suites in order; prints one line per test and a last summary line. Returns the
     // process exit status.
@@ -58,12 +58,12 @@ private:
     std::filesystem::path m_startDir;
     std::filesystem::path m_workDir;
     GtkWidget* m_window = nullptr;
-    CWebPageView m_page;
-    CPictureProbe m_pictures;
-    std::unique_ptr<CWindowSizer> m_sizer;
-    CIconWriter m_icons;
-    CScriptBridge m_bridge;
-    std::unique_ptr<CServerFunDispatch> m_dispatch;
+    WebPageView m_page;
+    PictureProbe m_pictures;
+    std::unique_ptr<WindowSizer> m_sizer;
+    IconWriter m_icons;
+    ScriptBridge m_bridge;
+    std::unique_ptr<RequestRouter> m_router;
     std::string m_suiteName;
     std::string m_suiteSource;
     std::vector<std::string> m_opened;

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     }
     const char* artifacts = g_getenv("TAVELO_ARTIFACTS");
     std::vector<std::filesystem::path> suites(argv + 2, argv + argc);
-    tavelo::CPageTestRunner runner(std::filesystem::absolute(argv[1]),
+    tavelo::PageTestRunner runner(std::filesystem::absolute(argv[1]),
                                    std::filesystem::absolute(artifacts ? artifacts : "build/artifacts"));
     return runner.Run(suites);
 }

@@ -33,8 +33,8 @@ void Exec(const std::string& sql) {
 }
 
 void CreateFullDatabase() {
-    Exec(std::string(kCreateParameter) + ";" + kCreateShzl + ";" + kCreateRjbqhItem + ";" +
-         kCreateRjbqhNode);
+    Exec(std::string(kCreateParameter) + ";" + kCreateEntries + ";" + kCreateQuickLaunchItem + ";" +
+         kCreateQuickLaunchNode);
 }
 
 std::vector<std::string> Rows(const std::string& sql) {

@@ -31,7 +31,7 @@ std::string ReadProperty(Display* x, Window window, Atom property, Atom type, in
 
 }  // namespace
 
-std::string CDesktopAttachment::WindowManagerName(GdkDisplay* display) {
+std::string DesktopAttachment::WindowManagerName(GdkDisplay* display) {
     if (!GDK_IS_X11_DISPLAY(display)) {
         return {};
     }
@@ -50,7 +50,7 @@ std::string CDesktopAttachment::WindowManagerName(GdkDisplay* display) {
     return name;
 }
 
-DesktopWindowKind CDesktopAttachment::Attach(GtkWindow* window) {
+DesktopWindowKind DesktopAttachment::Attach(GtkWindow* window) {
     const DesktopWindowKind kind =
         DesktopKindFor(WindowManagerName(gtk_widget_get_display(GTK_WIDGET(window))));
     gtk_window_set_type_hint(window, kind == DesktopWindowKind::Splash
@@ -63,7 +63,7 @@ DesktopWindowKind CDesktopAttachment::Attach(GtkWindow* window) {
     return kind;
 }
 
-bool CDesktopAttachment::MayMinimize(GtkWindow* window) {
+bool DesktopAttachment::MayMinimize(GtkWindow* window) {
     GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
     GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
     if (gdkWindow == nullptr || !GDK_IS_X11_DISPLAY(display)) {
@@ -88,7 +88,7 @@ bool CDesktopAttachment::MayMinimize(GtkWindow* window) {
     return false;
 }
 
-void CDesktopAttachment::RequestShowDesktop(GdkDisplay* display) {
+void DesktopAttachment::RequestShowDesktop(GdkDisplay* display) {
     if (!GDK_IS_X11_DISPLAY(display)) {
         return;
     }

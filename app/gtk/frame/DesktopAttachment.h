@@ -10,7 +10,7 @@ namespace tavelo {
 
 // Puts the window on the desktop: below every ordinary window, on every workspace, off the task
 // bar and the pager, and in view while the desktop is shown.
-class CDesktopAttachment {
+class DesktopAttachment {
 public:
     // Sets the window's hints; call before the window is first shown. Without a window manager
     // the hints change nothing and the window stays an ordinary one.

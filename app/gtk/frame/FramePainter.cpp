@@ -36,7 +36,7 @@ void Outline(cairo_t* cr, int left, int top, int right, int bottom, int r, int g
 
 }  // namespace
 
-CFramePainter::CFramePainter() {
+FramePainter::FramePainter() {
     GBytesPtr png = LookupResource("/tavelo/BITMAP/131");
     if (!png) {
         return;
@@ -52,8 +52,8 @@ CFramePainter::CFramePainter() {
     m_skin.reset(skin);
 }
 
-void CFramePainter::Blit(cairo_t* cr, const SkinSlice& from, int x, int y, int width,
-                         int height) const {
+void FramePainter::Blit(cairo_t* cr, const SkinSlice& from, int x, int y, int width,
+                        int height) const {
     if (!m_skin || width <= 0 || height <= 0 || from.width <= 0 || from.height <= 0) {
         return;
     }
@@ -71,36 +71,36 @@ void CFramePainter::Blit(cairo_t* cr, const SkinSlice& from, int x, int y, int w
     cairo_restore(cr);
 }
 
-void CFramePainter::Paint(cairo_t* cr, const CFrameGeometry& frame, int width, int height,
-                          const FrameLook& look) const {
-    const int caption = CFrameGeometry::kCaptionHeight;
-    const int border = CFrameGeometry::kBorder;
-    Blit(cr, CSkinLayout::CaptionBackground(), 0, 0, width, caption);
-    Blit(cr, CSkinLayout::LeftBorder(), 0, caption - 1, border, height);
-    Blit(cr, CSkinLayout::RightBorder(), width - border, caption - 1, border, height);
-    Blit(cr, CSkinLayout::BottomBorder(), 3, height - border, width - 6, border);
+void FramePainter::Paint(cairo_t* cr, const FrameGeometry& frame, int width, int height,
+                         const FrameLook& look) const {
+    const int caption = FrameGeometry::kCaptionHeight;
+    const int border = FrameGeometry::kBorder;
+    Blit(cr, SkinLayout::CaptionBackground(), 0, 0, width, caption);
+    Blit(cr, SkinLayout::LeftBorder(), 0, caption - 1, border, height);
+    Blit(cr, SkinLayout::RightBorder(), width - border, caption - 1, border, height);
+    Blit(cr, SkinLayout::BottomBorder(), 3, height - border, width - 6, border);
     const FrameRect& logo = frame.Logo();
-    Blit(cr, CSkinLayout::Logo(), logo.left, logo.top, logo.Width(), logo.Height());
+    Blit(cr, SkinLayout::Logo(), logo.left, logo.top, logo.Width(), logo.Height());
     Outline(cr, 0, 0, width, height, 153, 187, 232);
     Outline(cr, 1, 1, width - 1, height - 1, 240, 245, 250);
     PaintCaptionText(cr, frame, look);
     PaintButtons(cr, frame, look);
 }
 
-void CFramePainter::PaintButtons(cairo_t* cr, const CFrameGeometry& frame,
-                                 const FrameLook& look) const {
+void FramePainter::PaintButtons(cairo_t* cr, const FrameGeometry& frame,
+                                const FrameLook& look) const {
     for (FrameButton b : {FrameButton::About, FrameButton::Maximize, FrameButton::Close}) {
         const FrameRect& place = frame.Button(b);
         if (place.Empty()) {
             continue;
         }
-        const SkinSlice image = CSkinLayout::ButtonImage(b, b == look.hovered, look.maximized);
+        const SkinSlice image = SkinLayout::ButtonImage(b, b == look.hovered, look.maximized);
         Blit(cr, image, place.left, place.top, image.width, image.height);
     }
 }
 
-void CFramePainter::PaintCaptionText(cairo_t* cr, const CFrameGeometry& frame,
-                                     const FrameLook& look) const {
+void FramePainter::PaintCaptionText(cairo_t* cr, const FrameGeometry& frame,
+                                    const FrameLook& look) const {
     if (look.caption.empty()) {
         return;
     }
@@ -112,7 +112,7 @@ void CFramePainter::PaintCaptionText(cairo_t* cr, const CFrameGeometry& frame,
         return;
     }
     cairo_save(cr);
-    cairo_rectangle(cr, left, 2, right - left - 4, CFrameGeometry::kCaptionHeight - 4);
+    cairo_rectangle(cr, left, 2, right - left - 4, FrameGeometry::kCaptionHeight - 4);
     cairo_clip(cr);
     PangoLayout* layout = pango_cairo_create_layout(cr);
     PangoFontDescription* font = pango_font_description_from_string("Sans Bold 9");
@@ -123,7 +123,7 @@ void CFramePainter::PaintCaptionText(cairo_t* cr, const CFrameGeometry& frame,
     pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     int textHeight = 0;
     pango_layout_get_pixel_size(layout, nullptr, &textHeight);
-    const int top = std::max(2, (CFrameGeometry::kCaptionHeight - textHeight) / 2);
+    const int top = std::max(2, (FrameGeometry::kCaptionHeight - textHeight) / 2);
     const double* rgb = look.active ? kActiveText : kInactiveText;
     cairo_set_source_rgb(cr, rgb[0], rgb[1], rgb[2]);
     cairo_move_to(cr, left, top);

@@ -4,23 +4,23 @@
 
 namespace tavelo {
 
-CFrameTooltip::~CFrameTooltip() {
+FrameTooltip::~FrameTooltip() {
     Hide();
     if (m_popup != nullptr) {
         gtk_widget_destroy(m_popup);
     }
 }
 
-void CFrameTooltip::Arm(GtkWindow* owner, const std::string& text, int rootX, int rootY) {
+void FrameTooltip::Arm(GtkWindow* owner, const std::string& text, int rootX, int rootY) {
     Hide();
     m_owner = owner;
     m_text = text;
     m_x = rootX;
     m_y = rootY;
-    m_timer = g_timeout_add(kDelayMs, &CFrameTooltip::OnDelay, this);
+    m_timer = g_timeout_add(kDelayMs, &FrameTooltip::OnDelay, this);
 }
 
-void CFrameTooltip::Hide() {
+void FrameTooltip::Hide() {
     if (m_timer != 0) {
         g_source_remove(m_timer);
         m_timer = 0;
@@ -30,14 +30,14 @@ void CFrameTooltip::Hide() {
     }
 }
 
-gboolean CFrameTooltip::OnDelay(gpointer self) {
-    auto* tip = static_cast<CFrameTooltip*>(self);
+gboolean FrameTooltip::OnDelay(gpointer self) {
+    auto* tip = static_cast<FrameTooltip*>(self);
     tip->m_timer = 0;
     tip->Show();
     return G_SOURCE_REMOVE;
 }
 
-void CFrameTooltip::Show() {
+void FrameTooltip::Show() {
     if (m_popup == nullptr) {
         // A popup styled by the theme as its own tooltips are.
         m_popup = gtk_window_new(GTK_WINDOW_POPUP);

@@ -8,14 +8,14 @@ namespace tavelo {
 
 // The tooltip of a caption button: shown after the pointer has rested on the button for a second,
 // hidden as soon as it leaves, is pressed or the window closes.
-class CFrameTooltip {
+class FrameTooltip {
 public:
     static constexpr guint kDelayMs = 1000;
 
-    CFrameTooltip() = default;
-    ~CFrameTooltip();
-    CFrameTooltip(const CFrameTooltip&) = delete;
-    CFrameTooltip& operator=(const CFrameTooltip&) = delete;
+    FrameTooltip() = default;
+    ~FrameTooltip();
+    FrameTooltip(const FrameTooltip&) = delete;
+    FrameTooltip& operator=(const FrameTooltip&) = delete;
 
     // Starts the wait for a tooltip with this text near the given screen point; a text already
     // waiting or shown is replaced.

@@ -7,7 +7,7 @@
 
 #include "app/DraftStore.h"
 #include "app/ReloadGuard.h"
-#include "app/ServerFunDispatch.h"
+#include "app/RequestRouter.h"
 #include "app/gtk/DeepCheckRunner.h"
 #include "app/gtk/IconWriter.h"
 #include "app/gtk/MessageBox.h"
@@ -17,13 +17,13 @@
 #include "app/gtk/TargetOpener.h"
 #include "app/gtk/WebPageView.h"
 #include "app/gtk/WindowSizer.h"
-#include "app/gtk/frame/MyHtmlDialog.h"
+#include "app/gtk/frame/FramedWindow.h"
 
 namespace tavelo {
 
 // The program's one window: the pages in the frame it draws itself, the bridge to the routing,
 // the stored position restored at start and stored again when the window closes.
-class CtaveloDlg : public CMyHtmlDialog {
+class MainWindow : public FramedWindow {
 public:
     // The pages' area, from the dialog template (203 x 262 dialog units); the frame adds to it.
     static constexpr int kWidth = 355;
@@ -34,8 +34,8 @@ public:
     static constexpr const char* kWelcome =
         "欢迎您第一次使用，请点击“显示桌面”来查看 Tavelo 日历记事本。";
 
-    CtaveloDlg();
-    ~CtaveloDlg() override;
+    MainWindow();
+    ~MainWindow() override;
 
     // Shows the window, restores its place (or welcomes a first-time user) and runs until the
     // window is closed.
@@ -67,7 +67,7 @@ private:
     void KeepDraft(const std::string& json);
     void MaybeOfferDraft();
     static gboolean OnOfferDraft(gpointer self);
-    void ResumeDraft(const CDraft& draft);
+    void ResumeDraft(const Draft& draft);
     static gboolean OnAfterDeath(gpointer self);
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
     static void OnDestroy(GtkWidget*, gpointer self);
@@ -78,16 +78,16 @@ private:
     // How long a moved window must rest before its place is stored.
     static constexpr guint kSaveDelayMs = 500;
 
-    CWebPageView m_page;
-    CTargetOpener m_opener;
-    CPictureProbe m_pictures;
-    CIconWriter m_icons;
-    CWindowSizer m_sizer;
-    CScriptBridge m_bridge;
-    CServerFunDispatch m_dispatch;
-    std::unique_ptr<CMessageBox> m_messages;
-    std::unique_ptr<CReminders> m_reminders;
-    std::unique_ptr<CDeepCheckRunner> m_deepCheck;
+    WebPageView m_page;
+    TargetOpener m_opener;
+    PictureProbe m_pictures;
+    IconWriter m_icons;
+    WindowSizer m_sizer;
+    ScriptBridge m_bridge;
+    RequestRouter m_router;
+    std::unique_ptr<MessageBox> m_messages;
+    std::unique_ptr<Reminders> m_reminders;
+    std::unique_ptr<DeepCheckRunner> m_deepCheck;
     double m_dInitWidth = 0;
     double m_dInitHeight = 0;
     int m_lastLeft = 0;
@@ -97,7 +97,7 @@ private:
     bool m_welcomePending = false;
     guint m_saveTimer = 0;
     bool m_running = false;
-    CReloadGuard m_reloads;
+    ReloadGuard m_reloads;
     bool m_reloadStopped = false;
     std::string m_reloadUri;
     guint m_afterDeath = 0;
@@ -105,7 +105,7 @@ private:
     std::string m_pendingNotice;
     // The calendar's month when its process died, shown again once it has loaded.
     std::string m_pendingMonth;
-    CDraftStore m_drafts;
+    DraftStore m_drafts;
     // The draft whose dialog is opened again once the page on its way has loaded.
     std::string m_pendingDraft;
     // A draft left by an earlier run, offered once the first page is on show.

@@ -8,6 +8,6 @@ namespace tavelo {
 inline constexpr const char* kMakerSite = "https://tavelo.example.org";
 
 // The about box's text: title, content markup and button caption, separated by "|".
-std::string RiliAboutInit();
+std::string AboutInit();
 
 }  // namespace tavelo

@@ -1,10 +1,10 @@
-#include "app/ServerFunDispatch.h"
+#include "app/RequestRouter.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "services/Shzl.h"
+#include "services/Entries.h"
 #include "storage/StorageError.h"
 #include "tests/support/TempDir.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 using test::Rows;
 
-// Records, in order, everything the dispatch asks of the window.
+// Records, in order, everything the router asks of the window.
 class RecordingPlatform : public IPageHost,
                           public IPictureProbe,
                           public IWindowSizer,
@@ -44,44 +44,44 @@ public:
     std::string m_openFailure;
 };
 
-class DispatchTest : public ::testing::Test {
+class RequestRouterTest : public ::testing::Test {
 protected:
     void SetUp() override { test::CreateFullDatabase(); }
 
     void Send(const std::string& module, const std::string& action, const std::string& a1 = "",
               const std::string& a2 = "", const std::string& a3 = "", const std::string& a4 = "") {
-        m_dispatch.ServerFun(module, action, a1, a2, a3, a4);
+        m_router.ServerFun(module, action, a1, a2, a3, a4);
     }
 
     using Events = std::vector<std::string>;
 
     test::ScopedWorkDir m_dir;
     RecordingPlatform m_platform;
-    CChosenFiles m_chosen;
-    CServerFunDispatch m_dispatch{{m_platform, m_platform, m_platform, m_platform, m_chosen}};
+    ChosenFiles m_chosen;
+    RequestRouter m_router{{m_platform, m_platform, m_platform, m_platform, m_chosen}};
 };
 
-TEST_F(DispatchTest, OpeningADayRemembersTheDayAndTheCondition) {
-    ShzlAdd("2012-05-03 08:30", "sb", "0", "call home");
+TEST_F(RequestRouterTest, OpeningADayRemembersTheDayAndTheCondition) {
+    EntriesAdd("2012-05-03 08:30", "sb", "0", "call home");
     const std::string where =
         " time>='2012-05-03 ' and time<='2012-05-03 23:59:59' ORDER BY time DESC";
     Send("shzl", "SetData", "2012|4|3");
     Send("shzl", "getDataByData", where);
     EXPECT_EQ(m_platform.Take(), Events{"load 176"});
-    EXPECT_EQ(m_dispatch.m_strWhere, where);
+    EXPECT_EQ(m_router.m_strWhere, where);
     Send("shzl", "InitData");
     EXPECT_EQ(m_platform.Take(),
               (Events{"call InitData0(2012|4|3)",
                       "call InitData([['sb',0.00000000,'call home','2012-05-03 08:30','1']])"}));
 }
 
-TEST_F(DispatchTest, OpenDayShowsTheDayAsTheCalendarWouldAndWritesAreReported) {
+TEST_F(RequestRouterTest, OpenDayShowsTheDayAsTheCalendarWouldAndWritesAreReported) {
     int written = 0;
-    m_dispatch.m_onEntriesWritten = [&written] { ++written; };
-    m_dispatch.OpenDay("2012-05-03");
+    m_router.m_onEntriesWritten = [&written] { ++written; };
+    m_router.OpenDay("2012-05-03");
     EXPECT_EQ(m_platform.Take(), Events{"load 176"});
-    EXPECT_EQ(m_dispatch.m_strSelDate, "2012|4|3");
-    EXPECT_EQ(m_dispatch.m_strWhere,
+    EXPECT_EQ(m_router.m_strSelDate, "2012|4|3");
+    EXPECT_EQ(m_router.m_strWhere,
               " time>='2012-05-03 ' and time<='2012-05-03 23:59:59' ORDER BY time DESC");
     for (const char* read : {"getData", "InitData", "editRili", "getSum", "SetData", "other"}) {
         Send("shzl", read, " id==1");
@@ -96,31 +96,31 @@ TEST_F(DispatchTest, OpenDayShowsTheDayAsTheCalendarWouldAndWritesAreReported) {
     EXPECT_EQ(Rows("select * from shzl"), std::vector<std::string>{"2|2012-05-03 14:00|tx|0|z"});
 }
 
-TEST_F(DispatchTest, InitDataSendsTheSelectedDayOnlyWhenOneIsSet) {
+TEST_F(RequestRouterTest, InitDataSendsTheSelectedDayOnlyWhenOneIsSet) {
     // Before any getData the remembered day is the empty text, which differs from "0".
     Send("shzl", "InitData");
     EXPECT_EQ(m_platform.Take(), (Events{"call InitData0()", "call InitData()"}));
     Send("shzl", "getData");
     EXPECT_EQ(m_platform.Take(), Events{"call InitData(])"});
-    EXPECT_EQ(m_dispatch.m_strSelDate, "0");
+    EXPECT_EQ(m_router.m_strSelDate, "0");
     Send("shzl", "InitData");
     EXPECT_EQ(m_platform.Take(), Events{"call InitData()"});
     // The calendar's ask for the days it shows forgets the day the same way.
-    ShzlAdd("2012-05-31 08:30", "jz", "-2.5", "a");
+    EntriesAdd("2012-05-31 08:30", "jz", "-2.5", "a");
     Send("shzl", "SetData", "2012|4|3");
     Send("shzl", "getDataByDays", "2012-05-01", "2012-05-31");
     EXPECT_EQ(m_platform.Take(), Events{R"(call InitData([["jz",-2.5,"a","2012-05-31 08:30"]]))"});
-    EXPECT_EQ(m_dispatch.m_strSelDate, "0");
+    EXPECT_EQ(m_router.m_strSelDate, "0");
     // And so does its ask for the marks of those days.
     Send("shzl", "SetData", "2012|4|3");
     Send("shzl", "getDayMarks", "2012-05-01", "2012-05-31");
     EXPECT_EQ(m_platform.Take(), (Events{R"(call InitMarks([["2012-05-31",0,"",1,-2.5,0,""]]))",
                                          "call InitMonthTotal([0.0,-2.5,-2.5])"}));
-    EXPECT_EQ(m_dispatch.m_strSelDate, "0");
+    EXPECT_EQ(m_router.m_strSelDate, "0");
 }
 
-TEST_F(DispatchTest, EditAndDeleteWriteThenReloadTheEntriesPage) {
-    ShzlAdd("2012-05-03 08:30", "sb", "0", "a");
+TEST_F(RequestRouterTest, EditAndDeleteWriteThenReloadTheEntriesPage) {
+    EntriesAdd("2012-05-03 08:30", "sb", "0", "a");
     Send("shzl", "editDataJz", "1", "2012-05-03 09:00", "-30", "b");
     Send("shzl", "editDataSb", "77", "2012-05-04 09:00", "0", "new row");
     EXPECT_EQ(Rows("select * from shzl order by id"),
@@ -134,7 +134,7 @@ TEST_F(DispatchTest, EditAndDeleteWriteThenReloadTheEntriesPage) {
 
 // Ids past 32 bits edit and delete their own row; a text that is not exactly an id is refused
 // with a clear message and changes nothing.
-TEST_F(DispatchTest, IdsAreSixtyFourBitsAndABadIdChangesNothing) {
+TEST_F(RequestRouterTest, IdsAreSixtyFourBitsAndABadIdChangesNothing) {
     test::Exec("insert into shzl(id,time,type,cont,remark) values"
                "(2147483647,'2012-05-03 08:00','sb',0,'a'),"
                "(2147483648,'2012-05-03 09:00','sb',0,'b'),"
@@ -171,8 +171,8 @@ TEST_F(DispatchTest, IdsAreSixtyFourBitsAndABadIdChangesNothing) {
 
 // The list opens only for the day or month forms the calendar sends; anything else is refused
 // before any statement runs, so no fragment of a page ever reaches the engine.
-TEST_F(DispatchTest, OnlyTheCalendarsDayAndMonthFormsOpenTheList) {
-    ShzlAdd("2012-12-03 08:30", "sb", "0", "december");
+TEST_F(RequestRouterTest, OnlyTheCalendarsDayAndMonthFormsOpenTheList) {
+    EntriesAdd("2012-12-03 08:30", "sb", "0", "december");
     const std::vector<std::string> accepted = {
         " time>='2012-12-03 ' and time<='2012-12-03 23:59:59' ORDER BY time DESC",
         " time>='2012-12-01' and time<'2012-13-01' ORDER BY time DESC",
@@ -208,11 +208,11 @@ TEST_F(DispatchTest, OnlyTheCalendarsDayAndMonthFormsOpenTheList) {
         EXPECT_THROW(Send("shzl", "editRili", where), ServiceError) << where;
     }
     EXPECT_EQ(m_platform.Take(), Events{});
-    EXPECT_EQ(m_dispatch.m_strWhere, accepted.back());
+    EXPECT_EQ(m_router.m_strWhere, accepted.back());
     EXPECT_EQ(Rows("select count(*) from shzl"), std::vector<std::string>{"1"});
 }
 
-TEST_F(DispatchTest, EditRiliSumAndAddAnswerThroughTheirFunctions) {
+TEST_F(RequestRouterTest, EditRiliSumAndAddAnswerThroughTheirFunctions) {
     Send("shzl", "addData", "2012-05-03 12:00", "jz", "-25.5", "午饭");
     Send("shzl", "addData", "2012-05-03 13:00", "jz", "300", "");
     EXPECT_EQ(m_platform.Take(), Events{});
@@ -223,12 +223,12 @@ TEST_F(DispatchTest, EditRiliSumAndAddAnswerThroughTheirFunctions) {
                       "call setZJVal(274.50)"}));
 }
 
-TEST_F(DispatchTest, SumOfAnEmptyTableIsZero) {
+TEST_F(RequestRouterTest, SumOfAnEmptyTableIsZero) {
     Send("shzl", "getSum");
     EXPECT_EQ(m_platform.Take(), Events{"call setZJVal(0.00)"});
 }
 
-TEST_F(DispatchTest, NamesAreComparedExactly) {
+TEST_F(RequestRouterTest, NamesAreComparedExactly) {
     const std::pair<std::string, std::string> ignored[] = {
         {"SHZL", "getData"}, {"shzl", "getdata"}, {"shzl ", "getData"}, {"tpx", "GETIMG"},
         {"rjbqh", "initData"}, {"riliAbout", "Init"}, {"other", "init"}, {"", ""},
@@ -240,7 +240,7 @@ TEST_F(DispatchTest, NamesAreComparedExactly) {
     EXPECT_EQ(Rows("select count(*) from shzl"), std::vector<std::string>{"0"});
 }
 
-TEST_F(DispatchTest, QuickLaunchAnswersInParts) {
+TEST_F(RequestRouterTest, QuickLaunchAnswersInParts) {
     Send("rjbqh", "InitData");
     EXPECT_EQ(m_platform.Take(), Events{"call InitData([]|^%*!|[]|^%*!|0)"});
     Send("rjbqh", "addNewItem", "Tools");
@@ -259,7 +259,7 @@ TEST_F(DispatchTest, QuickLaunchAnswersInParts) {
 }
 
 // An icons folder that is a link to elsewhere, or a file, refuses the target before it is stored.
-TEST_F(DispatchTest, AnIconsFolderThatIsALinkRefusesTheTargetAndStoresNothing) {
+TEST_F(RequestRouterTest, AnIconsFolderThatIsALinkRefusesTheTargetAndStoresNothing) {
     Send("rjbqh", "addNewItem", "Tools");
     std::filesystem::create_directory("elsewhere");
     for (const bool link : {true, false}) {
@@ -281,13 +281,13 @@ TEST_F(DispatchTest, AnIconsFolderThatIsALinkRefusesTheTargetAndStoresNothing) {
     }
 }
 
-TEST_F(DispatchTest, AFailedNodeInsertWritesNoIcon) {
+TEST_F(RequestRouterTest, AFailedNodeInsertWritesNoIcon) {
     test::Exec("create trigger refuse before insert on rjbqhNode begin select raise(abort,'x'); end");
     EXPECT_THROW(Send("rjbqh", "addNewNode", "1", "x", "/bin/ls"), StorageError);
     EXPECT_EQ(m_platform.Take(), Events{});
 }
 
-TEST_F(DispatchTest, AFailedEditOrDeleteRaisesAndLeavesThePageAsItIs) {
+TEST_F(RequestRouterTest, AFailedEditOrDeleteRaisesAndLeavesThePageAsItIs) {
     test::Exec("drop table shzl");
     EXPECT_THROW(Send("shzl", "editDataSb", "1", "2012-05-03 08:30", "0", "typed"), StorageError);
     EXPECT_THROW(Send("shzl", "delData", "1"), StorageError);
@@ -295,7 +295,7 @@ TEST_F(DispatchTest, AFailedEditOrDeleteRaisesAndLeavesThePageAsItIs) {
     EXPECT_EQ(m_platform.Take(), Events{});
 }
 
-TEST_F(DispatchTest, GetNodeOpensTheStoredTarget) {
+TEST_F(RequestRouterTest, GetNodeOpensTheStoredTarget) {
     Send("rjbqh", "addNewNode", "1", "site", "https://example.org/a?b=c");
     m_platform.Take();
     Send("rjbqh", "getNode", "1");
@@ -304,7 +304,7 @@ TEST_F(DispatchTest, GetNodeOpensTheStoredTarget) {
 }
 
 // A target that cannot be opened is named, with the reason, in the refusal the page shows.
-TEST_F(DispatchTest, ATargetThatCannotBeOpenedIsRefusedByItsName) {
+TEST_F(RequestRouterTest, ATargetThatCannotBeOpenedIsRefusedByItsName) {
     Send("rjbqh", "addNewNode", "1", "报告 a\\b", "/gone/report.pdf");
     test::Exec("insert into rjbqhNode(itemID,nodeName,nodePath) values(1,'blank','')");
     m_platform.m_openFailure = "文件或文件夹不存在";
@@ -325,7 +325,7 @@ TEST_F(DispatchTest, ATargetThatCannotBeOpenedIsRefusedByItsName) {
 
 // Rename, move and delete of the board, with a deleted target's icon going too and the icons of
 // every other target staying.
-TEST_F(DispatchTest, QuickLaunchChangesAndIconsOfDeletedTargets) {
+TEST_F(RequestRouterTest, QuickLaunchChangesAndIconsOfDeletedTargets) {
     Send("rjbqh", "addNewItem", "Tools");
     Send("rjbqh", "addNewItem", "Work");
     for (const char* n : {"a", "b", "c"}) {
@@ -363,7 +363,7 @@ TEST_F(DispatchTest, QuickLaunchChangesAndIconsOfDeletedTargets) {
 
 // A page's file field reports "C:\fakepath\<name>"; the node keeps the path chosen in the file
 // dialog, doubled for the list, and the icon and the opening get it exactly as chosen.
-TEST_F(DispatchTest, NodesTakeTheChosenPathAndFileOperationsUseItUndoubled) {
+TEST_F(RequestRouterTest, NodesTakeTheChosenPathAndFileOperationsUseItUndoubled) {
     m_chosen.Remember({"/home/u/a\\b.txt"});
     Send("rjbqh", "addNewNode", "1", "n", "C:\\fakepath\\a\\b.txt");
     Send("rjbqh", "addNewNode", "1", "music", "/srv/music", kFolderNode);
@@ -392,7 +392,7 @@ TEST_F(DispatchTest, NodesTakeTheChosenPathAndFileOperationsUseItUndoubled) {
     EXPECT_TRUE(std::filesystem::exists("tpx/p.jpg"));
 }
 
-TEST_F(DispatchTest, AboutBoxTextHasThreeFieldsAndOpenWebOpensTheSite) {
+TEST_F(RequestRouterTest, AboutBoxTextHasThreeFieldsAndOpenWebOpensTheSite) {
     Send("riliAbout", "init");
     Send("riliAbout", "openWeb", "ignored", "x");
     const Events events = m_platform.Take();
@@ -402,8 +402,8 @@ TEST_F(DispatchTest, AboutBoxTextHasThreeFieldsAndOpenWebOpensTheSite) {
     EXPECT_EQ(events[1], "open https://tavelo.example.org");
 }
 
-TEST_F(DispatchTest, PictureRequestsReachTheFolderAndTheWindow) {
-    m_dispatch.SetInitialSize(400, 600);
+TEST_F(RequestRouterTest, PictureRequestsReachTheFolderAndTheWindow) {
+    m_router.SetInitialSize(400, 600);
     m_platform.m_picture = PixelSize{800, 600};
     std::filesystem::create_directory("tpx");
     std::ofstream("tpx/a.jpg") << "x";
@@ -417,8 +417,8 @@ TEST_F(DispatchTest, PictureRequestsReachTheFolderAndTheWindow) {
     EXPECT_THROW(Send("tpx", "delImg", "file:///etc/hostname"), ServiceError);
 }
 
-TEST_F(DispatchTest, TheWindowGetsItsInitialSizeBackOnceThePictureShowIsLeft) {
-    m_dispatch.SetInitialSize(400, 600);
+TEST_F(RequestRouterTest, TheWindowGetsItsInitialSizeBackOnceThePictureShowIsLeft) {
+    m_router.SetInitialSize(400, 600);
     const std::string picture = "file://" + (m_dir.Path() / "a.jpg").string();
     Send("shzl", "getData");
     Send("tpx", "restoreSize");
@@ -445,7 +445,7 @@ TEST_F(DispatchTest, TheWindowGetsItsInitialSizeBackOnceThePictureShowIsLeft) {
     }
 }
 
-TEST_F(DispatchTest, DoublesEveryBackslashOnce) {
+TEST_F(RequestRouterTest, DoublesEveryBackslashOnce) {
     EXPECT_EQ(DoubleBackslashes("C:\\a\\\\b"), "C:\\\\a\\\\\\\\b");
     EXPECT_EQ(DoubleBackslashes("none"), "none");
     for (const std::string text : {"C:\\a\\\\b", "a\\", "\\\\\\", "none", ""}) {

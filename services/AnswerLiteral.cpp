@@ -1,4 +1,4 @@
-#include "services/Payload.h"
+#include "services/AnswerLiteral.h"
 
 #include <cmath>
 
@@ -121,7 +121,7 @@ std::string NumberItem(double value, int decimals) {
     return FormatFixed(value, decimals);
 }
 
-std::string CListBuilder::Finish() {
+std::string ListBuilder::Finish() {
     m_strText.back() = ']';
     return std::move(m_strText);
 }

@@ -61,18 +61,18 @@ std::optional<PixelSize> FitPicture(PixelSize picture, double initWidth, double 
 
 // Fits the window to the picture on show. Returns whether the window was resized: a picture
 // without a size leaves the window alone.
-bool TpxFitWindow(const std::string& address, double initWidth, double initHeight,
-                  IPictureProbe& probe, IWindowSizer& sizer);
+bool PictureShowFitWindow(const std::string& address, double initWidth, double initHeight,
+                          IPictureProbe& probe, IWindowSizer& sizer);
 
 // Every entry of the picture folder as a list of file URLs, in name order (runs of digits by
 // their value, letters regardless of case); "]" when there is none. Every byte of a name outside
 // letters, digits and "-._~" is percent-escaped, so a name that is no UTF-8 text reaches the page,
 // and comes back from it, exactly as it is. A picture folder that is a link lists nothing.
-std::string TpxListPictures();
+std::string PictureShowListPictures();
 
 // The bytes of a picture in the picture folder, for the show. Throws ServiceError, saying why,
 // for anything but a regular file of at most kMaxPictureBytes reached without a link.
-std::string TpxReadPicture(const std::string& address);
+std::string PictureShowReadPicture(const std::string& address);
 
 // Copies a picture file of at most kMaxPictureBytes into the picture folder under its own name,
 // replacing one of that name, and creates the folder when it is missing; a linked folder is
@@ -80,7 +80,7 @@ std::string TpxReadPicture(const std::string& address);
 // file URL. An empty path adds nothing. Throws ServiceError, saying why, when nothing was added
 // (no such file, a folder, no picture, too big, unreadable); a picture of that name is then kept
 // as it was.
-void TpxAddPicture(const std::string& path);
+void PictureShowAddPicture(const std::string& path);
 
 // Whether the bytes start like a picture the show can display (PNG, JPEG, GIF, BMP, WebP, ICO,
 // AVIF or SVG).
@@ -92,7 +92,7 @@ bool NameBefore(std::string_view a, std::string_view b);
 
 // Deletes the picture on show. Throws ServiceError, saying why, when the address names no file
 // inside the picture folder or the file cannot be deleted.
-void TpxDeletePicture(const std::string& address);
+void PictureShowDeletePicture(const std::string& address);
 
 // Turns a file URL (file:///a/b%20c.jpg) or a show address into a path, without any query or
 // fragment; any other text is taken as a path already. Nothing when the URL is malformed.

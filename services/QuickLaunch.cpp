@@ -1,9 +1,9 @@
-#include "services/Rjbqh.h"
+#include "services/QuickLaunch.h"
 
 #include <algorithm>
 
-#include "services/Payload.h"
-#include "services/Tpx.h"
+#include "services/AnswerLiteral.h"
+#include "services/PictureShow.h"
 #include "storage/Database.h"
 #include "storage/DbTable.h"
 #include "storage/Schema.h"
@@ -14,13 +14,13 @@ namespace tavelo {
 namespace {
 
 // Quick-launch lists answer "[]", not the bare "]", when empty.
-std::string FinishQuickLaunchList(CListBuilder& list) {
+std::string FinishQuickLaunchList(ListBuilder& list) {
     return list.Empty() ? "[]" : list.Finish();
 }
 
-std::string NodeList(const std::vector<CRjbqhNodeRecord>& nodes) {
-    CListBuilder list;
-    for (const CRjbqhNodeRecord& n : nodes) {
+std::string NodeList(const std::vector<QuickLaunchNodeRecord>& nodes) {
+    ListBuilder list;
+    for (const QuickLaunchNodeRecord& n : nodes) {
         list.Append("['" + std::to_string(n.m_nNodeID) + "'," +
                     TextItem(FromCodePage(n.m_strNodeName), Backslashes::StoredDoubled) + "," +
                     TextItem(FromCodePage(n.m_strNodePath), Backslashes::StoredDoubled) + "]");
@@ -35,7 +35,7 @@ DbConnection OpenQuickLaunch() {
     return db;
 }
 
-int64_t RequireRjbqhId(const std::string& text, const char* refusal) {
+int64_t RequireQuickLaunchId(const std::string& text, const char* refusal) {
     const std::optional<int64_t> id = ParseId(text);
     if (!id) {
         throw ServiceError(refusal);
@@ -53,10 +53,12 @@ std::string CheckedName(const std::string& name) {
     if (valid.find_first_not_of(" \t\r\n") == std::string::npos) {
         throw ServiceError("名称不能为空。");
     }
-    const size_t chars = static_cast<size_t>(std::count_if(
-        valid.begin(), valid.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-    if (chars > kRjbqhMaxNameChars) {
-        throw ServiceError("名称太长，最多 " + std::to_string(kRjbqhMaxNameChars) + " 个字。");
+    const size_t chars = static_cast<size_t>(std::count_if(valid.begin(), valid.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+    if (chars > kQuickLaunchMaxNameChars) {
+        throw ServiceError("名称太长，最多 " + std::to_string(kQuickLaunchMaxNameChars) +
+                           " 个字。");
     }
     return ToCodePage(valid);
 }
@@ -68,20 +70,20 @@ constexpr const char* kNoNode = "找不到这个标签，它可能已被删除�
 template <typename Record>
 Record Existing(sqlite3* db, const char* table, const char* key, const std::string& idText,
                 const char* refusal) {
-    const int64_t id = RequireRjbqhId(idText, refusal);
-    const auto rows = CDbTable<Record>(db, table).SelectOrRaise(std::string(key) + "=?", {id});
+    const int64_t id = RequireQuickLaunchId(idText, refusal);
+    const auto rows = DbTable<Record>(db, table).SelectOrRaise(std::string(key) + "=?", {id});
     if (rows.empty()) {
         throw ServiceError(refusal);
     }
     return rows.front();
 }
 
-CRjbqhItemRecord ExistingItem(sqlite3* db, const std::string& itemId) {
-    return Existing<CRjbqhItemRecord>(db, "rjbqhItem", "itemID", itemId, kNoItem);
+QuickLaunchItemRecord ExistingItem(sqlite3* db, const std::string& itemId) {
+    return Existing<QuickLaunchItemRecord>(db, "rjbqhItem", "itemID", itemId, kNoItem);
 }
 
-CRjbqhNodeRecord ExistingNode(sqlite3* db, const std::string& nodeId) {
-    return Existing<CRjbqhNodeRecord>(db, "rjbqhNode", "nodeID", nodeId, kNoNode);
+QuickLaunchNodeRecord ExistingNode(sqlite3* db, const std::string& nodeId) {
+    return Existing<QuickLaunchNodeRecord>(db, "rjbqhNode", "nodeID", nodeId, kNoNode);
 }
 
 void Run(sqlite3* db, const std::string& sql, const SqlValues& values) {
@@ -92,73 +94,74 @@ void Run(sqlite3* db, const std::string& sql, const SqlValues& values) {
 
 }  // namespace
 
-std::string RjbqhListItems() {
+std::string QuickLaunchListItems() {
     DbConnection db = OpenQuickLaunch();
-    const auto items = CDbTable<CRjbqhItemRecord>(db.get(), "rjbqhItem").SelectAll();
+    const auto items = DbTable<QuickLaunchItemRecord>(db.get(), "rjbqhItem").SelectAll();
     CloseDatabase(db);
-    CListBuilder list;
-    for (const CRjbqhItemRecord& item : items) {
+    ListBuilder list;
+    for (const QuickLaunchItemRecord& item : items) {
         list.Append("['" + std::to_string(item.m_nItemID) + "'," +
                     TextItem(FromCodePage(item.m_strItemName)) + "]");
     }
     return FinishQuickLaunchList(list);
 }
 
-std::string RjbqhListFirstItemNodes(int64_t& firstItemId) {
+std::string QuickLaunchListFirstItemNodes(int64_t& firstItemId) {
     DbConnection db = OpenQuickLaunch();
-    const auto items = CDbTable<CRjbqhItemRecord>(db.get(), "rjbqhItem").SelectAll();
+    const auto items = DbTable<QuickLaunchItemRecord>(db.get(), "rjbqhItem").SelectAll();
     CloseDatabase(db);
     if (items.empty()) {
         firstItemId = 0;
         return "[]";
     }
     firstItemId = items.front().m_nItemID;
-    return RjbqhListNodes(firstItemId);
+    return QuickLaunchListNodes(firstItemId);
 }
 
-std::string RjbqhListNodes(int64_t itemId) {
+std::string QuickLaunchListNodes(int64_t itemId) {
     DbConnection db = OpenQuickLaunch();
-    const auto nodes = CDbTable<CRjbqhNodeRecord>(db.get(), "rjbqhNode").Select("itemID=?", {itemId});
+    const auto nodes =
+        DbTable<QuickLaunchNodeRecord>(db.get(), "rjbqhNode").Select("itemID=?", {itemId});
     CloseDatabase(db);
     return NodeList(nodes);
 }
 
-void RjbqhAddItem(const std::string& name) {
+void QuickLaunchAddItem(const std::string& name) {
     DbConnection db = OpenQuickLaunch();
-    CRjbqhItemRecord item;
+    QuickLaunchItemRecord item;
     item.m_strItemName = ToCodePage(name);
-    if (!CDbTable<CRjbqhItemRecord>(db.get(), "rjbqhItem").Insert(item)) {
+    if (!DbTable<QuickLaunchItemRecord>(db.get(), "rjbqhItem").Insert(item)) {
         StorageError::Raise(db.get());
     }
 }
 
-std::optional<int64_t> RjbqhAddNode(const std::string& itemId, const std::string& name,
-                                    const std::string& path) {
+std::optional<int64_t> QuickLaunchAddNode(const std::string& itemId, const std::string& name,
+                                          const std::string& path) {
     const std::optional<int64_t> item = ParseId(itemId);
     if (!item) {
         throw ServiceError("分类的编号不正确，未添加。");
     }
     DbConnection db = OpenQuickLaunch();
-    CRjbqhNodeRecord node;
+    QuickLaunchNodeRecord node;
     node.m_nItemID = *item;
     node.m_strNodeName = ToCodePage(name);
     node.m_strNodePath = ToCodePage(path);
     // The id is the one this very insert was given, never the largest id of the table, so a
     // failed insert cannot make the caller overwrite another node's icon.
-    if (!CDbTable<CRjbqhNodeRecord>(db.get(), "rjbqhNode").Insert(node)) {
+    if (!DbTable<QuickLaunchNodeRecord>(db.get(), "rjbqhNode").Insert(node)) {
         StorageError::Raise(db.get());
     }
     return LastInsertId(db.get());
 }
 
-CRjbqhNodeRecord RjbqhGetNode(const std::string& nodeId) {
+QuickLaunchNodeRecord QuickLaunchGetNode(const std::string& nodeId) {
     const std::optional<int64_t> id = ParseId(nodeId);
     if (!id) {
         return {};
     }
     DbConnection db = OpenQuickLaunch();
-    CRjbqhNodeRecord node =
-        CDbTable<CRjbqhNodeRecord>(db.get(), "rjbqhNode").SelectOne("nodeID", *id);
+    QuickLaunchNodeRecord node =
+        DbTable<QuickLaunchNodeRecord>(db.get(), "rjbqhNode").SelectOne("nodeID", *id);
     CloseDatabase(db);
     node.m_strNodeName = FromCodePage(node.m_strNodeName);
     node.m_strNodePath = FromCodePage(node.m_strNodePath);
@@ -169,17 +172,17 @@ CRjbqhNodeRecord RjbqhGetNode(const std::string& nodeId) {
 
 namespace tavelo {
 
-void RjbqhRenameItem(const std::string& itemId, const std::string& name) {
+void QuickLaunchRenameItem(const std::string& itemId, const std::string& name) {
     const std::string stored = CheckedName(name);
     DbConnection db = OpenQuickLaunch();
-    const CRjbqhItemRecord item = ExistingItem(db.get(), itemId);
+    const QuickLaunchItemRecord item = ExistingItem(db.get(), itemId);
     Run(db.get(), "update rjbqhItem set itemName=? where itemID=?", {stored, item.m_nItemID});
 }
 
-void RjbqhRenameNode(const std::string& nodeId, const std::string& name) {
+void QuickLaunchRenameNode(const std::string& nodeId, const std::string& name) {
     std::string stored = CheckedName(name);
     DbConnection db = OpenQuickLaunch();
-    const CRjbqhNodeRecord node = ExistingNode(db.get(), nodeId);
+    const QuickLaunchNodeRecord node = ExistingNode(db.get(), nodeId);
     // Names are kept with their backslashes doubled; a backslash is one byte in both encodings.
     std::string doubled;
     for (char c : stored) {
@@ -191,31 +194,33 @@ void RjbqhRenameNode(const std::string& nodeId, const std::string& name) {
     Run(db.get(), "update rjbqhNode set nodeName=? where nodeID=?", {doubled, node.m_nNodeID});
 }
 
-void RjbqhMoveNode(const std::string& nodeId, const std::string& itemId) {
+void QuickLaunchMoveNode(const std::string& nodeId, const std::string& itemId) {
     DbConnection db = OpenQuickLaunch();
-    const CRjbqhNodeRecord node = ExistingNode(db.get(), nodeId);
-    const CRjbqhItemRecord item = ExistingItem(db.get(), itemId);
+    const QuickLaunchNodeRecord node = ExistingNode(db.get(), nodeId);
+    const QuickLaunchItemRecord item = ExistingItem(db.get(), itemId);
     Run(db.get(), "update rjbqhNode set itemID=? where nodeID=?", {item.m_nItemID, node.m_nNodeID});
 }
 
-int64_t RjbqhCountNodes(const std::string& itemId) {
+int64_t QuickLaunchCountNodes(const std::string& itemId) {
     const std::optional<int64_t> id = ParseId(itemId);
     if (!id) {
         return 0;
     }
     DbConnection db = OpenQuickLaunch();
-    return static_cast<int64_t>(
-        CDbTable<CRjbqhNodeRecord>(db.get(), "rjbqhNode").SelectOrRaise("itemID=?", {*id}).size());
+    return static_cast<int64_t>(DbTable<QuickLaunchNodeRecord>(db.get(), "rjbqhNode")
+                                    .SelectOrRaise("itemID=?", {*id})
+                                    .size());
 }
 
-std::vector<int64_t> RjbqhDeleteItem(const std::string& itemId) {
+std::vector<int64_t> QuickLaunchDeleteItem(const std::string& itemId) {
     DbConnection db = OpenQuickLaunch();
-    const CRjbqhItemRecord item = ExistingItem(db.get(), itemId);
+    const QuickLaunchItemRecord item = ExistingItem(db.get(), itemId);
     Run(db.get(), "begin immediate", {});
     std::vector<int64_t> gone;
     try {
-        for (const CRjbqhNodeRecord& n : CDbTable<CRjbqhNodeRecord>(db.get(), "rjbqhNode")
-                                             .SelectOrRaise("itemID=?", {item.m_nItemID})) {
+        for (const QuickLaunchNodeRecord& n :
+             DbTable<QuickLaunchNodeRecord>(db.get(), "rjbqhNode")
+                 .SelectOrRaise("itemID=?", {item.m_nItemID})) {
             gone.push_back(n.m_nNodeID);
         }
         Run(db.get(), "delete from rjbqhNode where itemID=?", {item.m_nItemID});
@@ -229,9 +234,9 @@ std::vector<int64_t> RjbqhDeleteItem(const std::string& itemId) {
     return gone;
 }
 
-void RjbqhDeleteNode(const std::string& nodeId) {
+void QuickLaunchDeleteNode(const std::string& nodeId) {
     DbConnection db = OpenQuickLaunch();
-    const CRjbqhNodeRecord node = ExistingNode(db.get(), nodeId);
+    const QuickLaunchNodeRecord node = ExistingNode(db.get(), nodeId);
     Run(db.get(), "delete from rjbqhNode where nodeID=?", {node.m_nNodeID});
 }
 

@@ -1,8 +1,8 @@
-#include "services/RiliAbout.h"
+#include "services/About.h"
 
 namespace tavelo {
 
-std::string RiliAboutInit() {
+std::string AboutInit() {
     return "关于|"
            "<div style='padding:4px 0 4px 0;'>Tavelo日历记事本1.01版</div>"
            "<div style='padding:0 0 4px 0;'>欢迎访问 "

@@ -1,15 +1,15 @@
-#include "app/ServerFunDispatch.h"
+#include "app/RequestRouter.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "services/Payload.h"
-#include "services/RiliAbout.h"
-#include "services/Rjbqh.h"
-#include "storage/SafeFile.h"
-#include "services/Shzl.h"
-#include "services/TpxSettings.h"
+#include "services/About.h"
+#include "services/Entries.h"
+#include "services/AnswerLiteral.h"
+#include "services/PictureShowSettings.h"
+#include "services/QuickLaunch.h"
 #include "storage/DbRecord.h"
+#include "storage/SafeFile.h"
 #include "storage/StorageError.h"
 
 namespace tavelo {
@@ -39,9 +39,9 @@ void RemoveIcons(const std::vector<int64_t>& ids) {
     for (const int64_t id : ids) {
         const std::string name = "icon" + std::to_string(id) + ".png";
         try {
-            CSafeFile::Remove(IconFolder() / name);
-        } catch (const CSafeFile::Error& e) {
-            if (e.fault() != CSafeFile::Fault::Missing && e.fault() != CSafeFile::Fault::FolderLink) {
+            SafeFile::Remove(IconFolder() / name);
+        } catch (const SafeFile::Error& e) {
+            if (e.fault() != SafeFile::Fault::Missing && e.fault() != SafeFile::Fault::FolderLink) {
                 failed += (failed.empty() ? "" : "、") + name;
             }
         }
@@ -77,41 +77,40 @@ std::string UndoubleBackslashes(const std::string& text) {
     return out;
 }
 
-void CServerFunDispatch::ServerFun(const std::string& module, const std::string& action,
-                                   const std::string& a1, const std::string& a2,
-                                   const std::string& a3, const std::string& a4) {
+void RequestRouter::ServerFun(const std::string& module, const std::string& action,
+                              const std::string& a1, const std::string& a2, const std::string& a3,
+                              const std::string& a4) {
     // A request from any other module comes from a page other than the picture show, which must
     // not stay squeezed into the last picture's shape.
     if (module != "tpx") {
         RestoreWindow();
     }
     if (module == "shzl") {
-        Shzl(action, a1, a2, a3, a4);
+        Entries(action, a1, a2, a3, a4);
     } else if (module == "tpx") {
-        Tpx(action, a1, a2);
+        PictureShow(action, a1, a2);
     } else if (module == "rjbqh") {
-        Rjbqh(action, a1, a2, a3, a4);
+        QuickLaunch(action, a1, a2, a3, a4);
     } else if (module == "riliAbout") {
-        RiliAbout(action);
+        About(action);
     }
 }
 
-void CServerFunDispatch::Shzl(const std::string& action, const std::string& a1,
-                              const std::string& a2, const std::string& a3,
-                              const std::string& a4) {
+void RequestRouter::Entries(const std::string& action, const std::string& a1,
+                             const std::string& a2, const std::string& a3, const std::string& a4) {
     IPageHost& page = m_platform.page;
     if (action == "getData" || action == "getDataByDays" || action == "getDayMarks") {
         // The calendar asks when it is drawn: for every entry, for the days it shows, or for
         // those days' marks summed up here, so a month costs the page the same however many
         // entries its days hold.
         const bool marks = action == "getDayMarks";
-        const std::string answer = action == "getData" ? ShzlGetAll()
-                                   : marks             ? ShzlDayMarks(a1, a2)
-                                                       : ShzlGetDays(a1, a2);
+        const std::string answer = action == "getData" ? EntriesGetAll()
+                                   : marks             ? EntriesDayMarks(a1, a2)
+                                                       : EntriesGetDays(a1, a2);
         // With its marks the calendar shows the month's ledger, read before either is sent so
         // that a failed read leaves the page as it was.
-        const std::string total = marks ? ShzlMonthTotalText(std::string_view(a1).substr(0, 7))
-                                        : std::string();
+        const std::string total =
+            marks ? EntriesMonthTotalText(std::string_view(a1).substr(0, 7)) : std::string();
         m_strSelDate = "0";
         page.CallScript(marks ? "InitMarks" : "InitData", answer);
         if (!total.empty()) {
@@ -119,39 +118,40 @@ void CServerFunDispatch::Shzl(const std::string& action, const std::string& a1,
         }
     } else if (action == "getDataByData") {
         // Only a day or a month the calendar names opens the list; any other text is refused.
-        const std::optional<CEntriesRequest> request = ParseEntriesCondition(a1);
-        if (!request || request->kind == CEntriesRequest::Kind::Id) {
+        const std::optional<EntriesRequest> request = ParseEntriesCondition(a1);
+        if (!request || request->kind == EntriesRequest::Kind::Id) {
             throw ServiceError("无法识别要显示的日期，记录列表未打开。");
         }
         m_strWhere = a1;
         page.LoadPage(HTML_shzl);
     } else if (action == "editRili") {
-        const std::optional<CEntriesRequest> request = ParseEntriesCondition(a1);
-        if (!request || request->kind != CEntriesRequest::Kind::Id) {
+        const std::optional<EntriesRequest> request = ParseEntriesCondition(a1);
+        if (!request || request->kind != EntriesRequest::Kind::Id) {
             throw ServiceError("这条记录的编号不正确，无法编辑。");
         }
-        page.CallScript("EventSelFun", ShzlGetEntries(*request));
+        page.CallScript("EventSelFun", EntriesGet(*request));
     } else if (action == "editDataSb" || action == "editDataJz" || action == "editDataTx") {
         // The action names the kind the entry keeps: "editDataTx" for a reminder.
         const char* kind = action == "editDataSb" ? "sb" : action == "editDataJz" ? "jz" : "tx";
-        ShzlEdit(RequireId(a1, kBadEntryId), a2, kind, a3, a4);
+        EntriesEdit(RequireId(a1, kBadEntryId), a2, kind, a3, a4);
         EntriesWritten();
         page.LoadPage(HTML_shzl);
     } else if (action == "delData") {
-        ShzlDelete(RequireId(a1, kBadEntryId));
+        EntriesDelete(RequireId(a1, kBadEntryId));
         EntriesWritten();
         page.LoadPage(HTML_shzl);
     } else if (action == "InitData") {
-        const std::string rows = ShzlGetWhere(m_strWhere);
+        const std::string rows = EntriesGetWhere(m_strWhere);
         if (m_strSelDate != "0") {
             page.CallScript("InitData0", m_strSelDate);
         }
         // A month's list is headed by the month's ledger; one that cannot be read is left out,
         // as the list reads such a table as empty.
-        const std::optional<CEntriesRequest> request = ParseEntriesCondition(m_strWhere);
-        if (request && request->kind == CEntriesRequest::Kind::Month) {
+        const std::optional<EntriesRequest> request = ParseEntriesCondition(m_strWhere);
+        if (request && request->kind == EntriesRequest::Kind::Month) {
             try {
-                page.CallScript("InitMonthTotal", ShzlMonthTotalText(request->first.substr(0, 7)));
+                page.CallScript("InitMonthTotal",
+                                EntriesMonthTotalText(request->first.substr(0, 7)));
             } catch (const StorageError&) {
             }
         }
@@ -159,22 +159,22 @@ void CServerFunDispatch::Shzl(const std::string& action, const std::string& a1,
     } else if (action == "SetData") {
         m_strSelDate = a1;
     } else if (action == "getSum") {
-        page.CallScript("setZJVal", NumberItem(ShzlSum(), 2));
+        page.CallScript("setZJVal", NumberItem(EntriesSum(), 2));
     } else {
-        ShzlCommand(action, a1, a2, a3, a4);
+        EntriesCommand(action, a1, a2, a3, a4);
         if (action == "addData") {
             EntriesWritten();
         }
     }
 }
 
-void CServerFunDispatch::EntriesWritten() {
+void RequestRouter::EntriesWritten() {
     if (m_onEntriesWritten) {
         m_onEntriesWritten();
     }
 }
 
-void CServerFunDispatch::OpenDay(const std::string& day) {
+void RequestRouter::OpenDay(const std::string& day) {
     if (day.size() != 10) {
         return;
     }
@@ -185,29 +185,29 @@ void CServerFunDispatch::OpenDay(const std::string& day) {
     m_platform.page.LoadPage(HTML_shzl);
 }
 
-void CServerFunDispatch::Tpx(const std::string& action, const std::string& a1,
-                             const std::string& a2) {
+void RequestRouter::PictureShow(const std::string& action, const std::string& a1,
+                                const std::string& a2) {
     if (action == "changeSize") {
-        if (TpxFitWindow(a1, m_dInitWidth, m_dInitHeight, m_platform.pictures,
-                         m_platform.window)) {
+        if (PictureShowFitWindow(a1, m_dInitWidth, m_dInitHeight, m_platform.pictures,
+                                 m_platform.window)) {
             m_bFitted = true;
         }
     } else if (action == "restoreSize") {
         RestoreWindow();
     } else if (action == "getImg") {
-        m_platform.page.CallScript("execImg", TpxListPictures());
+        m_platform.page.CallScript("execImg", PictureShowListPictures());
     } else if (action == "addImg") {
-        TpxAddPicture(m_platform.chosen.Resolve(a1));
+        PictureShowAddPicture(m_platform.chosen.Resolve(a1));
     } else if (action == "delImg") {
-        TpxDeletePicture(a1);
+        PictureShowDeletePicture(a1);
     } else if (action == "getSet") {
-        m_platform.page.CallScript("tpxSetup", CTpxSettings::Load().ToJson());
+        m_platform.page.CallScript("tpxSetup", PictureShowSettings::Load().ToJson());
     } else if (action == "saveSet") {
-        CTpxSettings::Save(a1, a2);
+        PictureShowSettings::Save(a1, a2);
     }
 }
 
-void CServerFunDispatch::RestoreWindow() {
+void RequestRouter::RestoreWindow() {
     if (m_bFitted) {
         m_bFitted = false;
         m_platform.window.ResizeWindow(static_cast<int>(m_dInitWidth),
@@ -215,45 +215,45 @@ void CServerFunDispatch::RestoreWindow() {
     }
 }
 
-void CServerFunDispatch::Rjbqh(const std::string& action, const std::string& a1,
-                               const std::string& a2, const std::string& a3,
-                               const std::string& a4) {
+void RequestRouter::QuickLaunch(const std::string& action, const std::string& a1,
+                                const std::string& a2, const std::string& a3,
+                                const std::string& a4) {
     IPageHost& page = m_platform.page;
     if (action == "InitData") {
-        const std::string items = RjbqhListItems();
+        const std::string items = QuickLaunchListItems();
         int64_t firstItemId = 0;
-        const std::string nodes = RjbqhListFirstItemNodes(firstItemId);
+        const std::string nodes = QuickLaunchListFirstItemNodes(firstItemId);
         page.CallScript("InitData", items + std::string(kPartSeparator) + nodes +
                                         std::string(kPartSeparator) +
                                         std::to_string(firstItemId));
     } else if (action == "GetNodeList") {
         const int64_t item = RequireId(a1, "这个分类的编号不正确，无法列出。");
         page.CallScript("GetNodeList", std::to_string(item) + std::string(kPartSeparator) +
-                                           RjbqhListNodes(item));
+                                           QuickLaunchListNodes(item));
     } else if (action == "addNewItem") {
-        RjbqhAddItem(a1);
+        QuickLaunchAddItem(a1);
     } else if (action == "addNewNode") {
         // The stored form has its backslashes doubled; the icon is drawn for the path as chosen.
         const std::string target = m_platform.chosen.Resolve(a3);
         const std::filesystem::path icons = IconFolder();
         try {
             // Checked before the target is stored, so a refusal leaves the board as it was.
-            CSafeFile::CheckFolder(icons);
-        } catch (const CSafeFile::Error& e) {
+            SafeFile::CheckFolder(icons);
+        } catch (const SafeFile::Error& e) {
             // Any other trouble with the folder only costs the icon, which is then skipped.
-            if (e.fault() == CSafeFile::Fault::FolderLink) {
+            if (e.fault() == SafeFile::Fault::FolderLink) {
                 throw ServiceError("图标文件夹 icons 是链接或文件，不是真正的文件夹，为安全起见不使用它");
             }
         }
         const std::optional<int64_t> id =
-            RjbqhAddNode(a1, DoubleBackslashes(a2), DoubleBackslashes(target));
+            QuickLaunchAddNode(a1, DoubleBackslashes(a2), DoubleBackslashes(target));
         if (id) {
             const std::filesystem::path png = icons / ("icon" + std::to_string(*id) + ".png");
             const bool folder = a4 == kFolderNode && !target.ends_with('/');
             m_platform.icons.SaveFileIconAsPng(folder ? target + "/" : target, png.string());
         }
     } else if (action == "getNode") {
-        const CRjbqhNodeRecord node = RjbqhGetNode(a1);
+        const QuickLaunchNodeRecord node = QuickLaunchGetNode(a1);
         if (node.m_nNodeID == 0) {
             throw ServiceError("找不到这个标签，它可能已被删除。");
         }
@@ -264,25 +264,25 @@ void CServerFunDispatch::Rjbqh(const std::string& action, const std::string& a1,
             throw ServiceError("无法打开“" + UndoubleBackslashes(node.m_strNodeName) + "”：" + reason);
         }
     } else if (action == "renameItem") {
-        RjbqhRenameItem(a1, a2);
+        QuickLaunchRenameItem(a1, a2);
     } else if (action == "renameNode") {
-        RjbqhRenameNode(a1, a2);
+        QuickLaunchRenameNode(a1, a2);
     } else if (action == "moveNode") {
-        RjbqhMoveNode(a1, a2);
+        QuickLaunchMoveNode(a1, a2);
     } else if (action == "countNodes") {
-        page.CallScript("ItemNodeCount", std::to_string(RjbqhCountNodes(a1)));
+        page.CallScript("ItemNodeCount", std::to_string(QuickLaunchCountNodes(a1)));
     } else if (action == "delItem") {
-        RemoveIcons(RjbqhDeleteItem(a1));
+        RemoveIcons(QuickLaunchDeleteItem(a1));
     } else if (action == "delNode") {
         const std::optional<int64_t> id = ParseId(a1);
-        RjbqhDeleteNode(a1);
+        QuickLaunchDeleteNode(a1);
         RemoveIcons({*id});
     }
 }
 
-void CServerFunDispatch::RiliAbout(const std::string& action) {
+void RequestRouter::About(const std::string& action) {
     if (action == "init") {
-        m_platform.page.CallScript("EventAbout", RiliAboutInit());
+        m_platform.page.CallScript("EventAbout", AboutInit());
     } else if (action == "openWeb") {
         // The about box offers the site as a plain link; a desktop without a browser opens nothing.
         (void)m_platform.page.OpenTarget(kMakerSite);

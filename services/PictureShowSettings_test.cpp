@@ -1,15 +1,15 @@
-#include "services/TpxSettings.h"
+#include "services/PictureShowSettings.h"
 
 #include <gtest/gtest.h>
 
-#include "services/Tpx.h"
+#include "services/PictureShow.h"
 #include "storage/Database.h"
 #include "tests/support/TempDir.h"
 
 namespace tavelo {
 namespace {
 
-class TpxSettingsTest : public ::testing::Test {
+class PictureShowSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override { test::CreateFullDatabase(); }
     void Run(const std::string& sql) {
@@ -19,14 +19,14 @@ protected:
     test::ScopedWorkDir m_dir;
 };
 
-TEST_F(TpxSettingsTest, StoresTheIntervalAndOrderInTheirOwnRowBesideThePosition) {
+TEST_F(PictureShowSettingsTest, StoresTheIntervalAndOrderInTheirOwnRowBesideThePosition) {
     Run("insert into parameter(name,parameter1,parameter2) "
         "values('pos','10.00000000','20.00000000')");
-    EXPECT_EQ(CTpxSettings::Load().ToJson(), R"({"order":"name","seconds":2})");
-    CTpxSettings::Save("5", "random");
-    EXPECT_EQ(CTpxSettings::Load().ToJson(), R"({"order":"random","seconds":5})");
-    CTpxSettings::Save("60", "name");
-    EXPECT_EQ(CTpxSettings::Load().ToJson(), R"({"order":"name","seconds":60})");
+    EXPECT_EQ(PictureShowSettings::Load().ToJson(), R"({"order":"name","seconds":2})");
+    PictureShowSettings::Save("5", "random");
+    EXPECT_EQ(PictureShowSettings::Load().ToJson(), R"({"order":"random","seconds":5})");
+    PictureShowSettings::Save("60", "name");
+    EXPECT_EQ(PictureShowSettings::Load().ToJson(), R"({"order":"name","seconds":60})");
     DbConnection db = OpenDatabase();
     std::vector<std::string> rows;
     ASSERT_TRUE(QueryRows(
@@ -35,8 +35,8 @@ TEST_F(TpxSettingsTest, StoresTheIntervalAndOrderInTheirOwnRowBesideThePosition)
     EXPECT_EQ(rows, (std::vector<std::string>{"pos|10.00000000|20.00000000", "tpx|60|name"}));
 }
 
-TEST_F(TpxSettingsTest, RefusesValuesTheShowDoesNotOfferAndKeepsTheStoredOnes) {
-    CTpxSettings::Save("3", "random");
+TEST_F(PictureShowSettingsTest, RefusesValuesTheShowDoesNotOfferAndKeepsTheStoredOnes) {
+    PictureShowSettings::Save("3", "random");
     const struct {
         const char* seconds;
         const char* order;
@@ -48,24 +48,24 @@ TEST_F(TpxSettingsTest, RefusesValuesTheShowDoesNotOfferAndKeepsTheStoredOnes) {
     };
     for (const auto& c : cases) {
         try {
-            CTpxSettings::Save(c.seconds, c.order);
+            PictureShowSettings::Save(c.seconds, c.order);
             ADD_FAILURE() << c.seconds << " " << c.order << " was stored";
         } catch (const ServiceError& e) {
             EXPECT_STREQ(e.what(), c.reason) << c.seconds << " " << c.order;
         }
     }
-    EXPECT_EQ(CTpxSettings::Load().ToJson(), R"({"order":"random","seconds":3})");
+    EXPECT_EQ(PictureShowSettings::Load().ToJson(), R"({"order":"random","seconds":3})");
 }
 
-TEST_F(TpxSettingsTest, AStoredRowThatMakesNoSenseGivesTheDefaults) {
+TEST_F(PictureShowSettingsTest, AStoredRowThatMakesNoSenseGivesTheDefaults) {
     Run("insert into parameter(name,parameter1,parameter2) values('tpx','-1; drop','sideways')");
-    EXPECT_EQ(CTpxSettings::Load().ToJson(), R"({"order":"name","seconds":2})");
+    EXPECT_EQ(PictureShowSettings::Load().ToJson(), R"({"order":"name","seconds":2})");
 }
 
-TEST_F(TpxSettingsTest, AFileThatCannotBeWrittenSaysSo) {
+TEST_F(PictureShowSettingsTest, AFileThatCannotBeWrittenSaysSo) {
     Run("drop table parameter");
-    EXPECT_EQ(CTpxSettings::Load().ToJson(), R"({"order":"name","seconds":2})");
-    EXPECT_THROW(CTpxSettings::Save("5", "name"), ServiceError);
+    EXPECT_EQ(PictureShowSettings::Load().ToJson(), R"({"order":"name","seconds":2})");
+    EXPECT_THROW(PictureShowSettings::Save("5", "name"), ServiceError);
 }
 
 }  // namespace

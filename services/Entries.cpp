@@ -1,15 +1,14 @@
-#include "services/Shzl.h"
-
-#include <nlohmann/json.hpp>
+#include "services/Entries.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <nlohmann/json.hpp>
 
-#include "services/Payload.h"
-#include "services/Tpx.h"
+#include "services/AnswerLiteral.h"
+#include "services/PictureShow.h"
 #include "storage/Database.h"
 #include "storage/DbRecord.h"
 #include "storage/DbTable.h"
@@ -23,10 +22,10 @@ namespace {
 constexpr const char* kTable = "shzl";
 
 // The rows of an answer; the rows for a where fragment carry the id as a fifth item.
-std::string BuildRows(const std::vector<CShzlRecord>& records, bool withId) {
-    CListBuilder list;
+std::string BuildRows(const std::vector<EntryRecord>& records, bool withId) {
+    ListBuilder list;
     list.Reserve(records.size() * 64);
-    for (const CShzlRecord& r : records) {
+    for (const EntryRecord& r : records) {
         std::string& row = list.Element();
         row += '[';
         AppendStoredTextItem(row, r.m_strType);
@@ -110,12 +109,12 @@ void CutStoredText(std::string& stored, size_t limit) {
 
 // Reads the entries matching a condition with their texts cut to limit bytes; throws
 // StorageError, saying why, when they cannot be read.
-std::vector<CShzlRecord> ReadCut(sqlite3* db, const std::string& where, const SqlValues& values,
+std::vector<EntryRecord> ReadCut(sqlite3* db, const std::string& where, const SqlValues& values,
                                  size_t limit) {
-    std::vector<CShzlRecord> records;
+    std::vector<EntryRecord> records;
     if (!QueryRows(db, "select " + CutColumns(limit) + " from shzl where" + where, values,
                    [&](const char* const* row, int columns) {
-                       records.push_back(CShzlRecord::FromRow(row, columns));
+                       records.push_back(EntryRecord::FromRow(row, columns));
                        CutStoredText(records.back().m_strRemark, limit);
                    })) {
         StorageError::Raise(db);
@@ -163,16 +162,18 @@ std::optional<std::string> NextMonthBound(std::string_view month) {
 // An amount as the page reads it from the literal answer's "%.8f" text; not finite stays so.
 double AnswerAmount(double stored) { return std::strtod(NumberItem(stored, 8).c_str(), nullptr); }
 
-std::string Utf8(const std::string& stored) { return IsAscii(stored) ? stored : FromCodePage(stored); }
+std::string Utf8(const std::string& stored) {
+    return IsAscii(stored) ? stored : FromCodePage(stored);
+}
 
-CShzlRecord MakeRecord(int64_t id, const std::string& time, const std::string& type,
+EntryRecord MakeRecord(int64_t id, const std::string& time, const std::string& type,
                        const std::string& amount, const std::string& remark) {
     for (const std::string* text : {&time, &type, &amount, &remark}) {
         if (text->find('\0') != std::string::npos) {
             throw ServiceError("文字中有无法保存的空字符（\\0），请删去后再保存。");
         }
     }
-    CShzlRecord record;
+    EntryRecord record;
     record.m_nID = id;
     record.m_strTime = ToCodePage(time);
     record.m_strType = ToCodePage(type);
@@ -183,9 +184,9 @@ CShzlRecord MakeRecord(int64_t id, const std::string& time, const std::string& t
 
 }  // namespace
 
-std::string ShzlGetAll() {
+std::string EntriesGetAll() {
     DbConnection db = OpenDatabase();
-    std::vector<CShzlRecord> records;
+    std::vector<EntryRecord> records;
     try {
         records = ReadCut(db.get(), " 1=1", {}, kListTextBytes);
     } catch (const StorageError&) {
@@ -195,7 +196,7 @@ std::string ShzlGetAll() {
     return BuildRows(records, false);
 }
 
-std::string ShzlGetDays(const std::string& first, const std::string& last) {
+std::string EntriesGetDays(const std::string& first, const std::string& last) {
     if (!IsDayText(first) || !IsDayText(last)) {
         return "]";
     }
@@ -207,19 +208,20 @@ std::string ShzlGetDays(const std::string& first, const std::string& last) {
         return "]";
     }
     // Rows come in the table's own order, as in the answer with all entries.
-    std::stable_sort(records.begin(), records.end(),
-                     [](const CShzlRecord& a, const CShzlRecord& b) { return a.m_nID < b.m_nID; });
+    std::stable_sort(
+        records.begin(), records.end(),
+        [](const EntryRecord& a, const EntryRecord& b) { return a.m_nID < b.m_nID; });
     nlohmann::json rows = nlohmann::json::array();
-    for (const CShzlRecord& r : records) {
+    for (const EntryRecord& r : records) {
         // The amount goes through its text form so that the page reads the very number the
         // literal answer gives it; amounts without a finite value become null.
-        rows.push_back({Utf8(r.m_strType), AnswerAmount(r.m_dCont), Utf8(r.m_strRemark),
-                        Utf8(r.m_strTime)});
+        rows.push_back(
+            {Utf8(r.m_strType), AnswerAmount(r.m_dCont), Utf8(r.m_strRemark), Utf8(r.m_strTime)});
     }
     return rows.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string ShzlDayMarks(const std::string& first, const std::string& last) {
+std::string EntriesDayMarks(const std::string& first, const std::string& last) {
     if (!IsDayText(first) || !IsDayText(last)) {
         return "[]";
     }
@@ -236,7 +238,7 @@ std::string ShzlDayMarks(const std::string& first, const std::string& last) {
     // Every column asked for is in the index on time, so the rows themselves are not read.
     const bool read = ReadRows(
         db.get(), std::string("select id,time,type,cont from shzl where") + kDaysCondition,
-        DaysBounds(first, last), [&](const CRowView& row) {
+        DaysBounds(first, last), [&](const RowView& row) {
             const std::string_view time = row.Text(1);
             const std::string_view type = row.Text(2);
             if (time.size() < 11 || time[10] != ' ' || !IsDayText(time.substr(0, 10)) ||
@@ -288,15 +290,15 @@ std::string ShzlDayMarks(const std::string& first, const std::string& last) {
             marks += marks.empty() ? "?" : ",?";
             ids.emplace_back(id);
         }
-        const bool textsRead = ReadRows(
-            db.get(),
-            "select id,substr(CAST(remark AS BLOB),1," + std::to_string(kMarkTextBytes + 1) +
-                ") from shzl where id in (" + marks + ")",
-            ids, [&](const CRowView& row) {
-                std::string stored(row.Text(1));
-                CutStoredText(stored, kMarkTextBytes);
-                texts[row.Integer(0)] = Utf8(stored);
-            });
+        const bool textsRead = ReadRows(db.get(),
+                                        "select id,substr(CAST(remark AS BLOB),1," +
+                                            std::to_string(kMarkTextBytes + 1) +
+                                            ") from shzl where id in (" + marks + ")",
+                                        ids, [&](const RowView& row) {
+                                            std::string stored(row.Text(1));
+                                            CutStoredText(stored, kMarkTextBytes);
+                                            texts[row.Integer(0)] = Utf8(stored);
+                                        });
         if (!textsRead) {
             StorageError::Raise(db.get());
         }
@@ -312,17 +314,17 @@ std::string ShzlDayMarks(const std::string& first, const std::string& last) {
     return marks.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::optional<CEntriesRequest> ParseEntriesCondition(const std::string& where) {
+std::optional<EntriesRequest> ParseEntriesCondition(const std::string& where) {
     const std::string_view text(where);
     constexpr std::string_view kNewestFirst = " ORDER BY time DESC";
-    CEntriesRequest request;
+    EntriesRequest request;
     size_t at = 0;
     if (StartsWithAt(text, at, " id==")) {
         const std::optional<int64_t> id = ParseId(text.substr(at));
         if (!id) {
             return std::nullopt;
         }
-        request.kind = CEntriesRequest::Kind::Id;
+        request.kind = EntriesRequest::Kind::Id;
         request.id = *id;
         return request;
     }
@@ -331,7 +333,7 @@ std::optional<CEntriesRequest> ParseEntriesCondition(const std::string& where) {
         return std::nullopt;
     }
     if (StartsWithAt(text, at, " ' and time<='")) {
-        request.kind = CEntriesRequest::Kind::Day;
+        request.kind = EntriesRequest::Kind::Day;
         if (DayAt(text, at, last) && last == request.first &&
             StartsWithAt(text, at, " 23:59:59'") && text.substr(at) == kNewestFirst) {
             request.last = last;
@@ -347,20 +349,20 @@ std::optional<CEntriesRequest> ParseEntriesCondition(const std::string& where) {
         text.substr(at) != kNewestFirst) {
         return std::nullopt;
     }
-    request.kind = CEntriesRequest::Kind::Month;
+    request.kind = EntriesRequest::Kind::Month;
     request.last = *bound;
     return request;
 }
 
-std::string ShzlGetEntries(const CEntriesRequest& request) {
+std::string EntriesGet(const EntriesRequest& request) {
     DbConnection db = OpenDatabase();
-    std::vector<CShzlRecord> records;
-    if (request.kind == CEntriesRequest::Kind::Id) {
-        records = CDbTable<CShzlRecord>(db.get(), kTable).Select("id=?", {request.id});
+    std::vector<EntryRecord> records;
+    if (request.kind == EntriesRequest::Kind::Id) {
+        records = DbTable<EntryRecord>(db.get(), kTable).Select("id=?", {request.id});
     } else {
-        const bool day = request.kind == CEntriesRequest::Kind::Day;
-        const SqlValues bounds = day ? DaysBounds(request.first, request.last)
-                                     : SqlValues{request.first, request.last};
+        const bool day = request.kind == EntriesRequest::Kind::Day;
+        const SqlValues bounds =
+            day ? DaysBounds(request.first, request.last) : SqlValues{request.first, request.last};
         try {
             records = ReadCut(db.get(),
                               day ? " time>=? and time<=? ORDER BY time DESC"
@@ -377,43 +379,45 @@ std::string ShzlGetEntries(const CEntriesRequest& request) {
     return BuildRows(records, true);
 }
 
-std::string ShzlGetWhere(const std::string& where) {
-    const std::optional<CEntriesRequest> request = ParseEntriesCondition(where);
-    return request ? ShzlGetEntries(*request) : std::string();
+std::string EntriesGetWhere(const std::string& where) {
+    const std::optional<EntriesRequest> request = ParseEntriesCondition(where);
+    return request ? EntriesGet(*request) : std::string();
 }
 
-void ShzlAdd(const std::string& time, const std::string& type, const std::string& amount,
-             const std::string& remark) {
+void EntriesAdd(const std::string& time, const std::string& type, const std::string& amount,
+                const std::string& remark) {
     DbConnection db = OpenDatabase();
-    if (!CDbTable<CShzlRecord>(db.get(), kTable).Insert(MakeRecord(0, time, type, amount, remark))) {
+    if (!DbTable<EntryRecord>(db.get(), kTable)
+             .Insert(MakeRecord(0, time, type, amount, remark))) {
         StorageError::Raise(db.get());
     }
 }
 
-void ShzlEdit(int64_t id, const std::string& time, const std::string& type,
-              const std::string& amount, const std::string& remark) {
+void EntriesEdit(int64_t id, const std::string& time, const std::string& type,
+                 const std::string& amount, const std::string& remark) {
     DbConnection db = OpenDatabase();
-    if (!CDbTable<CShzlRecord>(db.get(), kTable).Save(MakeRecord(id, time, type, amount, remark))) {
+    if (!DbTable<EntryRecord>(db.get(), kTable)
+             .Save(MakeRecord(id, time, type, amount, remark))) {
         StorageError::Raise(db.get());
     }
 }
 
-void ShzlDelete(int64_t id) {
+void EntriesDelete(int64_t id) {
     DbConnection db = OpenDatabase();
-    if (!CDbTable<CShzlRecord>(db.get(), kTable).DeleteWhere("id", id)) {
+    if (!DbTable<EntryRecord>(db.get(), kTable).DeleteWhere("id", id)) {
         StorageError::Raise(db.get());
     }
 }
 
-double ShzlSum() {
+double EntriesSum() {
     DbConnection db = OpenDatabase();
     const double value =
-        CDbTable<CShzlRecord>(db.get(), kTable).QueryNumber("select sum(cont) from shzl");
+        DbTable<EntryRecord>(db.get(), kTable).QueryNumber("select sum(cont) from shzl");
     CloseDatabase(db);
     return value;
 }
 
-std::optional<CMonthTotal> ShzlMonthTotal(std::string_view month) {
+std::optional<MonthTotal> EntriesMonthTotal(std::string_view month) {
     const std::optional<std::string> bound = NextMonthBound(month);
     if (!bound) {
         return std::nullopt;
@@ -423,13 +427,13 @@ std::optional<CMonthTotal> ShzlMonthTotal(std::string_view month) {
         "select total(case when c>0 then c end),total(case when c<0 then c end) from "
         "(select cast(cont as real) as c from shzl where time>=? and time<? and type='jz') "
         "where c between -1.7976931348623157e308 and 1.7976931348623157e308";
-    CMonthTotal total;
+    MonthTotal total;
     DbConnection db = OpenDatabase();
-    const bool read = ReadRows(db.get(), kTotal, {std::string(month) + "-01", *bound},
-                               [&](const CRowView& row) {
-                                   total.income = LeadingReal(row.Text(0));
-                                   total.spending = LeadingReal(row.Text(1));
-                               });
+    const bool read =
+        ReadRows(db.get(), kTotal, {std::string(month) + "-01", *bound}, [&](const RowView& row) {
+            total.income = LeadingReal(row.Text(0));
+            total.spending = LeadingReal(row.Text(1));
+        });
     if (!read) {
         StorageError::Raise(db.get());
     }
@@ -438,24 +442,24 @@ std::optional<CMonthTotal> ShzlMonthTotal(std::string_view month) {
     return total;
 }
 
-std::string ShzlMonthTotalText(std::string_view month) {
-    const std::optional<CMonthTotal> total = ShzlMonthTotal(month);
+std::string EntriesMonthTotalText(std::string_view month) {
+    const std::optional<MonthTotal> total = EntriesMonthTotal(month);
     if (!total) {
         return {};
     }
     return nlohmann::json{total->income, total->spending, total->balance}.dump();
 }
 
-std::string ShzlCommand(const std::string& action, const std::string& a1, const std::string& a2,
-                        const std::string& a3, const std::string& a4) {
+std::string EntriesCommand(const std::string& action, const std::string& a1, const std::string& a2,
+                           const std::string& a3, const std::string& a4) {
     if (action == "getData") {
-        return ShzlGetAll();
+        return EntriesGetAll();
     }
     if (action == "getDataByData") {
-        return ShzlGetWhere(a1);
+        return EntriesGetWhere(a1);
     }
     if (action == "addData") {
-        ShzlAdd(a1, a2, a3, a4);
+        EntriesAdd(a1, a2, a3, a4);
     }
     return {};
 }

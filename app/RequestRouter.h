@@ -5,13 +5,13 @@
 
 #include "app/ChosenFiles.h"
 #include "app/PageHost.h"
-#include "services/Tpx.h"
+#include "services/PictureShow.h"
 
 namespace tavelo {
 
 // Routes the requests pages send with ServerFun(module, action, a1..a4) to the services, and
 // answers through the page host. Keeps the two values the entries page depends on.
-class CServerFunDispatch {
+class RequestRouter {
 public:
     struct Platform {
         IPageHost& page;
@@ -19,10 +19,10 @@ public:
         IWindowSizer& window;
         IIconWriter& icons;
         // The full paths behind the values the pages' file fields report.
-        const CChosenFiles& chosen;
+        const ChosenFiles& chosen;
     };
 
-    explicit CServerFunDispatch(Platform platform) : m_platform(platform) {}
+    explicit RequestRouter(Platform platform) : m_platform(platform) {}
 
     // Handles one request. A ServiceError from a service passes to the caller, which reports it
     // to the page; everything else is quiet.
@@ -46,15 +46,15 @@ public:
     std::string m_strSelDate;
 
 private:
-    void Shzl(const std::string& action, const std::string& a1, const std::string& a2,
-              const std::string& a3, const std::string& a4);
+    void Entries(const std::string& action, const std::string& a1, const std::string& a2,
+                 const std::string& a3, const std::string& a4);
     void EntriesWritten();
-    void Tpx(const std::string& action, const std::string& a1, const std::string& a2);
+    void PictureShow(const std::string& action, const std::string& a1, const std::string& a2);
     // Gives the window back its initial size when a picture has reshaped it.
     void RestoreWindow();
-    void Rjbqh(const std::string& action, const std::string& a1, const std::string& a2,
-               const std::string& a3, const std::string& a4);
-    void RiliAbout(const std::string& action);
+    void QuickLaunch(const std::string& action, const std::string& a1, const std::string& a2,
+                     const std::string& a3, const std::string& a4);
+    void About(const std::string& action);
 
     Platform m_platform;
     double m_dInitWidth = 0;

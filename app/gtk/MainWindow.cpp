@@ -1,4 +1,4 @@
-#include "app/gtk/TaveloDlg.h"
+#include "app/gtk/MainWindow.h"
 
 #include <cstdio>
 #include <ctime>
@@ -13,27 +13,27 @@
 
 namespace tavelo {
 
-CtaveloDlg::CtaveloDlg()
+MainWindow::MainWindow()
     : m_sizer(Window(), m_page.Widget(), PixelSize{FrameWidth(), FrameHeight()}),
       m_bridge(m_page, m_opener),
-      m_dispatch({m_bridge, m_pictures, m_sizer, m_icons, m_page.ChosenFiles()}) {
-    m_messages = std::make_unique<CMessageBox>(Window());
+      m_router({m_bridge, m_pictures, m_sizer, m_icons, m_page.Chosen()}) {
+    m_messages = std::make_unique<MessageBox>(Window());
     // A handler that fails to start does so after the page's request has been answered.
     m_opener.OnLateFailure([this](const std::string& target, const std::string& reason) {
         m_messages->ShowMessage("无法打开“" + target + "”：" + reason);
     });
     // A clicked reminder brings the window forward on that day's list.
-    m_reminders = std::make_unique<CReminders>(Window(), [this](const std::string& day) {
+    m_reminders = std::make_unique<Reminders>(Window(), [this](const std::string& day) {
         gtk_window_present(Window());
-        m_dispatch.OpenDay(day);
+        m_router.OpenDay(day);
     });
-    m_dispatch.m_onEntriesWritten = [this] { m_reminders->EntriesChanged(); };
+    m_router.m_onEntriesWritten = [this] { m_reminders->EntriesChanged(); };
     // Damage that only a check of every page finds is confirmed under the file's locks, the file
     // set aside and the calendar shown again from what could be restored. The reminders, which
     // write their mark, start only then, so a damaged file is not written to by the program.
-    m_deepCheck = std::make_unique<CDeepCheckRunner>([this](CDeepCheck::Verdict verdict) {
-        if (verdict == CDeepCheck::Verdict::kSuspect &&
-            CDatabaseCheck(*m_messages, std::time(nullptr)).SetAsideIfDamaged()) {
+    m_deepCheck = std::make_unique<DeepCheckRunner>([this](DeepCheck::Verdict verdict) {
+        if (verdict == DeepCheck::Verdict::kSuspect &&
+            DatabaseCheck(*m_messages, std::time(nullptr)).SetAsideIfDamaged()) {
             m_page.LoadPage(HTML_rili);
         }
         m_reminders->Start();
@@ -44,15 +44,15 @@ CtaveloDlg::CtaveloDlg()
     SetMenuPages({{"日历(_L)", HTML_rili}, {"快速启动(_Q)", HTML_rjbqh}, {"图片秀(_P)", HTML_tpx}});
     gtk_widget_set_size_request(m_page.Widget(), kWidth, kHeight);
     SetClient(m_page.Widget());
-    g_signal_connect(m_window, "delete-event", G_CALLBACK(&CtaveloDlg::OnDelete), this);
-    g_signal_connect(m_window, "destroy", G_CALLBACK(&CtaveloDlg::OnDestroy), this);
-    g_signal_connect(m_window, "configure-event", G_CALLBACK(&CtaveloDlg::OnConfigure), this);
+    g_signal_connect(m_window, "delete-event", G_CALLBACK(&MainWindow::OnDelete), this);
+    g_signal_connect(m_window, "destroy", G_CALLBACK(&MainWindow::OnDestroy), this);
+    g_signal_connect(m_window, "configure-event", G_CALLBACK(&MainWindow::OnConfigure), this);
     // A monitor taken away while running must not take the window with it.
     g_signal_connect(gtk_widget_get_screen(m_window), "monitors-changed",
-                     G_CALLBACK(&CtaveloDlg::OnMonitorsChanged), this);
+                     G_CALLBACK(&MainWindow::OnMonitorsChanged), this);
 
-    m_bridge.SetRoute([this](const CScriptBridge::Arguments& a) {
-        m_dispatch.ServerFun(a[0], a[1], a[2], a[3], a[4], a[5]);
+    m_bridge.SetRoute([this](const ScriptBridge::Arguments& a) {
+        m_router.ServerFun(a[0], a[1], a[2], a[3], a[4], a[5]);
     });
     m_page.Scheme().SetBridge(
         [this](const std::string& origin, const std::string& method, const std::string& body) {
@@ -78,11 +78,11 @@ CtaveloDlg::CtaveloDlg()
             m_page.AfterNextPaint([this] { ShowWelcome(); });
         }
         if (!m_pendingMonth.empty()) {
-            m_page.CallPageFunction(CWebPageView::kShowMonth, m_pendingMonth);
+            m_page.CallPageFunction(WebPageView::kShowMonth, m_pendingMonth);
             m_pendingMonth.clear();
         }
         if (!m_pendingDraft.empty()) {
-            m_page.CallPageFunction(CWebPageView::kRestoreDraft, m_pendingDraft);
+            m_page.CallPageFunction(WebPageView::kRestoreDraft, m_pendingDraft);
             m_pendingDraft.clear();
         }
         if (!m_pendingNotice.empty()) {
@@ -103,7 +103,7 @@ CtaveloDlg::CtaveloDlg()
         [this](WebKitWebProcessTerminationReason reason) { OnPageProcessDied(reason); });
 }
 
-CtaveloDlg::~CtaveloDlg() {
+MainWindow::~MainWindow() {
     m_deepCheck.reset();
     m_reminders.reset();
     m_page.OnLoaded(nullptr);
@@ -122,7 +122,7 @@ CtaveloDlg::~CtaveloDlg() {
     DestroyWindow();
 }
 
-void CtaveloDlg::SetIcon() {
+void MainWindow::SetIcon() {
     GBytesPtr png = LookupResource("/tavelo/ICON/128");
     if (!png) {
         return;
@@ -142,7 +142,7 @@ void CtaveloDlg::SetIcon() {
     g_list_free_full(sizes, g_object_unref);
 }
 
-void CtaveloDlg::Run() {
+void MainWindow::Run() {
     m_page.LoadPage(HTML_rili);
     InitDialog();
     if (m_window != nullptr && !m_saved) {
@@ -153,15 +153,15 @@ void CtaveloDlg::Run() {
     }
 }
 
-void CtaveloDlg::InitDialog() {
+void MainWindow::InitDialog() {
     AttachToDesktop();
-    m_dispatch.m_strWhere.clear();
+    m_router.m_strWhere.clear();
     // The whole window, frame included, as it is measured before it is first shown.
     m_dInitWidth = kWidth + FrameWidth();
     m_dInitHeight = kHeight + FrameHeight();
-    m_dispatch.SetInitialSize(m_dInitWidth, m_dInitHeight);
+    m_router.SetInitialSize(m_dInitWidth, m_dInitHeight);
 
-    std::vector<CParameterRecord> records;
+    std::vector<ParameterRecord> records;
     bool readFailed = false;
     try {
         records = LoadParameters(" name='pos'", *m_messages, &readFailed);
@@ -176,7 +176,7 @@ void CtaveloDlg::InitDialog() {
     }
     if (readFailed) {
         // A database that cannot be read is no first use: the calendar says what is wrong.
-        m_dispatch.m_strSelDate = "0";
+        m_router.m_strSelDate = "0";
         gtk_widget_show_all(m_window);
         return;
     }
@@ -186,44 +186,44 @@ void CtaveloDlg::InitDialog() {
         gtk_window_get_position(Window(), &m_lastLeft, &m_lastTop);
         SaveWindowPosition(m_lastLeft, m_lastTop);
         // A database put in place of a damaged one is no first use; the user was told of it.
-        m_welcomePending = !CDatabaseCheck::ReplacedThisRun();
+        m_welcomePending = !DatabaseCheck::ReplacedThisRun();
         return;
     }
-    m_dispatch.m_strSelDate = "0";
+    m_router.m_strSelDate = "0";
     const int left = LeadingInt(records.front().m_strParameter1);
     const int top = LeadingInt(records.front().m_strParameter2);
     // A place that leaves no caption to grab (a monitor since removed, a corner left on screen)
     // would lose the window, so it is brought fully onto the nearest monitor.
-    const ScreenRect place = CWindowPlacement::Place(
+    const ScreenRect place = WindowPlacement::Place(
         {left, top, static_cast<int>(m_dInitWidth), static_cast<int>(m_dInitHeight)},
-        CWindowPlacement::Monitors(gtk_widget_get_display(m_window)));
+        WindowPlacement::Monitors(gtk_widget_get_display(m_window)));
     gtk_window_move(Window(), place.x, place.y);
     gtk_widget_show_all(m_window);
     gtk_window_move(Window(), place.x, place.y);
     m_lastLeft = place.x;
     m_lastTop = place.y;
     // The window stays in view on the desktop, so showing the desktop leaves the calendar alone.
-    CDesktopAttachment::RequestShowDesktop(gtk_widget_get_display(m_window));
+    DesktopAttachment::RequestShowDesktop(gtk_widget_get_display(m_window));
 }
 
-void CtaveloDlg::ShowWelcome() {
+void MainWindow::ShowWelcome() {
     if (m_window != nullptr && !m_saved) {
         m_messages->ShowMessage(kWelcome);
     }
 }
 
-void CtaveloDlg::OnAboutButton() { m_page.LoadPage(HTML_about); }
+void MainWindow::OnAboutButton() { m_page.LoadPage(HTML_about); }
 
-void CtaveloDlg::OnPageChosen(int pageId) { m_page.LoadPage(pageId); }
+void MainWindow::OnPageChosen(int pageId) { m_page.LoadPage(pageId); }
 
-void CtaveloDlg::Close() {
+void MainWindow::Close() {
     if (m_window != nullptr) {
         gtk_window_close(Window());
     }
 }
 
-void CtaveloDlg::EndNow() {
-    CMessageBox::EndAll();
+void MainWindow::EndNow() {
+    MessageBox::EndAll();
     m_page.EndFileChooser();
     if (m_window == nullptr || m_saved) {
         return;
@@ -235,8 +235,8 @@ void CtaveloDlg::EndNow() {
 }
 
 // The page is loaded again where it was (the calendar on the month it told, the entries list from
-// the condition the dispatch keeps), so a dead page process never leaves a frozen window.
-void CtaveloDlg::OnPageProcessDied(WebKitWebProcessTerminationReason reason) {
+// the condition the router keeps), so a dead page process never leaves a frozen window.
+void MainWindow::OnPageProcessDied(WebKitWebProcessTerminationReason reason) {
     if (m_saved) {
         return;
     }
@@ -250,7 +250,7 @@ void CtaveloDlg::OnPageProcessDied(WebKitWebProcessTerminationReason reason) {
     // A dialog open on the page comes back with what was typed; one that died again before it
     // was opened again is still pending. Given up, the draft waits in its file for the next start.
     if (!m_page.ShownDraft().empty() && m_drafts.Current()) {
-        m_pendingDraft = CDraftStore::ToJson(*m_drafts.Current());
+        m_pendingDraft = DraftStore::ToJson(*m_drafts.Current());
     }
     if (m_reloadStopped) {
         m_pendingDraft.clear();
@@ -262,12 +262,12 @@ void CtaveloDlg::OnPageProcessDied(WebKitWebProcessTerminationReason reason) {
     }
     // Acted on from the main loop, once the engine has finished reporting the death.
     if (m_afterDeath == 0) {
-        m_afterDeath = g_idle_add(&CtaveloDlg::OnAfterDeath, this);
+        m_afterDeath = g_idle_add(&MainWindow::OnAfterDeath, this);
     }
 }
 
-gboolean CtaveloDlg::OnAfterDeath(gpointer self) {
-    auto* dlg = static_cast<CtaveloDlg*>(self);
+gboolean MainWindow::OnAfterDeath(gpointer self) {
+    auto* dlg = static_cast<MainWindow*>(self);
     dlg->m_afterDeath = 0;
     if (dlg->m_saved) {
         return G_SOURCE_REMOVE;
@@ -282,18 +282,18 @@ gboolean CtaveloDlg::OnAfterDeath(gpointer self) {
 
 // Every change the page reports is on file at once, so neither the end of the session nor a
 // crash of the program loses what was typed.
-void CtaveloDlg::KeepDraft(const std::string& json) {
+void MainWindow::KeepDraft(const std::string& json) {
     const bool clearing = json.empty();
     try {
         if (clearing) {
             m_drafts.Clear();
-        } else if (const std::optional<CDraft> draft = CDraftStore::Parse(json)) {
+        } else if (const std::optional<Draft> draft = DraftStore::Parse(json)) {
             m_drafts.Keep(*draft);
         } else {
             return;
         }
         m_draftFailing = false;
-    } catch (const CSafeFile::Error& e) {
+    } catch (const SafeFile::Error& e) {
         if (!m_draftFailing) {
             m_draftFailing = true;
             m_page.ShowNotice(std::string(clearing ? kDraftNotCleared : kDraftNotKept) + e.what());
@@ -305,23 +305,23 @@ void CtaveloDlg::KeepDraft(const std::string& json) {
     }
 }
 
-void CtaveloDlg::MaybeOfferDraft() {
+void MainWindow::MaybeOfferDraft() {
     if (m_offerDraft && m_pageLoaded && m_running && m_offerSource == 0) {
         m_offerDraft = false;
-        m_offerSource = g_idle_add(&CtaveloDlg::OnOfferDraft, this);
+        m_offerSource = g_idle_add(&MainWindow::OnOfferDraft, this);
     }
 }
 
 // Asked once the first page is on show; only 放弃 lets the draft go, and a question closed
 // without an answer leaves it for the next start.
-gboolean CtaveloDlg::OnOfferDraft(gpointer self) {
-    auto* dlg = static_cast<CtaveloDlg*>(self);
+gboolean MainWindow::OnOfferDraft(gpointer self) {
+    auto* dlg = static_cast<MainWindow*>(self);
     dlg->m_offerSource = 0;
     if (dlg->m_saved || !dlg->m_drafts.Current()) {
         return G_SOURCE_REMOVE;
     }
-    const CDraft draft = *dlg->m_drafts.Current();
-    const int choice = dlg->m_messages->Choose(CDraftStore::Offer(draft), "继续编辑", "放弃");
+    const Draft draft = *dlg->m_drafts.Current();
+    const int choice = dlg->m_messages->Choose(DraftStore::Offer(draft), "继续编辑", "放弃");
     if (dlg->m_saved) {
         return G_SOURCE_REMOVE;
     }
@@ -335,17 +335,17 @@ gboolean CtaveloDlg::OnOfferDraft(gpointer self) {
 
 // The dialog opens over its day's list, where a save lands; a date that names no day leaves it
 // over the page on show.
-void CtaveloDlg::ResumeDraft(const CDraft& draft) {
-    const std::string json = CDraftStore::ToJson(draft);
-    if (const std::optional<std::string> day = CDraftStore::Day(draft)) {
+void MainWindow::ResumeDraft(const Draft& draft) {
+    const std::string json = DraftStore::ToJson(draft);
+    if (const std::optional<std::string> day = DraftStore::Day(draft)) {
         m_pendingDraft = json;
-        m_dispatch.OpenDay(*day);
+        m_router.OpenDay(*day);
     } else {
-        m_page.CallPageFunction(CWebPageView::kRestoreDraft, json);
+        m_page.CallPageFunction(WebPageView::kRestoreDraft, json);
     }
 }
 
-void CtaveloDlg::SavePositionOnce() {
+void MainWindow::SavePositionOnce() {
     if (m_saved) {
         return;
     }
@@ -353,16 +353,16 @@ void CtaveloDlg::SavePositionOnce() {
     SaveWindowPosition(m_lastLeft, m_lastTop);
 }
 
-gboolean CtaveloDlg::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
-    auto* dlg = static_cast<CtaveloDlg*>(self);
+gboolean MainWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
+    auto* dlg = static_cast<MainWindow*>(self);
     // A maximised window is stored where it will stand once restored.
     dlg->RestoredPosition(dlg->m_lastLeft, dlg->m_lastTop);
     dlg->SavePositionOnce();
     return FALSE;
 }
 
-void CtaveloDlg::OnDestroy(GtkWidget*, gpointer self) {
-    auto* dlg = static_cast<CtaveloDlg*>(self);
+void MainWindow::OnDestroy(GtkWidget*, gpointer self) {
+    auto* dlg = static_cast<MainWindow*>(self);
     // A window destroyed without a close request still leaves its last known place behind.
     dlg->SavePositionOnce();
     if (dlg->m_running) {
@@ -370,8 +370,8 @@ void CtaveloDlg::OnDestroy(GtkWidget*, gpointer self) {
     }
 }
 
-gboolean CtaveloDlg::OnConfigure(GtkWidget* widget, GdkEvent*, gpointer self) {
-    auto* dlg = static_cast<CtaveloDlg*>(self);
+gboolean MainWindow::OnConfigure(GtkWidget* widget, GdkEvent*, gpointer self) {
+    auto* dlg = static_cast<MainWindow*>(self);
     if (!gtk_widget_get_mapped(widget)) {
         return FALSE;
     }
@@ -387,12 +387,12 @@ gboolean CtaveloDlg::OnConfigure(GtkWidget* widget, GdkEvent*, gpointer self) {
     if (dlg->m_saveTimer != 0) {
         g_source_remove(dlg->m_saveTimer);
     }
-    dlg->m_saveTimer = g_timeout_add(kSaveDelayMs, &CtaveloDlg::OnMoveRested, dlg);
+    dlg->m_saveTimer = g_timeout_add(kSaveDelayMs, &MainWindow::OnMoveRested, dlg);
     return FALSE;
 }
 
-gboolean CtaveloDlg::OnMoveRested(gpointer self) {
-    auto* dlg = static_cast<CtaveloDlg*>(self);
+gboolean MainWindow::OnMoveRested(gpointer self) {
+    auto* dlg = static_cast<MainWindow*>(self);
     dlg->m_saveTimer = 0;
     if (!dlg->m_saved) {
         SaveWindowPosition(dlg->m_lastLeft, dlg->m_lastTop);
@@ -400,8 +400,8 @@ gboolean CtaveloDlg::OnMoveRested(gpointer self) {
     return G_SOURCE_REMOVE;
 }
 
-void CtaveloDlg::OnMonitorsChanged(GdkScreen*, gpointer self) {
-    auto* dlg = static_cast<CtaveloDlg*>(self);
+void MainWindow::OnMonitorsChanged(GdkScreen*, gpointer self) {
+    auto* dlg = static_cast<MainWindow*>(self);
     if (dlg->m_window == nullptr || dlg->IsMaximized()) {
         return;
     }
@@ -411,8 +411,8 @@ void CtaveloDlg::OnMonitorsChanged(GdkScreen*, gpointer self) {
     int height = 0;
     gtk_window_get_position(dlg->Window(), &left, &top);
     gtk_window_get_size(dlg->Window(), &width, &height);
-    const ScreenRect place = CWindowPlacement::Place(
-        {left, top, width, height}, CWindowPlacement::Monitors(gtk_widget_get_display(dlg->m_window)));
+    const ScreenRect place = WindowPlacement::Place(
+        {left, top, width, height}, WindowPlacement::Monitors(gtk_widget_get_display(dlg->m_window)));
     if (place.x != left || place.y != top) {
         gtk_window_move(dlg->Window(), place.x, place.y);
     }

@@ -1,8 +1,8 @@
-#include "services/TpxSettings.h"
+#include "services/PictureShowSettings.h"
 
 #include <nlohmann/json.hpp>
 
-#include "services/Tpx.h"
+#include "services/PictureShow.h"
 #include "storage/Database.h"
 #include "storage/DbTable.h"
 #include "storage/Records.h"
@@ -28,12 +28,12 @@ int Seconds(const std::string& text) {
 
 }  // namespace
 
-CTpxSettings CTpxSettings::Load() {
+PictureShowSettings PictureShowSettings::Load() {
     DbConnection db = OpenDatabase();
-    const std::vector<CParameterRecord> rows =
-        CDbTable<CParameterRecord>(db.get(), "parameter").Select("name=?", {std::string(kRow)});
+    const std::vector<ParameterRecord> rows =
+        DbTable<ParameterRecord>(db.get(), "parameter").Select("name=?", {std::string(kRow)});
     CloseDatabase(db);
-    CTpxSettings settings;
+    PictureShowSettings settings;
     if (!rows.empty()) {
         if (const int seconds = Seconds(rows.front().m_strParameter1); seconds != 0) {
             settings.m_nSeconds = seconds;
@@ -43,26 +43,26 @@ CTpxSettings CTpxSettings::Load() {
     return settings;
 }
 
-void CTpxSettings::Save(const std::string& seconds, const std::string& order) {
+void PictureShowSettings::Save(const std::string& seconds, const std::string& order) {
     if (Seconds(seconds) == 0) {
         throw ServiceError("这个间隔不在可选之列");
     }
     if (order != kByName && order != kRandom) {
         throw ServiceError("这个顺序不在可选之列");
     }
-    CParameterRecord record;
+    ParameterRecord record;
     record.m_strName = kRow;
     record.m_strParameter1 = seconds;
     record.m_strParameter2 = order;
     DbConnection db = OpenDatabase();
-    const bool saved = CDbTable<CParameterRecord>(db.get(), "parameter").Save(record);
+    const bool saved = DbTable<ParameterRecord>(db.get(), "parameter").Save(record);
     CloseDatabase(db);
     if (!saved) {
         throw ServiceError("设置未能保存，数据文件无法写入");
     }
 }
 
-std::string CTpxSettings::ToJson() const {
+std::string PictureShowSettings::ToJson() const {
     return nlohmann::json{{"seconds", m_nSeconds}, {"order", m_bRandom ? kRandom : kByName}}.dump();
 }
 

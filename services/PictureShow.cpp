@@ -1,4 +1,4 @@
-#include "services/Tpx.h"
+#include "services/PictureShow.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "services/Payload.h"
+#include "services/AnswerLiteral.h"
 #include "storage/SafeFile.h"
 
 namespace tavelo {
@@ -54,20 +54,20 @@ std::string FileReason(const std::error_code& ec) {
 }
 
 // Why a picture could not be read, copied or deleted, in the user's words.
-std::string SafeFileReason(const CSafeFile::Error& e) {
+std::string SafeFileReason(const SafeFile::Error& e) {
     switch (e.fault()) {
-    case CSafeFile::Fault::Missing:
-        return "图片已不在文件夹里";
-    case CSafeFile::Fault::Link:
-        return "这是一个指向别处的链接，不是图片文件";
-    case CSafeFile::Fault::NotRegular:
-        return "这不是图片文件";
-    case CSafeFile::Fault::TooBig:
-        return "图片大于 " + std::to_string(kMaxPictureBytes >> 20) + " MB";
-    case CSafeFile::Fault::FolderLink:
-        return "图片文件夹 tpx 是链接或文件，不是真正的文件夹，为安全起见不使用它";
-    case CSafeFile::Fault::Failed:
-        break;
+        case SafeFile::Fault::Missing:
+            return "图片已不在文件夹里";
+        case SafeFile::Fault::Link:
+            return "这是一个指向别处的链接，不是图片文件";
+        case SafeFile::Fault::NotRegular:
+            return "这不是图片文件";
+        case SafeFile::Fault::TooBig:
+            return "图片大于 " + std::to_string(kMaxPictureBytes >> 20) + " MB";
+        case SafeFile::Fault::FolderLink:
+            return "图片文件夹 tpx 是链接或文件，不是真正的文件夹，为安全起见不使用它";
+        case SafeFile::Fault::Failed:
+            break;
     }
     return FileReason(std::error_code(e.code(), std::generic_category()));
 }
@@ -152,22 +152,22 @@ std::optional<std::string> SourcePath(const std::string& typed) {
 }
 
 // Why a file the user chose or typed could not be read, in the user's words.
-std::string SourceReason(const CSafeFile::Error& e) {
+std::string SourceReason(const SafeFile::Error& e) {
     switch (e.fault()) {
-    case CSafeFile::Fault::Missing:
-        return "找不到这个文件";
-    case CSafeFile::Fault::TooBig:
-        return SafeFileReason(e) + "，不能添加";
-    case CSafeFile::Fault::Failed:
-        if (e.code() == EACCES || e.code() == EPERM) {
-            return "没有读取这个文件的权限";
-        }
-        if (e.code() == ENOENT || e.code() == ENOTDIR) {
+        case SafeFile::Fault::Missing:
             return "找不到这个文件";
-        }
-        break;
-    default:
-        break;
+        case SafeFile::Fault::TooBig:
+            return SafeFileReason(e) + "，不能添加";
+        case SafeFile::Fault::Failed:
+            if (e.code() == EACCES || e.code() == EPERM) {
+                return "没有读取这个文件的权限";
+            }
+            if (e.code() == ENOENT || e.code() == ENOTDIR) {
+                return "找不到这个文件";
+            }
+            break;
+        default:
+            break;
     }
     return "这个文件不是图片";
 }
@@ -224,8 +224,8 @@ std::optional<PixelSize> FitPicture(PixelSize picture, double initWidth, double 
                      side(picture.height * scale, areaHeight, kMinShowHeight) + frame.height};
 }
 
-bool TpxFitWindow(const std::string& address, double initWidth, double initHeight,
-                  IPictureProbe& probe, IWindowSizer& sizer) {
+bool PictureShowFitWindow(const std::string& address, double initWidth, double initHeight,
+                          IPictureProbe& probe, IWindowSizer& sizer) {
     const std::optional<std::string> path = PathFromAddress(address);
     if (!path) {
         return false;
@@ -243,13 +243,13 @@ bool TpxFitWindow(const std::string& address, double initWidth, double initHeigh
     return true;
 }
 
-std::string TpxListPictures() {
-    CListBuilder list;
+std::string PictureShowListPictures() {
+    ListBuilder list;
     const fs::path folder = PictureFolder();
     try {
         // A folder linked elsewhere is not looked into: none of it could be shown or deleted.
-        CSafeFile::CheckFolder(folder);
-    } catch (const CSafeFile::Error&) {
+        SafeFile::CheckFolder(folder);
+    } catch (const SafeFile::Error&) {
         return list.Finish();
     }
     std::error_code ec;
@@ -272,15 +272,15 @@ std::string TpxListPictures() {
     return list.Finish();
 }
 
-std::string TpxReadPicture(const std::string& address) {
+std::string PictureShowReadPicture(const std::string& address) {
     try {
-        return CSafeFile::Read(PictureInFolder(address), kMaxPictureBytes);
-    } catch (const CSafeFile::Error& e) {
+        return SafeFile::Read(PictureInFolder(address), kMaxPictureBytes);
+    } catch (const SafeFile::Error& e) {
         throw ServiceError(SafeFileReason(e));
     }
 }
 
-void TpxAddPicture(const std::string& path) {
+void PictureShowAddPicture(const std::string& path) {
     const std::optional<std::string> source = SourcePath(path);
     if (!source) {
         throw ServiceError("图片地址无效");
@@ -300,8 +300,8 @@ void TpxAddPicture(const std::string& path) {
     std::string bytes;
     try {
         // The user chose the file, so a link there is followed; a pipe or device is not read.
-        bytes = CSafeFile::Read(*source, kMaxPictureBytes, CSafeFile::Links::Follow);
-    } catch (const CSafeFile::Error& e) {
+        bytes = SafeFile::Read(*source, kMaxPictureBytes, SafeFile::Links::Follow);
+    } catch (const SafeFile::Error& e) {
         throw ServiceError(SourceReason(e));
     }
     if (!LooksLikePicture(bytes)) {
@@ -310,10 +310,10 @@ void TpxAddPicture(const std::string& path) {
     try {
         // Written whole under a temporary name and renamed over the target, so a picture of the
         // same name is never lost to a copy that failed half-way.
-        CSafeFile::Write(PictureFolder() / name, bytes);
-    } catch (const CSafeFile::Error& e) {
-        throw ServiceError(e.fault() == CSafeFile::Fault::NotRegular ? "图片文件夹里有同名的文件夹"
-                                                                     : SafeFileReason(e));
+        SafeFile::Write(PictureFolder() / name, bytes);
+    } catch (const SafeFile::Error& e) {
+        throw ServiceError(e.fault() == SafeFile::Fault::NotRegular ? "图片文件夹里有同名的文件夹"
+                                                                    : SafeFileReason(e));
     }
 }
 
@@ -376,10 +376,10 @@ bool NameBefore(std::string_view a, std::string_view b) {
     return a < b;
 }
 
-void TpxDeletePicture(const std::string& address) {
+void PictureShowDeletePicture(const std::string& address) {
     try {
-        CSafeFile::Remove(PictureInFolder(address));
-    } catch (const CSafeFile::Error& e) {
+        SafeFile::Remove(PictureInFolder(address));
+    } catch (const SafeFile::Error& e) {
         throw ServiceError(SafeFileReason(e));
     }
 }

@@ -15,7 +15,7 @@ namespace tavelo {
 // The program's window with the frame it draws itself: a title bar with the logo, the caption and
 // the about, maximize and close buttons, thin borders, and the pages' view filling the rest. It
 // sits on the desktop below ordinary windows.
-class CMyHtmlDialog {
+class FramedWindow {
 public:
     // The pages the system menu leads to, with their captions.
     struct MenuPage {
@@ -23,18 +23,18 @@ public:
         int id;
     };
 
-    CMyHtmlDialog();
-    virtual ~CMyHtmlDialog();
-    CMyHtmlDialog(const CMyHtmlDialog&) = delete;
-    CMyHtmlDialog& operator=(const CMyHtmlDialog&) = delete;
+    FramedWindow();
+    virtual ~FramedWindow();
+    FramedWindow(const FramedWindow&) = delete;
+    FramedWindow& operator=(const FramedWindow&) = delete;
 
     GtkWindow* Window() const { return GTK_WINDOW(m_window); }
     bool IsMaximized() const { return m_maximized; }
     // The place the window has, or would have once restored from being maximised.
     void RestoredPosition(int& left, int& top) const;
     // The frame's share of the window's width and height.
-    static int FrameWidth() { return CFrameGeometry::kFrameWidth; }
-    static int FrameHeight() { return CFrameGeometry::kFrameHeight; }
+    static int FrameWidth() { return FrameGeometry::kFrameWidth; }
+    static int FrameHeight() { return FrameGeometry::kFrameHeight; }
 
     // What a button release or the system menu would do.
     void PressButton(FrameButton button);
@@ -70,16 +70,16 @@ private:
     static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);
     static void OnActiveChanged(GObject*, GParamSpec*, gpointer self);
 
-    CFrameGeometry Geometry() const;
+    FrameGeometry Geometry() const;
     FrameLook Look() const;
     void Hover(FrameButton button, int rootX, int rootY);
     void RedrawCaption();
     void FocusOnClick(guint32 time);
     void MaybeStartDrag(const GdkEventMotion* event);
 
-    CFramePainter m_painter;
-    CFrameHover m_hover;
-    CFrameTooltip m_tooltip;
+    FramePainter m_painter;
+    FrameHover m_hover;
+    FrameTooltip m_tooltip;
     std::string m_caption;
     std::vector<MenuPage> m_menuPages;
     FrameButton m_pressed = FrameButton::None;

@@ -1,4 +1,4 @@
-#include "services/Tpx.h"
+#include "services/PictureShow.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -39,7 +39,7 @@ void Touch(const fs::path& path, const std::string& content = "x") {
 // The start of a PNG file: enough for the folder to take it as a picture.
 const std::string kPng = "\x89PNG\r\n\x1a\n";
 
-TEST(Tpx, FitsPicturesIntoTheInitialWindowLessItsFrame) {
+TEST(PictureShow, FitsPicturesIntoTheInitialWindowLessItsFrame) {
     struct Case {
         PixelSize picture;
         PixelSize initial;
@@ -77,18 +77,18 @@ TEST(Tpx, FitsPicturesIntoTheInitialWindowLessItsFrame) {
     }
 }
 
-TEST(Tpx, LeavesTheWindowAloneForAPictureThatCannotBeLoaded) {
+TEST(PictureShow, LeavesTheWindowAloneForAPictureThatCannotBeLoaded) {
     FakeProbe probe;
     FakeSizer sizer;
-    EXPECT_FALSE(TpxFitWindow("file:///nowhere/x.jpg", 400, 600, probe, sizer));
+    EXPECT_FALSE(PictureShowFitWindow("file:///nowhere/x.jpg", 400, 600, probe, sizer));
     EXPECT_EQ(probe.m_paths, std::vector<std::string>{"/nowhere/x.jpg"});
     EXPECT_TRUE(sizer.m_sizes.empty());
     probe.m_size = PixelSize{800, 600};
-    EXPECT_TRUE(TpxFitWindow("/p/a%20b.jpg", 363, 519, probe, sizer));
+    EXPECT_TRUE(PictureShowFitWindow("/p/a%20b.jpg", 363, 519, probe, sizer));
     EXPECT_EQ(sizer.m_sizes, (std::vector<std::pair<int, int>>{{363, 295}}));
 }
 
-TEST(Tpx, DecodesFileUrls) {
+TEST(PictureShow, DecodesFileUrls) {
     struct Case {
         std::string address;
         std::optional<std::string> path;
@@ -112,7 +112,7 @@ TEST(Tpx, DecodesFileUrls) {
 }
 
 // The show's own addresses name an entry of the picture folder by its escaped bytes.
-TEST(Tpx, DecodesShowAddressesIntoThePictureFolder) {
+TEST(PictureShow, DecodesShowAddressesIntoThePictureFolder) {
     test::ScopedWorkDir dir;
     const std::string tpx = (dir.Path() / "tpx").string() + "/";
     struct Case {
@@ -138,7 +138,7 @@ TEST(Tpx, DecodesShowAddressesIntoThePictureFolder) {
     }
 }
 
-TEST(Tpx, OrdersNamesAsAPersonReadsThem) {
+TEST(PictureShow, OrdersNamesAsAPersonReadsThem) {
     const std::vector<std::string> ordered = {
         "",
         "1.png",
@@ -165,25 +165,26 @@ TEST(Tpx, OrdersNamesAsAPersonReadsThem) {
     }
 }
 
-TEST(Tpx, ListsThePictureFolderInNameOrder) {
+TEST(PictureShow, ListsThePictureFolderInNameOrder) {
     test::ScopedWorkDir dir;
     fs::create_directory("tpx");
     for (const char* name : {"c10.png", "C2.png", "a.png", "b.png", "c1.png"}) {
         Touch(fs::path("tpx") / name);
     }
     const std::string folder = "'file://" + (dir.Path() / "tpx").string() + "/";
-    EXPECT_EQ(TpxListPictures(), "[" + folder + "a.png'," + folder + "b.png'," + folder +
-                                     "c1.png'," + folder + "C2.png'," + folder + "c10.png']");
+    EXPECT_EQ(PictureShowListPictures(), "[" + folder + "a.png'," + folder + "b.png'," + folder +
+                                             "c1.png'," + folder + "C2.png'," + folder +
+                                             "c10.png']");
 }
 
-TEST(Tpx, ListsEveryEntryOfThePictureFolder) {
+TEST(PictureShow, ListsEveryEntryOfThePictureFolder) {
     test::ScopedWorkDir dir;
-    EXPECT_EQ(TpxListPictures(), "]");
+    EXPECT_EQ(PictureShowListPictures(), "]");
     fs::create_directory("tpx");
-    EXPECT_EQ(TpxListPictures(), "]");
+    EXPECT_EQ(PictureShowListPictures(), "]");
     Touch("tpx/it's.jpg");
     fs::create_directory("tpx/old");
-    const std::string list = TpxListPictures();
+    const std::string list = PictureShowListPictures();
     const std::string folder = (dir.Path() / "tpx").string();
     EXPECT_NE(list.find("'file://" + folder + "/it%27s.jpg'"), std::string::npos) << list;
     EXPECT_NE(list.find("'file://" + folder + "/old'"), std::string::npos) << list;
@@ -191,20 +192,20 @@ TEST(Tpx, ListsEveryEntryOfThePictureFolder) {
     EXPECT_EQ(list.back(), ']');
 }
 
-TEST(Tpx, AddCopiesUnderTheFilesOwnNameReplacingOneThere) {
+TEST(PictureShow, AddCopiesUnderTheFilesOwnNameReplacingOneThere) {
     test::ScopedWorkDir dir;
     fs::create_directory("tpx");
     fs::create_directory("photos");
     Touch("photos/x.jpg", kPng + "new");
     Touch("tpx/x.jpg", "old");
-    TpxAddPicture((dir.Path() / "photos/x.jpg").string());
+    PictureShowAddPicture((dir.Path() / "photos/x.jpg").string());
     std::ifstream in("tpx/x.jpg");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kPng + "new");
-    TpxAddPicture("");
-    EXPECT_EQ(TpxListPictures().find(".part"), std::string::npos);
+    PictureShowAddPicture("");
+    EXPECT_EQ(PictureShowListPictures().find(".part"), std::string::npos);
 }
 
-TEST(Tpx, AFailedAddSaysWhyAndKeepsThePictureOfThatName) {
+TEST(PictureShow, AFailedAddSaysWhyAndKeepsThePictureOfThatName) {
     test::ScopedWorkDir dir;
     fs::create_directory("tpx");
     Touch("tpx/x.jpg", "old");
@@ -220,7 +221,7 @@ TEST(Tpx, AFailedAddSaysWhyAndKeepsThePictureOfThatName) {
     };
     for (const auto& c : cases) {
         try {
-            TpxAddPicture(c.path);
+            PictureShowAddPicture(c.path);
             ADD_FAILURE() << c.path << " was added";
         } catch (const ServiceError& e) {
             if (!c.reason.empty()) {
@@ -230,12 +231,12 @@ TEST(Tpx, AFailedAddSaysWhyAndKeepsThePictureOfThatName) {
     }
     std::ifstream in("tpx/x.jpg");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
-    EXPECT_EQ(TpxListPictures(), "['file://" + (dir.Path() / "tpx/x.jpg").string() + "']");
+    EXPECT_EQ(PictureShowListPictures(), "['file://" + (dir.Path() / "tpx/x.jpg").string() + "']");
 }
 
 // A path the user typed takes the way a chosen one does; what is no picture file is refused
 // with its reason and adds nothing.
-TEST(Tpx, ATypedPathIsAddedOrRefusedWithItsReason) {
+TEST(PictureShow, ATypedPathIsAddedOrRefusedWithItsReason) {
     test::ScopedWorkDir dir;
     fs::create_directories("home/photos");
     Touch("home/photos/a b.png", kPng + "a");
@@ -270,7 +271,7 @@ TEST(Tpx, ATypedPathIsAddedOrRefusedWithItsReason) {
     for (const auto& c : cases) {
         fs::remove_all("tpx");
         try {
-            TpxAddPicture(c.typed);
+            PictureShowAddPicture(c.typed);
             EXPECT_EQ(c.reason, "") << c.typed << " was added";
             EXPECT_TRUE(fs::exists("tpx/a b.png")) << c.typed;
         } catch (const ServiceError& e) {
@@ -280,7 +281,7 @@ TEST(Tpx, ATypedPathIsAddedOrRefusedWithItsReason) {
     }
     if (!root) {
         try {
-            TpxAddPicture(home + "/photos/locked.png");
+            PictureShowAddPicture(home + "/photos/locked.png");
             ADD_FAILURE() << "a file that cannot be read was added";
         } catch (const ServiceError& e) {
             EXPECT_STREQ(e.what(), "没有读取这个文件的权限");
@@ -289,7 +290,7 @@ TEST(Tpx, ATypedPathIsAddedOrRefusedWithItsReason) {
     setenv("HOME", keptHome.c_str(), 1);
 }
 
-TEST(Tpx, KnowsPicturesByTheirFirstBytes) {
+TEST(PictureShow, KnowsPicturesByTheirFirstBytes) {
     const struct {
         std::string bytes;
         bool picture;
@@ -319,20 +320,20 @@ TEST(Tpx, KnowsPicturesByTheirFirstBytes) {
     }
 }
 
-TEST(Tpx, AddCreatesAMissingPictureFolder) {
+TEST(PictureShow, AddCreatesAMissingPictureFolder) {
     test::ScopedWorkDir dir;
     Touch("y.png", kPng);
-    TpxAddPicture((dir.Path() / "y.png").string());
+    PictureShowAddPicture((dir.Path() / "y.png").string());
     EXPECT_TRUE(fs::exists("tpx/y.png"));
 }
 
-TEST(Tpx, DeletesOnlyFilesInsideThePictureFolder) {
+TEST(PictureShow, DeletesOnlyFilesInsideThePictureFolder) {
     test::ScopedWorkDir dir;
     fs::create_directory("tpx");
     Touch("tpx/it's new.jpg");
     Touch("keep.db");
     const std::string url = "file://" + (dir.Path() / "tpx").string() + "/it's%20new.jpg";
-    TpxDeletePicture(url);
+    PictureShowDeletePicture(url);
     EXPECT_FALSE(fs::exists("tpx/it's new.jpg"));
 
     const std::string refused[] = {
@@ -345,22 +346,22 @@ TEST(Tpx, DeletesOnlyFilesInsideThePictureFolder) {
         "file://",
     };
     for (const std::string& address : refused) {
-        EXPECT_THROW(TpxDeletePicture(address), ServiceError) << address;
+        EXPECT_THROW(PictureShowDeletePicture(address), ServiceError) << address;
     }
     EXPECT_TRUE(fs::exists("keep.db"));
 }
 
 // Each name goes to the page as its bytes escaped and comes back as the same bytes: the file
 // listed is the file shown and the file deleted, never the one its replacement name would give.
-TEST(Tpx, AListedNameComesBackAsTheSameFile) {
+TEST(PictureShow, AListedNameComesBackAsTheSameFile) {
     test::ScopedWorkDir dir;
     fs::create_directory("tpx");
-    const std::string names[] = {"bad\xff.png", "bad\xef\xbf\xbd.png", "a\\b.png", "%41.png",
-                                 "it's \"new\".png", "#1?.png"};
+    const std::string names[] = {"bad\xff.png", "bad\xef\xbf\xbd.png", "a\\b.png",
+                                 "%41.png",     "it's \"new\".png",    "#1?.png"};
     for (const std::string& name : names) {
         Touch(fs::path("tpx") / name, name);
     }
-    const std::string list = TpxListPictures();
+    const std::string list = PictureShowListPictures();
     // The answer is plain text: no byte the page's evaluation could take apart.
     EXPECT_EQ(list.find_first_of("\\\"\x80\xbd\xff#?"), std::string::npos) << list;
     std::vector<std::string> urls;
@@ -374,9 +375,9 @@ TEST(Tpx, AListedNameComesBackAsTheSameFile) {
     for (const std::string& url : urls) {
         const std::string shown = "tavelo://app/TPX/" + url.substr(url.rfind('/') + 1);
         // Each file holds its own name.
-        const std::string name = TpxReadPicture(shown);
+        const std::string name = PictureShowReadPicture(shown);
         EXPECT_EQ(fs::path(*PathFromAddress(url)).filename().string(), name);
-        TpxDeletePicture(shown);
+        PictureShowDeletePicture(shown);
         EXPECT_FALSE(fs::exists(fs::path("tpx") / name)) << name;
         EXPECT_EQ(std::distance(fs::directory_iterator("tpx"), {}), --left) << name;
     }
@@ -384,7 +385,7 @@ TEST(Tpx, AListedNameComesBackAsTheSameFile) {
 
 // What another program plants in the picture folder is neither shown nor followed by an add or a
 // delete; each refusal says why.
-TEST(Tpx, PlantedEntriesAreRefusedWithAReason) {
+TEST(PictureShow, PlantedEntriesAreRefusedWithAReason) {
     test::ScopedWorkDir dir;
     fs::create_directory("tpx");
     Touch("secret.db", "kept");
@@ -409,7 +410,7 @@ TEST(Tpx, PlantedEntriesAreRefusedWithAReason) {
     };
     for (const auto& c : cases) {
         try {
-            TpxReadPicture(std::string("tavelo://app/TPX/") + c.name);
+            PictureShowReadPicture(std::string("tavelo://app/TPX/") + c.name);
             ADD_FAILURE() << c.name << " was read";
         } catch (const ServiceError& e) {
             EXPECT_STREQ(e.what(), c.reason) << c.name;
@@ -418,30 +419,30 @@ TEST(Tpx, PlantedEntriesAreRefusedWithAReason) {
     // A picture chosen to be added that is a pipe, a device or too big is not read at all.
     for (const char* name : {"fifo.png", "zero.png"}) {
         try {
-            TpxAddPicture((dir.Path() / "tpx" / name).string());
+            PictureShowAddPicture((dir.Path() / "tpx" / name).string());
             ADD_FAILURE() << name << " was added";
         } catch (const ServiceError& e) {
             EXPECT_STREQ(e.what(), "这个文件不是图片") << name;
         }
     }
     try {
-        TpxAddPicture((dir.Path() / "tpx/huge.png").string());
+        PictureShowAddPicture((dir.Path() / "tpx/huge.png").string());
         ADD_FAILURE() << "huge.png was added";
     } catch (const ServiceError& e) {
         EXPECT_STREQ(e.what(), "图片大于 32 MB，不能添加");
     }
     // Adding a picture of a planted link's name replaces the link; deleting one removes the link.
     Touch("link.png", kPng + "picture");
-    TpxAddPicture((dir.Path() / "link.png").string());
-    EXPECT_EQ(TpxReadPicture("tavelo://app/TPX/link.png"), kPng + "picture");
-    TpxDeletePicture("tavelo://app/TPX/dangling.png");
+    PictureShowAddPicture((dir.Path() / "link.png").string());
+    EXPECT_EQ(PictureShowReadPicture("tavelo://app/TPX/link.png"), kPng + "picture");
+    PictureShowDeletePicture("tavelo://app/TPX/dangling.png");
     EXPECT_FALSE(fs::is_symlink("tpx/dangling.png"));
     std::ifstream in("secret.db");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
 }
 
 // A picture folder that is a link to elsewhere is neither listed, written, read nor deleted in.
-TEST(Tpx, APictureFolderThatIsALinkIsRefused) {
+TEST(PictureShow, APictureFolderThatIsALinkIsRefused) {
     test::ScopedWorkDir dir;
     fs::create_directory("elsewhere");
     Touch("elsewhere/a.png", "theirs");
@@ -449,9 +450,9 @@ TEST(Tpx, APictureFolderThatIsALinkIsRefused) {
     Touch("b.png", kPng + "mine");
     const std::string reason = "图片文件夹 tpx 是链接或文件，不是真正的文件夹，为安全起见不使用它";
     const std::function<void()> calls[] = {
-        [&] { TpxAddPicture((dir.Path() / "b.png").string()); },
-        [&] { TpxReadPicture("tavelo://app/TPX/a.png"); },
-        [&] { TpxDeletePicture("tavelo://app/TPX/a.png"); },
+        [&] { PictureShowAddPicture((dir.Path() / "b.png").string()); },
+        [&] { PictureShowReadPicture("tavelo://app/TPX/a.png"); },
+        [&] { PictureShowDeletePicture("tavelo://app/TPX/a.png"); },
     };
     for (const auto& call : calls) {
         try {
@@ -461,7 +462,7 @@ TEST(Tpx, APictureFolderThatIsALinkIsRefused) {
             EXPECT_EQ(e.what(), reason);
         }
     }
-    EXPECT_EQ(TpxListPictures(), "]");
+    EXPECT_EQ(PictureShowListPictures(), "]");
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator("elsewhere"), {}).size(), 1u);
 }
 

@@ -1,4 +1,4 @@
-#include "services/Payload.h"
+#include "services/AnswerLiteral.h"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +7,15 @@
 namespace tavelo {
 namespace {
 
-TEST(Payload, ListsAreBuiltWithTheLastCharacterReplaced) {
-    EXPECT_EQ(CListBuilder().Finish(), "]");
-    CListBuilder list;
+TEST(AnswerLiteral, ListsAreBuiltWithTheLastCharacterReplaced) {
+    EXPECT_EQ(ListBuilder().Finish(), "]");
+    ListBuilder list;
     list.Append("'a'");
     list.Append("'b'");
     EXPECT_EQ(list.Finish(), "['a','b']");
 }
 
-TEST(Payload, TextItemsEscapeWhatWouldEndOrBreakTheLiteral) {
+TEST(AnswerLiteral, TextItemsEscapeWhatWouldEndOrBreakTheLiteral) {
     struct Case {
         std::string text;
         Backslashes convention;
@@ -43,7 +43,7 @@ TEST(Payload, TextItemsEscapeWhatWouldEndOrBreakTheLiteral) {
     }
 }
 
-TEST(Payload, NumberItemsKeepTheirFormatForEveryDouble) {
+TEST(AnswerLiteral, NumberItemsKeepTheirFormatForEveryDouble) {
     EXPECT_EQ(NumberItem(-12.5, 8), "-12.50000000");
     EXPECT_EQ(NumberItem(0, 2), "0.00");
     EXPECT_EQ(NumberItem(1e20, 8), "100000000000000000000.00000000");

@@ -1,4 +1,4 @@
-#include "app/gtk/TaveloApp.h"
+#include "app/gtk/Application.h"
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -7,7 +7,7 @@
 #include <csignal>
 
 #include "app/gtk/ImModuleFallback.h"
-#include "app/gtk/TaveloDlg.h"
+#include "app/gtk/MainWindow.h"
 
 namespace tavelo {
 
@@ -21,13 +21,13 @@ constexpr const char* kNoDisplay =
     "or in one step: xvfb-run -a tavelo-launch\n";
 
 gboolean CloseOnSignal(gpointer dlg) {
-    static_cast<CtaveloDlg*>(dlg)->EndNow();
+    static_cast<MainWindow*>(dlg)->EndNow();
     return G_SOURCE_CONTINUE;
 }
 
 }  // namespace
 
-int CtaveloApp::Run(int argc, char** argv) {
+int Application::Run(int argc, char** argv) {
     // Window positions are core to the program and only X11 lets a window place itself.
     gdk_set_allowed_backends("x11");
     g_set_prgname("tavelo");
@@ -36,8 +36,8 @@ int CtaveloApp::Run(int argc, char** argv) {
         std::fputs(kNoDisplay, stderr);
         return 1;
     }
-    CImModuleFallback::Apply();
-    CtaveloDlg dlg;
+    ImModuleFallback::Apply();
+    MainWindow dlg;
     // Ending the session or the terminal ends the program even while a message is up, and the
     // position is stored as on any close.
     const guint term = g_unix_signal_add(SIGTERM, &CloseOnSignal, &dlg);

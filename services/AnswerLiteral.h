@@ -40,7 +40,7 @@ std::string NumberItem(double value, int decimals);
 
 // Builds a list the way every list of the program is built: "[", each element followed by ",",
 // then the last character replaced by "]". A list without elements is therefore "]".
-class CListBuilder {
+class ListBuilder {
 public:
     void Append(std::string_view element) {
         Element().append(element);

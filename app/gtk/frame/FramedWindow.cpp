@@ -1,4 +1,4 @@
-#include "app/gtk/frame/MyHtmlDialog.h"
+#include "app/gtk/frame/FramedWindow.h"
 
 #include <cstdlib>
 
@@ -22,31 +22,31 @@ void AddMenuItem(GtkWidget* menu, const char* label, bool sensitive, GCallback a
 
 }  // namespace
 
-CMyHtmlDialog::CMyHtmlDialog() {
+FramedWindow::FramedWindow() {
     m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     g_object_ref_sink(m_window);
     gtk_window_set_decorated(GTK_WINDOW(m_window), FALSE);
     gtk_widget_add_events(m_window, kFrameEvents);
-    g_signal_connect_after(m_window, "draw", G_CALLBACK(&CMyHtmlDialog::OnDraw), this);
-    g_signal_connect(m_window, "button-press-event", G_CALLBACK(&CMyHtmlDialog::OnPress), this);
-    g_signal_connect(m_window, "button-release-event", G_CALLBACK(&CMyHtmlDialog::OnRelease), this);
-    g_signal_connect(m_window, "motion-notify-event", G_CALLBACK(&CMyHtmlDialog::OnMotion), this);
-    g_signal_connect(m_window, "enter-notify-event", G_CALLBACK(&CMyHtmlDialog::OnCrossing), this);
-    g_signal_connect(m_window, "leave-notify-event", G_CALLBACK(&CMyHtmlDialog::OnCrossing), this);
-    g_signal_connect(m_window, "window-state-event", G_CALLBACK(&CMyHtmlDialog::OnWindowState),
+    g_signal_connect_after(m_window, "draw", G_CALLBACK(&FramedWindow::OnDraw), this);
+    g_signal_connect(m_window, "button-press-event", G_CALLBACK(&FramedWindow::OnPress), this);
+    g_signal_connect(m_window, "button-release-event", G_CALLBACK(&FramedWindow::OnRelease), this);
+    g_signal_connect(m_window, "motion-notify-event", G_CALLBACK(&FramedWindow::OnMotion), this);
+    g_signal_connect(m_window, "enter-notify-event", G_CALLBACK(&FramedWindow::OnCrossing), this);
+    g_signal_connect(m_window, "leave-notify-event", G_CALLBACK(&FramedWindow::OnCrossing), this);
+    g_signal_connect(m_window, "window-state-event", G_CALLBACK(&FramedWindow::OnWindowState),
                      this);
-    g_signal_connect(m_window, "notify::is-active", G_CALLBACK(&CMyHtmlDialog::OnActiveChanged),
+    g_signal_connect(m_window, "notify::is-active", G_CALLBACK(&FramedWindow::OnActiveChanged),
                      this);
 }
 
-CMyHtmlDialog::~CMyHtmlDialog() {
+FramedWindow::~FramedWindow() {
     if (m_minimizeCheck != 0) {
         g_source_remove(m_minimizeCheck);
     }
     DestroyWindow();
 }
 
-void CMyHtmlDialog::DestroyWindow() {
+void FramedWindow::DestroyWindow() {
     m_tooltip.Hide();
     if (m_window == nullptr) {
         return;
@@ -61,43 +61,43 @@ void CMyHtmlDialog::DestroyWindow() {
     m_client = nullptr;
 }
 
-void CMyHtmlDialog::SetClient(GtkWidget* client) {
+void FramedWindow::SetClient(GtkWidget* client) {
     m_client = client;
-    gtk_widget_set_margin_top(client, CFrameGeometry::kCaptionHeight);
-    gtk_widget_set_margin_start(client, CFrameGeometry::kBorder);
-    gtk_widget_set_margin_end(client, CFrameGeometry::kBorder);
-    gtk_widget_set_margin_bottom(client, CFrameGeometry::kBorder);
+    gtk_widget_set_margin_top(client, FrameGeometry::kCaptionHeight);
+    gtk_widget_set_margin_start(client, FrameGeometry::kBorder);
+    gtk_widget_set_margin_end(client, FrameGeometry::kBorder);
+    gtk_widget_set_margin_bottom(client, FrameGeometry::kBorder);
     gtk_container_add(GTK_CONTAINER(m_window), client);
     gtk_widget_add_events(client, GDK_BUTTON_PRESS_MASK);
-    g_signal_connect(client, "button-press-event", G_CALLBACK(&CMyHtmlDialog::OnClientPress), this);
+    g_signal_connect(client, "button-press-event", G_CALLBACK(&FramedWindow::OnClientPress), this);
 }
 
-void CMyHtmlDialog::AttachToDesktop() { CDesktopAttachment::Attach(Window()); }
+void FramedWindow::AttachToDesktop() { DesktopAttachment::Attach(Window()); }
 
-void CMyHtmlDialog::SetCaption(const std::string& caption) {
+void FramedWindow::SetCaption(const std::string& caption) {
     m_caption = caption;
     RedrawCaption();
 }
 
-void CMyHtmlDialog::SetMenuPages(std::initializer_list<MenuPage> pages) { m_menuPages = pages; }
+void FramedWindow::SetMenuPages(std::initializer_list<MenuPage> pages) { m_menuPages = pages; }
 
-CFrameGeometry CMyHtmlDialog::Geometry() const {
-    return CFrameGeometry(gtk_widget_get_allocated_width(m_window),
-                          gtk_widget_get_allocated_height(m_window));
+FrameGeometry FramedWindow::Geometry() const {
+    return FrameGeometry(gtk_widget_get_allocated_width(m_window),
+                         gtk_widget_get_allocated_height(m_window));
 }
 
-FrameLook CMyHtmlDialog::Look() const {
+FrameLook FramedWindow::Look() const {
     return {m_hover.Hovered(), m_maximized, gtk_window_is_active(Window()) != FALSE, m_caption};
 }
 
-void CMyHtmlDialog::RedrawCaption() {
+void FramedWindow::RedrawCaption() {
     if (m_window != nullptr) {
         gtk_widget_queue_draw_area(m_window, 0, 0, gtk_widget_get_allocated_width(m_window),
-                                   CFrameGeometry::kCaptionHeight);
+                                   FrameGeometry::kCaptionHeight);
     }
 }
 
-void CMyHtmlDialog::RestoredPosition(int& left, int& top) const {
+void FramedWindow::RestoredPosition(int& left, int& top) const {
     if (m_maximized) {
         left = m_restored.x;
         top = m_restored.y;
@@ -106,15 +106,15 @@ void CMyHtmlDialog::RestoredPosition(int& left, int& top) const {
     }
 }
 
-gboolean CMyHtmlDialog::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self) {
-    auto* dlg = static_cast<CMyHtmlDialog*>(self);
+gboolean FramedWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self) {
+    auto* dlg = static_cast<FramedWindow*>(self);
     const int width = gtk_widget_get_allocated_width(widget);
     const int height = gtk_widget_get_allocated_height(widget);
-    dlg->m_painter.Paint(cr, CFrameGeometry(width, height), width, height, dlg->Look());
+    dlg->m_painter.Paint(cr, FrameGeometry(width, height), width, height, dlg->Look());
     return FALSE;
 }
 
-void CMyHtmlDialog::Hover(FrameButton button, int rootX, int rootY) {
+void FramedWindow::Hover(FrameButton button, int rootX, int rootY) {
     if (!m_hover.MoveTo(button)) {
         return;
     }
@@ -122,12 +122,12 @@ void CMyHtmlDialog::Hover(FrameButton button, int rootX, int rootY) {
     if (button == FrameButton::None) {
         m_tooltip.Hide();
     } else {
-        m_tooltip.Arm(Window(), FrameTooltip(button, m_maximized), rootX, rootY);
+        m_tooltip.Arm(Window(), ButtonTooltip(button, m_maximized), rootX, rootY);
     }
 }
 
-gboolean CMyHtmlDialog::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
-    auto* dlg = static_cast<CMyHtmlDialog*>(self);
+gboolean FramedWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+    auto* dlg = static_cast<FramedWindow*>(self);
     if (dlg->m_dragArmed) {
         dlg->MaybeStartDrag(event);
         return TRUE;
@@ -139,8 +139,8 @@ gboolean CMyHtmlDialog::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer sel
     return FALSE;
 }
 
-gboolean CMyHtmlDialog::OnCrossing(GtkWidget*, GdkEventCrossing* event, gpointer self) {
-    auto* dlg = static_cast<CMyHtmlDialog*>(self);
+gboolean FramedWindow::OnCrossing(GtkWidget*, GdkEventCrossing* event, gpointer self) {
+    auto* dlg = static_cast<FramedWindow*>(self);
     // The pointer can come onto a button straight from the pages, with no motion over the frame;
     // leaving the frame, into the pages or off the window, ends the hover.
     const bool onFrame = event->type == GDK_ENTER_NOTIFY &&
@@ -152,7 +152,7 @@ gboolean CMyHtmlDialog::OnCrossing(GtkWidget*, GdkEventCrossing* event, gpointer
     return FALSE;
 }
 
-void CMyHtmlDialog::FocusOnClick(guint32 time) {
+void FramedWindow::FocusOnClick(guint32 time) {
     // Window managers that keep desktop windows from taking focus on a click still give it when
     // the window asks; the entry dialogs need the keyboard.
     if (!gtk_window_is_active(Window())) {
@@ -163,13 +163,13 @@ void CMyHtmlDialog::FocusOnClick(guint32 time) {
     }
 }
 
-gboolean CMyHtmlDialog::OnClientPress(GtkWidget*, GdkEventButton* event, gpointer self) {
-    static_cast<CMyHtmlDialog*>(self)->FocusOnClick(event->time);
+gboolean FramedWindow::OnClientPress(GtkWidget*, GdkEventButton* event, gpointer self) {
+    static_cast<FramedWindow*>(self)->FocusOnClick(event->time);
     return FALSE;
 }
 
-gboolean CMyHtmlDialog::OnPress(GtkWidget*, GdkEventButton* event, gpointer self) {
-    auto* dlg = static_cast<CMyHtmlDialog*>(self);
+gboolean FramedWindow::OnPress(GtkWidget*, GdkEventButton* event, gpointer self) {
+    auto* dlg = static_cast<FramedWindow*>(self);
     if (event->window != gtk_widget_get_window(dlg->m_window)) {
         return FALSE;
     }
@@ -177,7 +177,7 @@ gboolean CMyHtmlDialog::OnPress(GtkWidget*, GdkEventButton* event, gpointer self
     dlg->FocusOnClick(event->time);
     const int x = static_cast<int>(event->x);
     const int y = static_cast<int>(event->y);
-    const CFrameGeometry frame = dlg->Geometry();
+    const FrameGeometry frame = dlg->Geometry();
     const FramePart part = frame.HitTest(x, y);
     if (part == FramePart::Client) {
         return FALSE;
@@ -205,8 +205,8 @@ gboolean CMyHtmlDialog::OnPress(GtkWidget*, GdkEventButton* event, gpointer self
     return TRUE;
 }
 
-gboolean CMyHtmlDialog::OnRelease(GtkWidget*, GdkEventButton* event, gpointer self) {
-    auto* dlg = static_cast<CMyHtmlDialog*>(self);
+gboolean FramedWindow::OnRelease(GtkWidget*, GdkEventButton* event, gpointer self) {
+    auto* dlg = static_cast<FramedWindow*>(self);
     if (event->button != GDK_BUTTON_PRIMARY || event->window != gtk_widget_get_window(dlg->m_window)) {
         return FALSE;
     }
@@ -223,7 +223,7 @@ gboolean CMyHtmlDialog::OnRelease(GtkWidget*, GdkEventButton* event, gpointer se
     return FALSE;
 }
 
-void CMyHtmlDialog::MaybeStartDrag(const GdkEventMotion* event) {
+void FramedWindow::MaybeStartDrag(const GdkEventMotion* event) {
     if ((event->state & GDK_BUTTON1_MASK) == 0) {
         m_dragArmed = false;
         return;
@@ -239,7 +239,7 @@ void CMyHtmlDialog::MaybeStartDrag(const GdkEventMotion* event) {
                                event->time);
 }
 
-void CMyHtmlDialog::PressButton(FrameButton button) {
+void FramedWindow::PressButton(FrameButton button) {
     m_tooltip.Hide();
     switch (button) {
         case FrameButton::About:
@@ -256,7 +256,7 @@ void CMyHtmlDialog::PressButton(FrameButton button) {
     }
 }
 
-void CMyHtmlDialog::ToggleMaximize() {
+void FramedWindow::ToggleMaximize() {
     GtkWindow* window = Window();
     GdkWindow* gdkWindow = gtk_widget_get_window(m_window);
     if (gdkWindow == nullptr) {
@@ -283,7 +283,7 @@ void CMyHtmlDialog::ToggleMaximize() {
     gtk_widget_queue_draw(m_window);
 }
 
-void CMyHtmlDialog::Minimize() {
+void FramedWindow::Minimize() {
     // A minimised window needs a place in the task bar, or nothing could bring it back; window
     // managers refuse to minimise a window that has none.
     gtk_window_set_skip_taskbar_hint(Window(), FALSE);
@@ -293,7 +293,7 @@ void CMyHtmlDialog::Minimize() {
         g_source_remove(m_minimizeCheck);
     }
     m_minimizeCheck = g_timeout_add_seconds(2, +[](gpointer self) -> gboolean {
-        auto* dlg = static_cast<CMyHtmlDialog*>(self);
+        auto* dlg = static_cast<FramedWindow*>(self);
         GdkWindow* window = dlg->m_window != nullptr ? gtk_widget_get_window(dlg->m_window) : nullptr;
         if (window != nullptr && (gdk_window_get_state(window) & GDK_WINDOW_STATE_ICONIFIED) == 0) {
             gtk_window_set_skip_taskbar_hint(dlg->Window(), TRUE);
@@ -303,8 +303,8 @@ void CMyHtmlDialog::Minimize() {
     }, this);
 }
 
-gboolean CMyHtmlDialog::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self) {
-    auto* dlg = static_cast<CMyHtmlDialog*>(self);
+gboolean FramedWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+    auto* dlg = static_cast<FramedWindow*>(self);
     if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) != 0 &&
         (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) == 0) {
         gtk_window_set_skip_taskbar_hint(dlg->Window(), TRUE);
@@ -312,11 +312,11 @@ gboolean CMyHtmlDialog::OnWindowState(GtkWidget*, GdkEventWindowState* event, gp
     return FALSE;
 }
 
-void CMyHtmlDialog::OnActiveChanged(GObject*, GParamSpec*, gpointer self) {
-    static_cast<CMyHtmlDialog*>(self)->RedrawCaption();
+void FramedWindow::OnActiveChanged(GObject*, GParamSpec*, gpointer self) {
+    static_cast<FramedWindow*>(self)->RedrawCaption();
 }
 
-void CMyHtmlDialog::PopupSystemMenu(const GdkEvent* trigger) {
+void FramedWindow::PopupSystemMenu(const GdkEvent* trigger) {
     m_tooltip.Hide();
     GtkWidget* menu = gtk_menu_new();
     gtk_menu_attach_to_widget(GTK_MENU(menu), m_window, nullptr);
@@ -329,10 +329,10 @@ void CMyHtmlDialog::PopupSystemMenu(const GdkEvent* trigger) {
                      }),
                      nullptr);
     AddMenuItem(menu, "还原(_R)", m_maximized, G_CALLBACK(+[](gpointer self) {
-                    static_cast<CMyHtmlDialog*>(self)->ToggleMaximize();
+                    static_cast<FramedWindow*>(self)->ToggleMaximize();
                 }), this);
     AddMenuItem(menu, "移动(_M)", !m_maximized, G_CALLBACK(+[](gpointer self) {
-                    auto* dlg = static_cast<CMyHtmlDialog*>(self);
+                    auto* dlg = static_cast<FramedWindow*>(self);
                     gint x = 0;
                     gint y = 0;
                     gtk_window_get_position(dlg->Window(), &x, &y);
@@ -340,11 +340,11 @@ void CMyHtmlDialog::PopupSystemMenu(const GdkEvent* trigger) {
                     gtk_window_begin_move_drag(dlg->Window(), 0, x + 40, y + 12,
                                                gtk_get_current_event_time());
                 }), this);
-    AddMenuItem(menu, "最小化(_N)", CDesktopAttachment::MayMinimize(Window()), G_CALLBACK(+[](gpointer self) {
-                    static_cast<CMyHtmlDialog*>(self)->Minimize();
+    AddMenuItem(menu, "最小化(_N)", DesktopAttachment::MayMinimize(Window()), G_CALLBACK(+[](gpointer self) {
+                    static_cast<FramedWindow*>(self)->Minimize();
                 }), this);
     AddMenuItem(menu, "最大化(_X)", !m_maximized, G_CALLBACK(+[](gpointer self) {
-                    static_cast<CMyHtmlDialog*>(self)->ToggleMaximize();
+                    static_cast<FramedWindow*>(self)->ToggleMaximize();
                 }), this);
     if (!m_menuPages.empty()) {
         gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
@@ -352,7 +352,7 @@ void CMyHtmlDialog::PopupSystemMenu(const GdkEvent* trigger) {
             GtkWidget* item = gtk_menu_item_new_with_mnemonic(page.label);
             g_object_set_data(G_OBJECT(item), "tavelo-page", GINT_TO_POINTER(page.id));
             g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* it, gpointer self) {
-                                 static_cast<CMyHtmlDialog*>(self)->OnPageChosen(
+                                 static_cast<FramedWindow*>(self)->OnPageChosen(
                                      GPOINTER_TO_INT(g_object_get_data(G_OBJECT(it), "tavelo-page")));
                              }),
                              this);
@@ -361,7 +361,7 @@ void CMyHtmlDialog::PopupSystemMenu(const GdkEvent* trigger) {
     }
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
     AddMenuItem(menu, "关闭(_C)", true, G_CALLBACK(+[](gpointer self) {
-                    static_cast<CMyHtmlDialog*>(self)->OnCloseButton();
+                    static_cast<FramedWindow*>(self)->OnCloseButton();
                 }), this);
     gtk_widget_show_all(menu);
     gtk_menu_popup_at_pointer(GTK_MENU(menu), trigger);
