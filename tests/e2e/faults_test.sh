@@ -47,12 +47,13 @@ pids+=($!)
 
 # A failure shows what the program said last.
 fail() { fail_showing faults "$@"; }
-sql() { sqlite3 -separator '|' "$1" "$2"; }
+# The program may be writing at that moment (its day's copy, a mark): a read waits for it.
+sql() { sqlite3 -cmd '.timeout 5000' -separator '|' "$1" "$2"; }
 sum_of() { sha256sum "$1" | cut -d' ' -f1; }
 # What the entries and the quick-launch board hold, as one checksum; the settings are the
 # program's own to change.
 content_of() {
-    sqlite3 "$1" "select * from shzl order by id; select * from rjbqhItem order by itemID;
+    sqlite3 -cmd '.timeout 5000' "$1" "select * from shzl order by id; select * from rjbqhItem order by itemID;
                   select * from rjbqhNode order by nodeID" | sha256sum | cut -d' ' -f1
 }
 
