@@ -27,20 +27,8 @@ function tvBindNamed(link, name) {
 }
 
 function LButton(caption, fnName) {
-    var a = Gel('a');
-    a.className = 'g_a';
+    var a = tvButtonFace('', caption);
     tvBindNamed(a, fnName);
-    var b = Gel('span');
-    b.className = 'g_b';
-    var c = Gel('span');
-    c.className = 'g_c';
-    c.appendChild(Gtext('\u00a0'));
-    var d = Gel('span');
-    d.className = 'g_d';
-    d.appendChild(Gtext(caption));
-    b.appendChild(c);
-    b.appendChild(d);
-    a.appendChild(b);
     return a;
 }
 

@@ -227,20 +227,8 @@ function GFile(id) {
     var fileButton = Gel('div');
     fileButton.id = 'filebutton';
     fileButton.className = 'file1';
-    var button = Gel('a');
-    button.className = 'g_a2';
+    var button = tvButtonFace('2', '浏览…');
     button.href = 'javascript:void(0)';
-    var b = Gel('span');
-    b.className = 'g_b2';
-    var c = Gel('span');
-    c.className = 'g_c2';
-    c.appendChild(Gtext('\u00a0'));
-    var d = Gel('span');
-    d.className = 'g_d2';
-    d.appendChild(Gtext('浏览…'));
-    b.appendChild(c);
-    b.appendChild(d);
-    button.appendChild(b);
     fileButton.appendChild(button);
 
     var file = GFi(id);
@@ -364,4 +352,23 @@ function GetDateStr(n) {
 
 function forcheck(text) {
     return /^[0-9]*[1-9][0-9]*$/.test(text === undefined || text === null ? '' : String(text));
+}
+
+// A skinned button: a link holding the skin's left cap and the caption; suffix picks the skin
+// ('' for the toolbar's, '2' for the smaller one beside a field).
+function tvButtonFace(suffix, caption) {
+    var a = Gel('a');
+    a.className = 'g_a' + suffix;
+    var b = Gel('span');
+    b.className = 'g_b' + suffix;
+    var c = Gel('span');
+    c.className = 'g_c' + suffix;
+    c.appendChild(Gtext('\u00a0'));
+    var d = Gel('span');
+    d.className = 'g_d' + suffix;
+    d.appendChild(Gtext(caption));
+    b.appendChild(c);
+    b.appendChild(d);
+    a.appendChild(b);
+    return a;
 }
