@@ -13,8 +13,10 @@
 #include "storage/DbRecord.h"
 #include "storage/DbTable.h"
 #include "storage/Records.h"
+#include "storage/Schema.h"
 #include "storage/StorageError.h"
 #include "storage/TextCodec.h"
+#include "storage/WriteTransaction.h"
 
 namespace tavelo {
 namespace {
@@ -405,9 +407,14 @@ void EntriesEdit(int64_t id, const std::string& time, const std::string& type,
 
 void EntriesDelete(int64_t id) {
     DbConnection db = OpenDatabase();
-    if (!DbTable<EntryRecord>(db.get(), kTable).DeleteWhere("id", id)) {
+    WriteTransaction transaction(db.get());
+    // How the entry repeats goes with it.
+    if (!DbTable<EntryRecord>(db.get(), kTable).DeleteWhere("id", id) ||
+        !EnsureEntryRepeatTable(db.get()) ||
+        !DbTable<EntryRepeatRecord>(db.get(), "shzlRepeat").DeleteWhere("id", id)) {
         StorageError::Raise(db.get());
     }
+    transaction.Commit();
 }
 
 double EntriesSum() {
