@@ -185,7 +185,7 @@ std::optional<int64_t> NextReminderDue(int64_t after) {
         std::string last;
         std::optional<int64_t> found;
         if (!ReadRows(db.get(),
-                      "select id,time from shzl where time>=? and type='tx' order by time,id "
+                      "select id,time from shzl where time>=? and type='tx' order by time "
                       "limit ? offset ?",
                       {bound, kPage, offset}, [&](const RowView& row) {
                           ++rows;
