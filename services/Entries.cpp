@@ -204,8 +204,7 @@ void AddOccurrences(sqlite3* db, const EntriesRequest& request, std::vector<Entr
         return;
     }
     std::vector<std::pair<const RepeatingEntry*, CivilDate>> found;
-    std::string ids;
-    SqlValues values;
+    SqlValues ids;
     for (const RepeatingEntry& entry : rules->Entries()) {
         if (!entry.occurrences) {
             continue;
@@ -215,16 +214,25 @@ void AddOccurrences(sqlite3* db, const EntriesRequest& request, std::vector<Entr
             found.emplace_back(&entry, at.date);
         }
         if (!within.empty()) {
-            ids += ids.empty() ? "?" : ",?";
-            values.emplace_back(entry.id);
+            ids.emplace_back(entry.id);
         }
     }
     if (found.empty()) {
         return;
     }
+    // Read in slices, as a statement takes only so many values.
+    constexpr size_t kSlice = 500;
     std::map<int64_t, EntryRecord> stored;
-    for (EntryRecord& r : ReadCut(db, " id in (" + ids + ")", values, kListTextBytes)) {
-        stored.emplace(r.m_nID, std::move(r));
+    for (size_t begin = 0; begin < ids.size(); begin += kSlice) {
+        const SqlValues slice(ids.begin() + static_cast<std::ptrdiff_t>(begin),
+                              ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), begin + kSlice)));
+        std::string marks = "?";
+        for (size_t i = 1; i < slice.size(); ++i) {
+            marks += ",?";
+        }
+        for (EntryRecord& r : ReadCut(db, " id in (" + marks + ")", slice, kListTextBytes)) {
+            stored.emplace(r.m_nID, std::move(r));
+        }
     }
     std::vector<std::pair<EntryRecord, std::string>> rows;
     for (size_t i = 0; i < records.size(); ++i) {
