@@ -284,7 +284,7 @@ function tvRepeatRefresh() {
     var dayText = day ? day.getDate() + ' 日' : '几号';
     El('tvMonthDay').options[0].text = dayText;
     if (dayBox && s.monthDay === 'day') dayBox.textContent = dayText;
-    El('tvEndRow').style.visibility = repeats ? 'visible' : 'hidden';
+    El('tvEndRow').style.display = El('tvRuleWords').style.display = repeats ? '' : 'none';
     El('tvUntil').style.display = s.end === 'until' ? '' : 'none';
     El('tvCount').style.display = El('tvCountUnit').style.display = s.end === 'count' ? '' : 'none';
     if (El('tvAdvanceN')) El('tvAdvanceN').style.display = s.advance === 'none' ? 'none' : '';

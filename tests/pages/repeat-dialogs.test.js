@@ -88,6 +88,8 @@ test('the rows the choice needs are the ones shown, and the dialog fits without 
     await choose(doc, click, 'tvRepeat', '每月');
     await choose(doc, click, 'tvEnd', '共几次');
     eq(shown(), ['tvMonthDayBox', 'tvEndRow', 'tvCount', 'tvAdvanceN']);
+    const area = doc.getElementById('TextArea1').getBoundingClientRect();
+    ok(area.height >= 100, 'the text keeps room: ' + area.height);
     const box = doc.getElementById('msgDiv').getBoundingClientRect();
     const content = doc.getElementById('msgCont');
     ok(content.scrollHeight <= content.clientHeight + 1, 'nothing overflows the box: ' + [content.scrollHeight, content.clientHeight]);
@@ -95,6 +97,14 @@ test('the rows the choice needs are the ones shown, and the dialog fits without 
     const buttons = button(doc, '添加').getBoundingClientRect();
     ok(buttons.bottom <= box.bottom, 'the buttons are inside the box');
     await screenshot('reminder-monthly');
+    await click(button(doc, '取消'));
+    await click(toolItem(doc, '记事'));
+    const roomy = doc.getElementById('TextArea1').getBoundingClientRect().height;
+    await choose(doc, click, 'tvRepeat', '每周');
+    ok(doc.getElementById('TextArea1').getBoundingClientRect().height < roomy, 'the rows a choice adds take room from the text');
+    const last = doc.querySelector('#msgDiv a.g_a').getBoundingClientRect().bottom;
+    ok(last <= doc.getElementById('msgDiv').getBoundingClientRect().bottom - 16, 'a failure line still fits above the buttons\' foot');
+    await screenshot('note-weekly');
     await click(button(doc, '取消'));
 });
 
