@@ -155,8 +155,15 @@ function tvDeleteConfirmed() {
     }
 }
 
-// Escape closes an open hour or minute panel before the dialog under it.
+// Escape closes an open hour or minute panel, or an open list of the repeat rows, before the
+// dialog under it.
 function tvEscapeFirst() {
+    var lists = document.querySelectorAll('#msgDiv ul.tag_options');
+    for (var i = 0; i < lists.length; i++) {
+        if (lists[i].style.display !== 'block') continue;
+        tvCloseAllSelects(null);
+        return true;
+    }
     if (!txshiPanel) return false;
     tvCloseTimePanel();
     return true;

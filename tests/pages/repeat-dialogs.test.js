@@ -76,7 +76,7 @@ test('each repeat choice writes its rule, asked about with the start', async ({ 
     }
 });
 
-test('the rows the choice needs are the ones shown, and the dialog fits without scrolling', async ({ win, doc, eq, ok, click, screenshot }) => {
+test('the rows the choice needs are the ones shown, and the dialog fits without scrolling', async ({ win, doc, eq, ok, click, key, screenshot }) => {
     await click(toolItem(doc, '提醒'));
     const shown = () => ['tvWeekRow', 'tvMonthDayBox', 'tvEndRow', 'tvUntil', 'tvCount', 'tvAdvanceN']
         .filter((id) => { const e = doc.getElementById(id); return e.offsetParent !== null && win.getComputedStyle(e).visibility !== 'hidden'; });
@@ -105,7 +105,13 @@ test('the rows the choice needs are the ones shown, and the dialog fits without 
     const last = doc.querySelector('#msgDiv a.g_a').getBoundingClientRect().bottom;
     ok(last <= doc.getElementById('msgDiv').getBoundingClientRect().bottom - 16, 'a failure line still fits above the buttons\' foot');
     await screenshot('note-weekly');
-    await click(button(doc, '取消'));
+    await click(doc.getElementById('select_info_tvEnd'));
+    eq(doc.getElementById('options_tvEnd').style.display, 'block');
+    await key('Escape');
+    eq([doc.getElementById('options_tvEnd').style.display, !!doc.getElementById('msgDiv')], ['none', true],
+       'Escape closes the open list first');
+    await key('Escape');
+    eq(doc.getElementById('msgDiv'), null, 'then the dialog');
 });
 
 test('a choice that cannot be a rule is said under the controls and nothing is sent or stored', async ({ win, doc, eq, ok, click, sent }) => {
