@@ -20,7 +20,7 @@ function tvAskScope(action, id, time) {
     buttons.push(['取消', 'tvDeleteCancel']);
     tvQuestionBox(title, '这是一条重复的记录，' + (action === 'delete' ? '要删除' : '要修改') + ' ' +
                   dateToSpan(date).replace(/\s+$/, '') + ' 的这一次，还是以后各次或全部？', what, 'tvScopeWhat',
-                  buttons, [260, what ? 106 : 90, 16]);
+                  buttons, [260, what ? 112 : 96, 16]);
     tvEntryDlg = { mode: 'scope', action: action, id: id, occurrence: date };
 }
 
