@@ -13,8 +13,10 @@
 #include "storage/DbRecord.h"
 #include "storage/DbTable.h"
 #include "storage/Records.h"
+#include "storage/Schema.h"
 #include "storage/StorageError.h"
 #include "storage/TextCodec.h"
+#include "storage/WriteTransaction.h"
 
 namespace tavelo {
 namespace {
@@ -166,8 +168,10 @@ std::string Utf8(const std::string& stored) {
     return IsAscii(stored) ? stored : FromCodePage(stored);
 }
 
-EntryRecord MakeRecord(int64_t id, const std::string& time, const std::string& type,
-                       const std::string& amount, const std::string& remark) {
+}  // namespace
+
+EntryRecord MakeEntryRecord(int64_t id, const std::string& time, const std::string& type,
+                            const std::string& amount, const std::string& remark) {
     for (const std::string* text : {&time, &type, &amount, &remark}) {
         if (text->find('\0') != std::string::npos) {
             throw ServiceError("文字中有无法保存的空字符（\\0），请删去后再保存。");
@@ -182,7 +186,6 @@ EntryRecord MakeRecord(int64_t id, const std::string& time, const std::string& t
     return record;
 }
 
-}  // namespace
 
 std::string EntriesGetAll() {
     DbConnection db = OpenDatabase();
@@ -388,7 +391,7 @@ void EntriesAdd(const std::string& time, const std::string& type, const std::str
                 const std::string& remark) {
     DbConnection db = OpenDatabase();
     if (!DbTable<EntryRecord>(db.get(), kTable)
-             .Insert(MakeRecord(0, time, type, amount, remark))) {
+             .Insert(MakeEntryRecord(0, time, type, amount, remark))) {
         StorageError::Raise(db.get());
     }
 }
@@ -397,16 +400,21 @@ void EntriesEdit(int64_t id, const std::string& time, const std::string& type,
                  const std::string& amount, const std::string& remark) {
     DbConnection db = OpenDatabase();
     if (!DbTable<EntryRecord>(db.get(), kTable)
-             .Save(MakeRecord(id, time, type, amount, remark))) {
+             .Save(MakeEntryRecord(id, time, type, amount, remark))) {
         StorageError::Raise(db.get());
     }
 }
 
 void EntriesDelete(int64_t id) {
     DbConnection db = OpenDatabase();
-    if (!DbTable<EntryRecord>(db.get(), kTable).DeleteWhere("id", id)) {
+    WriteTransaction transaction(db.get());
+    // How the entry repeats goes with it.
+    if (!DbTable<EntryRecord>(db.get(), kTable).DeleteWhere("id", id) ||
+        !EnsureEntryRepeatTable(db.get()) ||
+        !DbTable<EntryRepeatRecord>(db.get(), "shzlRepeat").DeleteWhere("id", id)) {
         StorageError::Raise(db.get());
     }
+    transaction.Commit();
 }
 
 double EntriesSum() {
