@@ -48,10 +48,11 @@ const CHOICES = [
     { date: '2012-09-30', repeat: '每年（农历）', rule: 'RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=8;BYMONTHDAY=15' },
     // 2012-05-27 is 闰四月初七: in years without the leap month it falls back to 四月初七
     { date: '2012-05-27', repeat: '每年（农历）',
-      rule: 'RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=4L;BYMONTHDAY=7;SKIP=BACKWARD' },
+      rule: 'RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=4L;BYMONTHDAY=7;SKIP=BACKWARD', words: ['闰四月初七', '无闰四月的年份在四月'] },
     { date: '2012-05-27', repeat: '每月（农历）', rule: 'RSCALE=CHINESE;FREQ=MONTHLY;BYMONTHDAY=7' },
     // 2012-04-20 is 三月三十: a month of 29 days takes its last day
-    { date: '2012-04-20', repeat: '每月（农历）', rule: 'RSCALE=CHINESE;FREQ=MONTHLY;BYMONTHDAY=30;SKIP=BACKWARD' },
+    { date: '2012-04-20', repeat: '每月（农历）', rule: 'RSCALE=CHINESE;FREQ=MONTHLY;BYMONTHDAY=30;SKIP=BACKWARD',
+      words: ['三十', '只有 29 天的月份在廿九'] },
     { date: '2012-04-20', repeat: '每年（农历）',
       rule: 'RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=3;BYMONTHDAY=30;SKIP=BACKWARD' },
     { date: '2012-05-16', repeat: '每天', end: '到某日', until: '2012-06-30', rule: 'FREQ=DAILY;UNTIL=20120630' },
@@ -72,6 +73,9 @@ test('each repeat choice writes its rule, asked about with the start', async ({ 
         if (c.count) setField(win, doc, 'tvCount', c.count);
         const asked = lastOf(sent, 'ruleWords');
         eq(asked.slice(2, 4), [c.rule, c.date + ' 00:00'], c.repeat + ' from ' + c.date + (c.why ? ' (' + c.why + ')' : ''));
+        const said = wordsLine(doc).textContent;
+        ok(said !== '' && wordsLine(doc).className === '', c.rule + ' is said in words: ' + said);
+        for (const w of c.words || []) ok(said.indexOf(w) >= 0, c.rule + ' says ' + w + ': ' + said);
         await click(button(doc, '取消'));
     }
 });
@@ -145,4 +149,50 @@ test('the advance of a reminder is sent in minutes with its rule', async ({ win,
         eq(entry, { time: '2012-05-16 09:00', type: 'tx', amount: '0', remark: 'advance ' + minutes,
                     rule: 'FREQ=DAILY', advance: minutes }, unit);
     }
+});
+
+test('a rule the program refuses is said in its words, and 添加 shows it and stores nothing',
+    async ({ win, doc, load, eq, ok, click, sent, calls }) => {
+        await openDay(win, load, '2012-05-16', '2012|4|16');
+        const rowsBefore = win.shzlRows.length;
+        await click(toolItem(doc, '记事'));
+        await choose(doc, click, 'tvRepeat', '每天');
+        await choose(doc, click, 'tvEnd', '到某日');
+        setField(win, doc, 'tvUntil', '2012-05-10');
+        eq([wordsLine(doc).textContent, wordsLine(doc).className], ['结束日期早于开始日期', 'tvRuleRefused']);
+        await click(doc.getElementById('TextArea1'));
+        doc.getElementById('TextArea1').value = 'never stored';
+        await click(button(doc, '添加'));
+        const failure = doc.getElementById('tvEntryFailure').textContent;
+        ok(failure.indexOf('未能保存：') === 0 && failure.indexOf('结束日期早于开始日期') > 0, failure);
+        eq(lastOf(sent, 'addEntry').slice(0, 2), ['shzl', 'addEntry'], 'the program was asked and refused');
+        await click(button(doc, '取消'));
+        await openDay(win, load, '2012-05-16', '2012|4|16');
+        eq(win.shzlRows.length, rowsBefore, 'nothing stored');
+    });
+
+test('a one-off reminder keeps its advance: the edit dialog shows it, and 准时 clears it', async ({ win, doc, load, eq, click, sent }) => {
+    await openDay(win, load, '2012-05-20', '2012|4|20');
+    await click(toolItem(doc, '提醒'));
+    await choose(doc, click, 'tvAdvance', '分钟前');
+    setField(win, doc, 'tvAdvanceN', '30');
+    await click(doc.getElementById('TextArea1'));
+    doc.getElementById('TextArea1').value = 'call';
+    await click(button(doc, '添加'));
+    await load();
+    eq(JSON.parse(lastOf(sent, 'addEntry')[2]), { time: '2012-05-20 09:00', type: 'tx', amount: '0', remark: 'call', rule: '', advance: 30 });
+    const id = String(win.shzlRows[0][4]);
+    await click(Array.from(doc.querySelectorAll('a.rowLink')).find((a) => a.textContent === '编辑'));
+    eq(lastOf(sent, 'getRepeat').slice(2, 3), [id]);
+    const v = (name) => doc.getElementById(name).value;
+    eq([v('tvRepeat'), v('tvAdvance'), v('tvAdvanceN')], ['none', 'min', '30']);
+    await choose(doc, click, 'tvAdvance', '准时');
+    await click(button(doc, '保存'));
+    await load();
+    const s = lastOf(sent, 'editEntry');
+    eq([s[2], JSON.parse(s[3]).advance, s[4], s[5]], [id, 0, '', '']);
+    await click(Array.from(doc.querySelectorAll('a.rowLink')).find((a) => a.textContent === '编辑'));
+    eq([v('tvRepeat'), v('tvAdvance')], ['none', 'none'], 'stored without an advance');
+    await click(button(doc, '取消'));
+    await load();
 });
