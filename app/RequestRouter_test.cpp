@@ -73,7 +73,7 @@ TEST_F(RequestRouterTest, OpeningADayRemembersTheDayAndTheCondition) {
     Send("shzl", "InitData");
     EXPECT_EQ(m_platform.Take(),
               (Events{"call InitData0(2012|4|3)",
-                      "call InitData([['sb',0.00000000,'call home','2012-05-03 08:30','1']])"}));
+                      "call InitData([['sb',0.00000000,'call home','2012-05-03 08:30','1','']])"}));
 }
 
 TEST_F(RequestRouterTest, OpenDayShowsTheDayAsTheCalendarWouldAndWritesAreReported) {
@@ -181,9 +181,9 @@ TEST_F(RequestRouterTest, OnlyTheCalendarsDayAndMonthFormsOpenTheList) {
     // The month's list is headed by the month's ledger, the day's is not.
     const std::vector<Events> answers = {
         {"load 176", "call InitData0()",
-         "call InitData([['sb',0.00000000,'december','2012-12-03 08:30','1']])"},
+         "call InitData([['sb',0.00000000,'december','2012-12-03 08:30','1','']])"},
         {"load 176", "call InitData0()", "call InitMonthTotal([0.0,0.0,0.0])",
-         "call InitData([['sb',0.00000000,'december','2012-12-03 08:30','1']])"},
+         "call InitData([['sb',0.00000000,'december','2012-12-03 08:30','1','']])"},
     };
     for (size_t i = 0; i < accepted.size(); ++i) {
         Send("shzl", "getDataByData", accepted[i]);

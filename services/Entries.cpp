@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -9,6 +10,7 @@
 
 #include "services/AnswerLiteral.h"
 #include "services/PictureShow.h"
+#include "services/RepeatRules.h"
 #include "storage/Database.h"
 #include "storage/DbRecord.h"
 #include "storage/DbTable.h"
@@ -23,8 +25,10 @@ namespace {
 
 constexpr const char* kTable = "shzl";
 
-// The rows of an answer; the rows for a where fragment carry the id as a fifth item.
-std::string BuildRows(const std::vector<EntryRecord>& records, bool withId) {
+// The rows of an answer; the rows for a where fragment carry the id as a fifth item, and those of
+// a day's or month's list how the entry repeats, in words, as a sixth ('' when it does not).
+std::string BuildRows(const std::vector<EntryRecord>& records, bool withId,
+                      const std::vector<std::string>* words = nullptr) {
     ListBuilder list;
     list.Reserve(records.size() * 64);
     for (const EntryRecord& r : records) {
@@ -41,6 +45,10 @@ std::string BuildRows(const std::vector<EntryRecord>& records, bool withId) {
             row += ",'";
             row += std::to_string(r.m_nID);
             row += '\'';
+        }
+        if (words != nullptr) {
+            row += ',';
+            AppendTextItem(row, (*words)[static_cast<size_t>(&r - records.data())]);
         }
         row += ']';
         list.EndElement();
@@ -168,6 +176,80 @@ std::string Utf8(const std::string& stored) {
     return IsAscii(stored) ? stored : FromCodePage(stored);
 }
 
+// The last day of the span a day's or month's list shows.
+std::string LastListedDay(const EntriesRequest& request) {
+    if (request.kind == EntriesRequest::Kind::Day) {
+        return request.last;
+    }
+    const std::optional<CivilDate> first = DayOfText(request.first);
+    if (!first) {
+        return {};
+    }
+    const auto last = std::chrono::year_month_day_last(
+        std::chrono::year(first->year),
+        std::chrono::month_day_last(std::chrono::month(static_cast<unsigned>(first->month))));
+    return DayText({first->year, first->month, static_cast<int>(unsigned(last.day()))});
+}
+
+// Puts the occurrences of repeating entries among a list's rows, newest first, in place of the
+// entries' own rows, and gives each row its rule in words.
+void AddOccurrences(sqlite3* db, const EntriesRequest& request, std::vector<EntryRecord>& records,
+                    std::vector<std::string>& words) {
+    const std::shared_ptr<const RepeatRules> rules = RepeatRules::Current();
+    std::erase_if(records, [&](const EntryRecord& r) { return rules->Repeats(r.m_nID); });
+    const std::optional<CivilDate> from = DayOfText(request.first);
+    const std::optional<CivilDate> to = from ? DayOfText(LastListedDay(request)) : std::nullopt;
+    words.assign(records.size(), std::string());
+    if (!to) {
+        return;
+    }
+    std::vector<std::pair<const RepeatingEntry*, CivilDate>> found;
+    std::string ids;
+    SqlValues values;
+    for (const RepeatingEntry& entry : rules->Entries()) {
+        if (!entry.occurrences) {
+            continue;
+        }
+        const std::vector<CivilMoment> within = entry.occurrences->Within(*from, *to);
+        for (const CivilMoment& at : within) {
+            found.emplace_back(&entry, at.date);
+        }
+        if (!within.empty()) {
+            ids += ids.empty() ? "?" : ",?";
+            values.emplace_back(entry.id);
+        }
+    }
+    if (found.empty()) {
+        return;
+    }
+    std::map<int64_t, EntryRecord> stored;
+    for (EntryRecord& r : ReadCut(db, " id in (" + ids + ")", values, kListTextBytes)) {
+        stored.emplace(r.m_nID, std::move(r));
+    }
+    std::vector<std::pair<EntryRecord, std::string>> rows;
+    for (size_t i = 0; i < records.size(); ++i) {
+        rows.emplace_back(std::move(records[i]), std::string());
+    }
+    for (const auto& [entry, date] : found) {
+        const auto it = stored.find(entry->id);
+        if (it != stored.end()) {
+            EntryRecord row = it->second;
+            row.m_strTime = DayText(date) + " " + entry->timeOfDay;
+            rows.emplace_back(std::move(row), entry->words);
+        }
+    }
+    // The list's own rows come newest first already; a stable order keeps theirs among equals.
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return a.first.m_strTime > b.first.m_strTime;
+    });
+    records.clear();
+    words.clear();
+    for (auto& [record, text] : rows) {
+        records.push_back(std::move(record));
+        words.push_back(std::move(text));
+    }
+}
+
 }  // namespace
 
 EntryRecord MakeEntryRecord(int64_t id, const std::string& time, const std::string& type,
@@ -237,6 +319,7 @@ std::string EntriesDayMarks(const std::string& first, const std::string& last) {
         double amount;
     };
     std::vector<Entry> entries;
+    const std::shared_ptr<const RepeatRules> rules = RepeatRules::Current();
     DbConnection db = OpenDatabase();
     // Every column asked for is in the index on time, so the rows themselves are not read.
     const bool read = ReadRows(
@@ -249,6 +332,9 @@ std::string EntriesDayMarks(const std::string& first, const std::string& last) {
                 return;
             }
             Entry e{row.Integer(0), {}, type[0], 0.0};
+            if (rules->Repeats(e.id)) {
+                return;
+            }
             std::copy_n(time.begin(), e.day.size(), e.day.begin());
             if (e.kind == 'j') {
                 const double amount = AnswerAmount(LeadingReal(row.Text(3)));
@@ -258,6 +344,20 @@ std::string EntriesDayMarks(const std::string& first, const std::string& last) {
         });
     if (!read) {
         StorageError::Raise(db.get());
+    }
+    // A repeating entry is marked on each of its occurrences instead of its own day.
+    const std::optional<CivilDate> from = DayOfText(first);
+    const std::optional<CivilDate> to = DayOfText(last);
+    for (const RepeatingEntry& entry : rules->Entries()) {
+        if (!entry.occurrences || !from || !to || (entry.type != "sb" && entry.type != "tx")) {
+            continue;
+        }
+        for (const CivilMoment& at : entry.occurrences->Within(*from, *to)) {
+            Entry e{entry.id, {}, entry.type[0], 0.0};
+            const std::string day = DayText(at.date);
+            std::copy_n(day.begin(), e.day.size(), e.day.begin());
+            entries.push_back(e);
+        }
     }
     // Firsts and the order of each sum follow the table's order.
     std::sort(entries.begin(), entries.end(),
@@ -362,24 +462,28 @@ std::string EntriesGet(const EntriesRequest& request) {
     std::vector<EntryRecord> records;
     if (request.kind == EntriesRequest::Kind::Id) {
         records = DbTable<EntryRecord>(db.get(), kTable).Select("id=?", {request.id});
-    } else {
-        const bool day = request.kind == EntriesRequest::Kind::Day;
-        const SqlValues bounds =
-            day ? DaysBounds(request.first, request.last) : SqlValues{request.first, request.last};
-        try {
-            records = ReadCut(db.get(),
-                              day ? " time>=? and time<=? ORDER BY time DESC"
-                                  : " time>=? and time<? ORDER BY time DESC",
-                              bounds, kListTextBytes);
-        } catch (const StorageError&) {
-            // The list reads an entries table it cannot read as empty, as it always has.
-        }
+        CloseDatabase(db);
+        return records.empty() ? std::string() : BuildRows(records, true);
+    }
+    const bool day = request.kind == EntriesRequest::Kind::Day;
+    const SqlValues bounds =
+        day ? DaysBounds(request.first, request.last) : SqlValues{request.first, request.last};
+    std::vector<std::string> words;
+    try {
+        records = ReadCut(db.get(),
+                          day ? " time>=? and time<=? ORDER BY time DESC"
+                              : " time>=? and time<? ORDER BY time DESC",
+                          bounds, kListTextBytes);
+        AddOccurrences(db.get(), request, records, words);
+    } catch (const StorageError&) {
+        // The list reads an entries table it cannot read as empty, as it always has.
+        records.clear();
     }
     CloseDatabase(db);
     if (records.empty()) {
         return {};
     }
-    return BuildRows(records, true);
+    return BuildRows(records, true, &words);
 }
 
 std::string EntriesGetWhere(const std::string& where) {
