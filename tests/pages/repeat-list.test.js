@@ -34,12 +34,12 @@ const lastOf = (sent, action) => sent().filter((r) => r[1] === action).pop();
 test('each occurrence of a repeating entry shows the sign and the rule in words; a one-off row none',
     async ({ win, doc, load, eq, ok, screenshot }) => {
         await openMonth(win, load);
-        const rows = win.shzlRows.map((r) => [r[3], r[4], r[5]]);
-        const weekly = rows.filter((r) => r[1] === 1);
+        const rows = win.shzlRows.map((r) => [r[3], String(r[4]), r[5]]);
+        const weekly = rows.filter((r) => r[1] === '1');
         eq(weekly.map((r) => r[0]), ['2012-05-29 08:30', '2012-05-22 08:30', '2012-05-15 08:30', '2012-05-08 08:30', '2012-05-01 08:30']);
         const words = weekly[0][2];
         ok(words.length > 0, 'the rule in words: ' + words);
-        eq(rows.filter((r) => r[1] === 2).map((r) => r[2]), [''], 'a one-off entry carries no words');
+        eq(rows.filter((r) => r[1] === '2').map((r) => r[2]), [''], 'a one-off entry carries no words');
         const row = rowOf(doc, '今天 08:30');
         eq(row.querySelector('.tvRepeatSign').textContent, '\u21bb ' + words);
         eq(row.querySelector('.tvRepeatSign').title, '重复：' + words);
@@ -94,7 +94,7 @@ test('此后全部 deletes the occurrence and those after it, sending the scope 
         await click(button(doc, '此后全部'));
         await load();
         eq(lastOf(sent, 'deleteEntry').slice(2), ['1', 'following', '2012-05-15', '']);
-        eq(win.shzlRows.filter((r) => r[4] === 1).map((r) => r[3]), ['2012-05-08 08:30', '2012-05-01 08:30']);
+        eq(win.shzlRows.filter((r) => String(r[4]) === '1').map((r) => r[3]), ['2012-05-08 08:30', '2012-05-01 08:30']);
     });
 
 test('全部 opens the entry itself on its first date with its rule, end and advance preset',
@@ -115,5 +115,5 @@ test('全部 opens the entry itself on its first date with its rule, end and adv
         eq([s[2], s[4], s[5]], ['3', 'all', '2012-05-03']);
         eq(JSON.parse(s[3]).rule, 'FREQ=DAILY');
         eq(JSON.parse(s[3]).advance, 10);
-        eq(win.shzlRows.filter((r) => r[4] === 3).length, 30, 'every day of May from the 2nd');
+        eq(win.shzlRows.filter((r) => String(r[4]) === '3').length, 30, 'every day of May from the 2nd');
     });
