@@ -11,14 +11,21 @@ suite({
         "insert into shzl(id,time,type,cont,remark) values(2,'2012-05-14 12:00','sb',0,'one-off')",
         "insert into shzl(id,time,type,cont,remark) values(3,'2012-05-02 07:00','tx',0,'pill')",
         "insert into shzlRepeat(id,rule,advance,exceptions) values(3,'FREQ=DAILY;COUNT=3',10,'')",
+        // June: a rule the dialog cannot write, and a weekly entry to split
+        "insert into shzl(id,time,type,cont,remark) values(4,'2012-06-01 08:00','sb',0,'every other day')",
+        "insert into shzlRepeat(id,rule,advance,exceptions) values(4,'FREQ=DAILY;INTERVAL=2;COUNT=3',0,'')",
+        "insert into shzl(id,time,type,cont,remark) values(5,'2012-06-04 09:00','sb',0,'gym')",
+        "insert into shzlRepeat(id,rule,advance,exceptions) values(5,'FREQ=WEEKLY;BYDAY=MO',0,'')",
     ],
 });
 
 const MAY = " time>='2012-05-01' and time<'2012-06-01' ORDER BY time DESC";
 
-async function openMonth(win, load) {
+const JUNE = " time>='2012-06-01' and time<'2012-07-01' ORDER BY time DESC";
+
+async function openMonth(win, load, where) {
     window.external.ServerFun('shzl', 'getData', '', '', '', '');
-    win.external.ServerFun('shzl', 'getDataByData', MAY, '', '', '');
+    win.external.ServerFun('shzl', 'getDataByData', where || MAY, '', '', '');
     await load();
 }
 const byText = (doc, selector, caption) =>
@@ -108,12 +115,50 @@ test('全部 opens the entry itself on its first date with its rule, end and adv
         eq(doc.getElementById('select_info_tvAdvance').textContent, '分钟前');
         eq(doc.getElementById('tvRuleWords').className, '');
         await click(doc.getElementById('select_info_tvEnd'));
-        await click(byText(doc, '#options_tvEnd li', '永不结束'));
+        await click(byText(doc, '#options_tvEnd li', '到某日'));
+        const until = doc.getElementById('tvUntil');
+        until.value = '2012-05-31';
+        until.dispatchEvent(new win.Event('change', { bubbles: true }));
         await click(button(doc, '保存'));
         await load();
         const s = lastOf(sent, 'editEntry');
         eq([s[2], s[4], s[5]], ['3', 'all', '2012-05-03']);
-        eq(JSON.parse(s[3]).rule, 'FREQ=DAILY');
+        eq(JSON.parse(s[3]).rule, 'FREQ=DAILY;UNTIL=20120531');
         eq(JSON.parse(s[3]).advance, 10);
         eq(win.shzlRows.filter((r) => String(r[4]) === '3').length, 30, 'every day of May from the 2nd');
+    });
+
+test('此后全部 edits from the occurrence on: the entry ends before it and a new one carries the change',
+    async ({ win, doc, load, eq, click, sent }) => {
+        await openMonth(win, load, JUNE);
+        await click(link(rowOf(doc, '2012-06-18'), '编辑'));
+        await click(button(doc, '此后全部'));
+        eq(doc.getElementById('txtdata').value, '2012-06-18');
+        eq(doc.getElementById('tvScopeNote').textContent, '修改 2012-06-18 及以后各次。');
+        eq(doc.getElementById('tvRepeat').value, 'weekly', 'the rule stays to be changed');
+        doc.getElementById('TextArea1').value = 'gym 2';
+        await click(button(doc, '保存'));
+        await load();
+        const s = lastOf(sent, 'editEntry');
+        eq([s[2], s[4], s[5]], ['5', 'following', '2012-06-18']);
+        eq(JSON.parse(s[3]), { time: '2012-06-18 09:00', type: 'sb', amount: '0', remark: 'gym 2', rule: 'FREQ=WEEKLY;BYDAY=MO', advance: 0 });
+        const gym = win.shzlRows.filter((r) => String(r[2]).indexOf('gym') === 0).map((r) => [r[2], r[3], r[5] !== '']);
+        eq(gym, [['gym 2', '2012-06-25 09:00', true], ['gym 2', '2012-06-18 09:00', true],
+                 ['gym', '2012-06-11 09:00', true], ['gym', '2012-06-04 09:00', true]]);
+    });
+
+test('a rule the dialog cannot write is kept as it is and named by its words',
+    async ({ win, doc, load, eq, ok, click, sent }) => {
+        await openMonth(win, load, JUNE);
+        await click(link(rowOf(doc, '2012-06-03'), '编辑'));
+        await click(button(doc, '全部'));
+        eq([doc.getElementById('tvRepeat').value, doc.getElementById('select_info_tvRepeat').textContent], ['kept', '原有规则']);
+        const words = doc.getElementById('tvRuleWords').textContent;
+        ok(words.indexOf('2') >= 0 && doc.getElementById('tvRuleWords').className === '', 'its words: ' + words);
+        await click(button(doc, '保存'));
+        await load();
+        const s = lastOf(sent, 'editEntry');
+        eq([s[2], s[4]], ['4', 'all']);
+        eq(JSON.parse(s[3]).rule.split(';').sort(), ['COUNT=3', 'FREQ=DAILY', 'INTERVAL=2']);
+        eq(win.shzlRows.filter((r) => String(r[4]) === '4').map((r) => r[3]), ['2012-06-05 08:00', '2012-06-03 08:00', '2012-06-01 08:00']);
     });
