@@ -1,8 +1,8 @@
 /* Tavelo entry dialogs: adding and editing notes, ledger entries and reminders. Loaded after the
    toolkit (JS 174 and its parts) by the calendar page and the entries page; its parts follow it:
    entry-time-pickers.js (the hour and minute pickers), entry-repeat.js (重复, 结束 and 提前提醒),
-   entry-scope.js (the question before an occurrence is changed) and entry-drafts.js (the drafts
-   and the entries list's links). */
+   entry-scope.js (the question before an occurrence is changed, and what a save sends) and
+   entry-drafts.js (the drafts and the entries list's links). */
 
 var htmlno = HTML_rili;
 var Lmsg1 = null;

@@ -1,5 +1,6 @@
 /* Tavelo entry dialogs, continued: the question asked before an occurrence of a repeating entry
-   is edited or deleted (仅此一次, 此后全部 or 全部). Follows entry-repeat.js in the page. */
+   is edited or deleted (仅此一次, 此后全部 or 全部), and what a save sends with a rule, an advance
+   and that choice. Follows entry-repeat.js in the page. */
 
 // The scope chosen for the edit dialog the next editRili answer opens: {id, scope, occurrence}.
 var tvPendingScope = null;
@@ -93,4 +94,40 @@ function tvScopeNote(body, desc) {
     line.appendChild(Gtext(desc.scope === 'one' ? '只修改 ' + desc.occurrence + ' 这一次，其余各次不变。'
                                                 : '修改 ' + desc.occurrence + ' 及以后各次。'));
     body.appendChild(line);
+}
+
+/* ---------------------------------------------------------------- saving */
+
+// What the repeat controls add to a save: {rule, advance}, or {problem} in words.
+function tvRepeatFields() {
+    var s = tvRepeatState();
+    if (!s) return { rule: '', advance: 0 };
+    var made = tvEntryDlg && tvEntryDlg.scope === 'one' ? { rule: '' } : tvRuleText(s, El('txtdata').value);
+    if (made.problem) return { problem: made.problem };
+    var advance = tvAdvanceMinutes(s.advance, s.advanceN);
+    if (advance === null) return { problem: '提前提醒请填 1 或以上的整数，最多一年。' };
+    return { rule: made.rule, advance: advance };
+}
+
+// Sends a save that carries a rule or an advance, or changes an entry that had one; returns
+// false when the old requests are enough.
+function tvRepeatSave(dlg, time, amount, text) {
+    var extra = tvRepeatFields();
+    if (extra.problem) throw new Error(extra.problem);
+    if (dlg.kind === 'jz' || (!extra.rule && !extra.advance && !dlg.storedRepeat && !dlg.scope)) return false;
+    var entry = JSON.stringify({ time: time, type: dlg.kind, amount: amount, remark: text,
+                                 rule: extra.rule, advance: extra.advance });
+    if (dlg.mode === 'add') window.external.ServerFun('shzl', 'addEntry', entry, '', '', '');
+    else window.external.ServerFun('shzl', 'editEntry', dlg.id, entry, dlg.scope || '', dlg.occurrence || '');
+    return true;
+}
+
+// Opening an entry's dialog presets its controls from what is stored with it.
+function tvRepeatLoad(id) {
+    if (!El('tvRepeat')) return;
+    try {
+        window.external.ServerFun('shzl', 'getRepeat', id, '', '', '');
+    } catch (e) {
+        tvRuleWordsShow('未能读取重复设置：' + (e && e.message ? e.message : e), true);
+    }
 }
