@@ -19,12 +19,16 @@ const byText = (doc, selector, caption) =>
 const button = (doc, caption) => byText(doc, '#msgDiv a.g_a', caption);
 const toolItem = (doc, caption) => byText(doc, '#toolDiv a.toola', caption);
 
-// Picks a caption from one of the dialog's restyled lists with real clicks.
-async function choose(doc, click, name, caption) {
+// Picks a caption from one of the dialog's restyled lists with real clicks, waiting for the
+// list to open and for the box to show the choice.
+async function choose(doc, click, name, caption, until) {
+    const list = doc.getElementById('options_' + name);
     await click(doc.getElementById('select_info_' + name));
+    await until(() => list.style.display === 'block', 5000, name + ' open');
     const item = byText(doc, '#options_' + name + ' li', caption);
     if (!item) throw new Error('no ' + caption + ' in ' + name);
     await click(item);
+    await until(() => doc.getElementById('select_info_' + name).textContent === caption, 5000, caption + ' chosen');
 }
 // A field set as the date picker sets it: its value, then a change event.
 function setField(win, doc, id, value) {
@@ -60,15 +64,15 @@ const CHOICES = [
       why: 'a full-width digit read as its plain form' },
 ];
 
-test('each repeat choice writes its rule, asked about with the start', async ({ win, doc, load, eq, ok, click, sent }) => {
+test('each repeat choice writes its rule, asked about with the start', async ({ win, doc, load, eq, ok, click, sent, until }) => {
     await openDay(win, load, '2012-05-16', '2012|4|16');
     for (const c of CHOICES) {
         await click(toolItem(doc, '记事'));
         setField(win, doc, 'txtdata', c.date);
-        await choose(doc, click, 'tvRepeat', c.repeat);
+        await choose(doc, click, 'tvRepeat', c.repeat, until);
         for (const d of c.days || []) await click(byText(doc, '#tvWeekRow .tvWeekDay', d));
-        if (c.monthDay) await choose(doc, click, 'tvMonthDay', c.monthDay);
-        if (c.end) await choose(doc, click, 'tvEnd', c.end);
+        if (c.monthDay) await choose(doc, click, 'tvMonthDay', c.monthDay, until);
+        if (c.end) await choose(doc, click, 'tvEnd', c.end, until);
         if (c.until) setField(win, doc, 'tvUntil', c.until);
         if (c.count) setField(win, doc, 'tvCount', c.count);
         const asked = lastOf(sent, 'ruleWords');
@@ -80,17 +84,17 @@ test('each repeat choice writes its rule, asked about with the start', async ({ 
     }
 });
 
-test('the rows the choice needs are the ones shown, and the dialog fits without scrolling', async ({ win, doc, eq, ok, click, key, screenshot }) => {
+test('the rows the choice needs are the ones shown, and the dialog fits without scrolling', async ({ win, doc, eq, ok, click, key, screenshot, until }) => {
     await click(toolItem(doc, '提醒'));
     const shown = () => ['tvWeekRow', 'tvMonthDayBox', 'tvEndRow', 'tvUntil', 'tvCount', 'tvAdvanceN']
         .filter((id) => { const e = doc.getElementById(id); return e.offsetParent !== null && win.getComputedStyle(e).visibility !== 'hidden'; });
     eq(shown(), [], '不重复 and 准时 need nothing more');
-    await choose(doc, click, 'tvRepeat', '每周');
-    await choose(doc, click, 'tvEnd', '到某日');
-    await choose(doc, click, 'tvAdvance', '分钟前');
+    await choose(doc, click, 'tvRepeat', '每周', until);
+    await choose(doc, click, 'tvEnd', '到某日', until);
+    await choose(doc, click, 'tvAdvance', '分钟前', until);
     eq(shown(), ['tvWeekRow', 'tvEndRow', 'tvUntil', 'tvAdvanceN']);
-    await choose(doc, click, 'tvRepeat', '每月');
-    await choose(doc, click, 'tvEnd', '共几次');
+    await choose(doc, click, 'tvRepeat', '每月', until);
+    await choose(doc, click, 'tvEnd', '共几次', until);
     eq(shown(), ['tvMonthDayBox', 'tvEndRow', 'tvCount', 'tvAdvanceN']);
     const area = doc.getElementById('TextArea1').getBoundingClientRect();
     ok(area.height >= 100, 'the text keeps room: ' + area.height);
@@ -104,7 +108,7 @@ test('the rows the choice needs are the ones shown, and the dialog fits without 
     await click(button(doc, '取消'));
     await click(toolItem(doc, '记事'));
     const roomy = doc.getElementById('TextArea1').getBoundingClientRect().height;
-    await choose(doc, click, 'tvRepeat', '每周');
+    await choose(doc, click, 'tvRepeat', '每周', until);
     ok(doc.getElementById('TextArea1').getBoundingClientRect().height < roomy, 'the rows a choice adds take room from the text');
     const last = doc.querySelector('#msgDiv a.g_a').getBoundingClientRect().bottom;
     ok(last <= doc.getElementById('msgDiv').getBoundingClientRect().bottom - 16, 'a failure line still fits above the buttons\' foot');
@@ -118,13 +122,13 @@ test('the rows the choice needs are the ones shown, and the dialog fits without 
     eq(doc.getElementById('msgDiv'), null, 'then the dialog');
 });
 
-test('a choice that cannot be a rule is said under the controls and nothing is sent or stored', async ({ win, doc, eq, ok, click, sent }) => {
+test('a choice that cannot be a rule is said under the controls and nothing is sent or stored', async ({ win, doc, eq, ok, click, sent, until }) => {
     await click(toolItem(doc, '记事'));
-    await choose(doc, click, 'tvRepeat', '每周');
+    await choose(doc, click, 'tvRepeat', '每周', until);
     await click(byText(doc, '#tvWeekRow .tvWeekDay', '三'));
     eq([wordsLine(doc).textContent, wordsLine(doc).className], ['每周重复时请至少选一天。', 'tvRuleRefused']);
     await click(byText(doc, '#tvWeekRow .tvWeekDay', '三'));
-    await choose(doc, click, 'tvEnd', '共几次');
+    await choose(doc, click, 'tvEnd', '共几次', until);
     setField(win, doc, 'tvCount', '0');
     eq(wordsLine(doc).textContent, '请填写共重复几次（1 到 9999）。');
     const before = sent().length;
@@ -134,12 +138,12 @@ test('a choice that cannot be a rule is said under the controls and nothing is s
     await click(button(doc, '取消'));
 });
 
-test('the advance of a reminder is sent in minutes with its rule', async ({ win, doc, load, eq, click, sent }) => {
+test('the advance of a reminder is sent in minutes with its rule', async ({ win, doc, load, eq, click, sent, until }) => {
     const cases = [['准时', '', 0], ['分钟前', '15', 15], ['天前', '2', 2880]];
     for (const [unit, n, minutes] of cases) {
         await click(toolItem(doc, '提醒'));
-        await choose(doc, click, 'tvRepeat', '每天');
-        await choose(doc, click, 'tvAdvance', unit);
+        await choose(doc, click, 'tvRepeat', '每天', until);
+        await choose(doc, click, 'tvAdvance', unit, until);
         if (n) setField(win, doc, 'tvAdvanceN', n);
         await click(doc.getElementById('TextArea1'));
         doc.getElementById('TextArea1').value = 'advance ' + minutes;
@@ -152,12 +156,12 @@ test('the advance of a reminder is sent in minutes with its rule', async ({ win,
 });
 
 test('a rule the program refuses is said in its words, and 添加 shows it and stores nothing',
-    async ({ win, doc, load, eq, ok, click, sent, calls }) => {
+    async ({ win, doc, load, eq, ok, click, sent, calls, until }) => {
         await openDay(win, load, '2012-05-16', '2012|4|16');
         const rowsBefore = win.shzlRows.length;
         await click(toolItem(doc, '记事'));
-        await choose(doc, click, 'tvRepeat', '每天');
-        await choose(doc, click, 'tvEnd', '到某日');
+        await choose(doc, click, 'tvRepeat', '每天', until);
+        await choose(doc, click, 'tvEnd', '到某日', until);
         setField(win, doc, 'tvUntil', '2012-05-10');
         eq([wordsLine(doc).textContent, wordsLine(doc).className], ['结束日期早于开始日期', 'tvRuleRefused']);
         await click(doc.getElementById('TextArea1'));
@@ -171,10 +175,10 @@ test('a rule the program refuses is said in its words, and 添加 shows it and s
         eq(win.shzlRows.length, rowsBefore, 'nothing stored');
     });
 
-test('a one-off reminder keeps its advance: the edit dialog shows it, and 准时 clears it', async ({ win, doc, load, eq, click, sent }) => {
+test('a one-off reminder keeps its advance: the edit dialog shows it, and 准时 clears it', async ({ win, doc, load, eq, click, sent, until }) => {
     await openDay(win, load, '2012-05-20', '2012|4|20');
     await click(toolItem(doc, '提醒'));
-    await choose(doc, click, 'tvAdvance', '分钟前');
+    await choose(doc, click, 'tvAdvance', '分钟前', until);
     setField(win, doc, 'tvAdvanceN', '30');
     await click(doc.getElementById('TextArea1'));
     doc.getElementById('TextArea1').value = 'call';
@@ -186,7 +190,7 @@ test('a one-off reminder keeps its advance: the edit dialog shows it, and 准时
     eq(lastOf(sent, 'getRepeat').slice(2, 3), [id]);
     const v = (name) => doc.getElementById(name).value;
     eq([v('tvRepeat'), v('tvAdvance'), v('tvAdvanceN')], ['none', 'min', '30']);
-    await choose(doc, click, 'tvAdvance', '准时');
+    await choose(doc, click, 'tvAdvance', '准时', until);
     await click(button(doc, '保存'));
     await load();
     const s = lastOf(sent, 'editEntry');

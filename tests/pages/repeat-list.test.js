@@ -105,7 +105,7 @@ test('此后全部 deletes the occurrence and those after it, sending the scope 
     });
 
 test('全部 opens the entry itself on its first date with its rule, end and advance preset',
-    async ({ win, doc, load, eq, click, sent }) => {
+    async ({ win, doc, load, eq, click, sent, until }) => {
         await openMonth(win, load);
         await click(link(rowOf(doc, '2012-05-03 07:00'), '编辑'));
         await click(button(doc, '全部'));
@@ -115,10 +115,12 @@ test('全部 opens the entry itself on its first date with its rule, end and adv
         eq(doc.getElementById('select_info_tvAdvance').textContent, '分钟前');
         eq(doc.getElementById('tvRuleWords').className, '');
         await click(doc.getElementById('select_info_tvEnd'));
+        await until(() => doc.getElementById('options_tvEnd').style.display === 'block', 5000, 'the end list open');
         await click(byText(doc, '#options_tvEnd li', '到某日'));
-        const until = doc.getElementById('tvUntil');
-        until.value = '2012-05-31';
-        until.dispatchEvent(new win.Event('change', { bubbles: true }));
+        await until(() => doc.getElementById('tvEnd').value === 'until', 5000, '到某日 chosen');
+        const untilField = doc.getElementById('tvUntil');
+        untilField.value = '2012-05-31';
+        untilField.dispatchEvent(new win.Event('change', { bubbles: true }));
         await click(button(doc, '保存'));
         await load();
         const s = lastOf(sent, 'editEntry');
