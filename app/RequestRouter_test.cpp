@@ -346,6 +346,14 @@ TEST_F(RequestRouterTest, ARefusedRepeatingEntryIsToldAndChangesNothing) {
     EXPECT_EQ(m_platform.Take(), Events{});
 }
 
+// A rule left by an entry that is gone is told once, for the window to show.
+TEST_F(RequestRouterTest, RepeatProblemsAreToldOnce) {
+    test::Exec("CREATE TABLE shzlRepeat (id INTEGER PRIMARY KEY, rule TEXT, advance INTEGER, "
+               "exceptions TEXT); insert into shzlRepeat values(5,'FREQ=DAILY',0,'')");
+    EXPECT_EQ(RequestRouter::RepeatProblems(), "编号为 5 的记录已不存在，它留下的重复设置已忽略。");
+    EXPECT_EQ(RequestRouter::RepeatProblems(), "");
+}
+
 TEST_F(RequestRouterTest, GetNodeOpensTheStoredTarget) {
     Send("rjbqh", "addNewNode", "1", "site", "https://example.org/a?b=c");
     m_platform.Take();

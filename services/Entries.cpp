@@ -204,8 +204,7 @@ void AddOccurrences(sqlite3* db, const EntriesRequest& request, std::vector<Entr
         return;
     }
     std::vector<std::pair<const RepeatingEntry*, CivilDate>> found;
-    std::string ids;
-    SqlValues values;
+    SqlValues ids;
     for (const RepeatingEntry& entry : rules->Entries()) {
         if (!entry.occurrences) {
             continue;
@@ -215,16 +214,25 @@ void AddOccurrences(sqlite3* db, const EntriesRequest& request, std::vector<Entr
             found.emplace_back(&entry, at.date);
         }
         if (!within.empty()) {
-            ids += ids.empty() ? "?" : ",?";
-            values.emplace_back(entry.id);
+            ids.emplace_back(entry.id);
         }
     }
     if (found.empty()) {
         return;
     }
+    // Read in slices, as a statement takes only so many values.
+    constexpr size_t kSlice = 500;
     std::map<int64_t, EntryRecord> stored;
-    for (EntryRecord& r : ReadCut(db, " id in (" + ids + ")", values, kListTextBytes)) {
-        stored.emplace(r.m_nID, std::move(r));
+    for (size_t begin = 0; begin < ids.size(); begin += kSlice) {
+        const SqlValues slice(ids.begin() + static_cast<std::ptrdiff_t>(begin),
+                              ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), begin + kSlice)));
+        std::string marks = "?";
+        for (size_t i = 1; i < slice.size(); ++i) {
+            marks += ",?";
+        }
+        for (EntryRecord& r : ReadCut(db, " id in (" + marks + ")", slice, kListTextBytes)) {
+            stored.emplace(r.m_nID, std::move(r));
+        }
     }
     std::vector<std::pair<EntryRecord, std::string>> rows;
     for (size_t i = 0; i < records.size(); ++i) {
@@ -345,20 +353,6 @@ std::string EntriesDayMarks(const std::string& first, const std::string& last) {
     if (!read) {
         StorageError::Raise(db.get());
     }
-    // A repeating entry is marked on each of its occurrences instead of its own day.
-    const std::optional<CivilDate> from = DayOfText(first);
-    const std::optional<CivilDate> to = DayOfText(last);
-    for (const RepeatingEntry& entry : rules->Entries()) {
-        if (!entry.occurrences || !from || !to || (entry.type != "sb" && entry.type != "tx")) {
-            continue;
-        }
-        for (const CivilMoment& at : entry.occurrences->Within(*from, *to)) {
-            Entry e{entry.id, {}, entry.type[0], 0.0};
-            const std::string day = DayText(at.date);
-            std::copy_n(day.begin(), e.day.size(), e.day.begin());
-            entries.push_back(e);
-        }
-    }
     // Firsts and the order of each sum follow the table's order.
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return a.id < b.id; });
@@ -371,18 +365,62 @@ std::string EntriesDayMarks(const std::string& first, const std::string& last) {
         int64_t firstReminder = 0;
     };
     std::map<std::array<char, 10>, Day> days;
-    std::map<int64_t, std::string> texts;
     for (const Entry& e : entries) {
         Day& day = days[e.day];
         if (e.kind == 's' && day.notes++ == 0) {
             day.firstNote = e.id;
-            texts[e.id];
         } else if (e.kind == 'j') {
             ++day.ledger;
             day.sum += e.amount;
         } else if (e.kind == 't' && day.reminders++ == 0) {
             day.firstReminder = e.id;
-            texts[e.id];
+        }
+    }
+    // A repeating entry is marked on each of its occurrences instead of its own day, counted by
+    // day in place, as a month holds tens of thousands of them; it comes first on a day where
+    // its id does.
+    const std::optional<CivilDate> from = DayOfText(first);
+    const std::optional<CivilDate> to = DayOfText(last);
+    if (from && to) {
+        std::map<int64_t, Day> repeated;  // by day number
+        const auto count = [](int& number, int64_t& firstId, int64_t id) {
+            if (number++ == 0 || id < firstId) {
+                firstId = id;
+            }
+        };
+        for (const RepeatingEntry& entry : rules->Entries()) {
+            if (!entry.occurrences || (entry.type != "sb" && entry.type != "tx")) {
+                continue;
+            }
+            const bool note = entry.type == "sb";
+            for (const CivilMoment& at : entry.occurrences->Within(*from, *to)) {
+                Day& day = repeated[MinuteOfMoment(at) / 1440];
+                count(note ? day.notes : day.reminders, note ? day.firstNote : day.firstReminder,
+                      entry.id);
+            }
+        }
+        for (const auto& [number, extra] : repeated) {
+            const std::string text = DayText(MomentOfMinute(number * 1440).date);
+            std::array<char, 10> key{};
+            std::copy_n(text.begin(), key.size(), key.begin());
+            Day& day = days[key];
+            if (extra.notes > 0) {
+                count(day.notes, day.firstNote, extra.firstNote);
+                day.notes += extra.notes - 1;
+            }
+            if (extra.reminders > 0) {
+                count(day.reminders, day.firstReminder, extra.firstReminder);
+                day.reminders += extra.reminders - 1;
+            }
+        }
+    }
+    std::map<int64_t, std::string> texts;
+    for (const auto& [date, day] : days) {
+        if (day.notes > 0) {
+            texts[day.firstNote];
+        }
+        if (day.reminders > 0) {
+            texts[day.firstReminder];
         }
     }
     // Only the first note and reminder of each day are shown, so only their texts are read.

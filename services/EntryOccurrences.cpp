@@ -103,6 +103,9 @@ std::vector<EntryOccurrence> EntriesOccurring(const std::string& first, const st
 }
 
 std::vector<DueReminder> RemindersDue(int64_t after, int64_t until) {
+    // Minutes outside the calendar's moments are read as its ends, so no sum below overflows.
+    after = std::max(after, kFirstMinute - 1);
+    until = std::min(until, kLastMinute);
     if (until <= after) {
         return {};
     }
@@ -156,6 +159,10 @@ std::vector<DueReminder> RemindersDue(int64_t after, int64_t until) {
 }
 
 std::optional<int64_t> NextReminderDue(int64_t after) {
+    if (after >= kLastMinute) {
+        return std::nullopt;
+    }
+    after = std::max(after, kFirstMinute - 1);
     const std::shared_ptr<const RepeatRules> rules = RepeatRules::Current();
     std::optional<int64_t> next;
     const auto consider = [&](int64_t due) {
@@ -185,7 +192,7 @@ std::optional<int64_t> NextReminderDue(int64_t after) {
         std::string last;
         std::optional<int64_t> found;
         if (!ReadRows(db.get(),
-                      "select id,time from shzl where time>=? and type='tx' order by time,id "
+                      "select id,time from shzl where time>=? and type='tx' order by time "
                       "limit ? offset ?",
                       {bound, kPage, offset}, [&](const RowView& row) {
                           ++rows;

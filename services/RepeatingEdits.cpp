@@ -161,6 +161,23 @@ void DeleteWhole(sqlite3* db, int64_t id) {
     }
 }
 
+// Stores what is left of a series, or deletes the entry once no occurrence of it is left, as
+// nothing could show it any more.
+void SaveSeries(sqlite3* db, int64_t id, const StoredEntry& stored, const std::string& rule,
+                const std::vector<std::string>& exceptions) {
+    const RepeatRule::Parsed parsed = RepeatRule::Parse(rule, stored.rule->Start());
+    std::vector<CivilDate> removed;
+    for (const std::string& d : exceptions) {
+        removed.push_back(*DayOfText(d));
+    }
+    if (parsed.rule &&
+        !Occurrences(*parsed.rule, removed).FirstAtOrAfter(parsed.rule->Start())) {
+        DeleteWhole(db, id);
+        return;
+    }
+    SaveRepeat(db, id, rule, stored.advance, exceptions);
+}
+
 // Opens the file for one change, with the rule table there to read and write.
 struct Change {
     DbConnection db = OpenDatabase();
@@ -230,7 +247,7 @@ void EndBefore(sqlite3* db, int64_t id, const StoredEntry& stored, const CivilDa
     const std::string date = DayText(day);
     std::copy_if(stored.exceptions.begin(), stored.exceptions.end(), std::back_inserter(kept),
                  [&](const std::string& d) { return d < date; });
-    SaveRepeat(db, id, RuleEndingWith(*stored.rule, end), stored.advance, kept);
+    SaveSeries(db, id, stored, RuleEndingWith(*stored.rule, end), kept);
 }
 
 }  // namespace
@@ -298,7 +315,7 @@ void EntriesEditOccurrence(int64_t id, const EntryFields& fields, const std::str
     if (series && scope == "one") {
         std::vector<std::string> exceptions = stored->exceptions;
         exceptions.push_back(date);
-        SaveRepeat(db, id, stored->rule->Text(), stored->advance, exceptions);
+        SaveSeries(db, id, *stored, stored->rule->Text(), exceptions);
         AddChecked(db, CheckEntry(fields.time, fields, ""));
     } else if (series && before > 0) {
         EndBefore(db, id, *stored, *day, before);
@@ -342,7 +359,7 @@ void EntriesDeleteOccurrence(int64_t id, const std::string& scope, const std::st
         if (scope == "one") {
             std::vector<std::string> exceptions = stored->exceptions;
             exceptions.push_back(date);
-            SaveRepeat(db, id, stored->rule->Text(), stored->advance, exceptions);
+            SaveSeries(db, id, *stored, stored->rule->Text(), exceptions);
         } else if (const size_t before = OccurrencesBefore(*stored->rule, day); before > 0) {
             EndBefore(db, id, *stored, day, before);
         } else {

@@ -144,6 +144,15 @@ TEST_F(RepeatingEditsTest, FromTheFirstOccurrenceFollowingIsAll) {
     EXPECT_EQ(Series(), Stored{});
 }
 
+// A series whose every occurrence was removed one by one is gone, as nothing could show it.
+TEST_F(RepeatingEditsTest, RemovingTheLastOccurrenceDeletesTheEntry) {
+    EntriesAddRepeating("2026-01-01 08:00", "tx", "0", "series", "FREQ=DAILY;COUNT=2", 0);
+    EntriesDeleteOccurrence(3, "one", "2026-01-02");
+    EXPECT_EQ(Series(), Stored{"3|2026-01-01 08:00|series|FREQ=DAILY;COUNT=2|0|2026-01-02"});
+    EntriesEditOccurrence(3, Edited("2026-01-01", ""), "one", "2026-01-01");
+    EXPECT_EQ(Series(), Stored{"4|2026-01-01 09:00|edited||10|"});
+}
+
 // Moving the date in the dialog moves the whole series; a rule emptied makes it one-off.
 TEST_F(RepeatingEditsTest, EditingAllKeepsTheFirstDayUnlessTheDateWasMoved) {
     EntriesAddRepeating("2026-01-01 08:00", "tx", "0", "series", "FREQ=WEEKLY", 0);
