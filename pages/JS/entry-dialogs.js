@@ -1,6 +1,8 @@
-/* Tavelo entry dialogs: adding and editing notes, ledger entries and reminders, the hour and
-   minute pickers. Loaded after the toolkit (JS 174 and its parts) by the calendar page and the
-   entries page; entry-drafts.js follows it with the drafts and the entries list's links. */
+/* Tavelo entry dialogs: adding and editing notes, ledger entries and reminders. Loaded after the
+   toolkit (JS 174 and its parts) by the calendar page and the entries page; its parts follow it:
+   entry-time-pickers.js (the hour and minute pickers), entry-repeat.js (重复, 结束 and 提前提醒),
+   entry-scope.js (the question before an occurrence is changed, and what a save sends) and
+   entry-drafts.js (the drafts and the entries list's links). */
 
 var htmlno = HTML_rili;
 var Lmsg1 = null;
@@ -73,84 +75,6 @@ function tvAmountProblem(text) {
     // The stored amount's text has room for nine whole digits only.
     if (parseFloat(t) >= 1e9) return '金额太大；' + tvAmountAccepted;
     return null;
-}
-
-/* ---------------------------------------------------------------- hour and minute pickers */
-
-function tvPickerTable(rows, last, field) {
-    var table = Gel('table');
-    table.className = 'tbPop';
-    for (var i = 0; i < rows; i++) {
-        var tr = table.insertRow(-1);
-        for (var j = 0; j < 10; j++) {
-            var td = tr.insertCell(-1);
-            var n = 10 * i + j;
-            if (n > last) {
-                td.style.background = '#d9e5f3';
-                td.style.cursor = 'default';
-                td.appendChild(Gtext('\u00a0'));
-                continue;
-            }
-            td.appendChild(Gtext(n));
-            td.onmouseover = function () { this.style.background = '#93b9eb'; };
-            td.onmouseout = function () { this.style.background = '#fff'; };
-            td.onclick = (function (value) {
-                return function () {
-                    var f = El(field);
-                    if (f) f.value = value;
-                    tvCloseTimePanel();
-                    tvShowReminderPast();
-                };
-            })(n);
-        }
-    }
-    return table;
-}
-
-function Great24Table() {
-    return tvPickerTable(3, 23, 'txtime1');
-}
-
-function Great60Table() {
-    return tvPickerTable(6, 59, 'txtime2');
-}
-
-function tvCloseTimePanel() {
-    if (txshiPanel) DNode(txshiPanel);
-    txshiPanel = null;
-}
-
-// One panel at a time: while the hour panel is open the minute field opens nothing, and back.
-function tvOpenTimePanel(field, hour) {
-    field = El(field);
-    field.style.color = '#000';
-    if (txshiPanel) return;
-    var pos = GetPos(field);
-    var left = pos.x + (tvEntryDlg && tvEntryDlg.kind === 'tx' ? -2 : -191);
-    // A panel reaching past the window's right edge would hide the numbers it offers.
-    var room = document.documentElement.clientWidth - 214 - 4;
-    if (left > room) left = room;
-    if (left < 0) left = 0;
-    var id = hour ? 'txshiPanel' : 'txfenPanel';
-    var panel = LPanel(id, left, pos.y + 21, 214, hour ? 68 : 154);
-    panel.id = id + 'Div';
-    panel.setAttribute('IsTime1', '1');
-    document.body.appendChild(panel);
-    var inner = El(id);
-    inner.setAttribute('IsTime1', '1');
-    inner.style.position = 'relative';
-    inner.appendChild(hour ? Great24Table() : Great60Table());
-    var close = GIm(img_control_power_blue, '关闭');
-    close.title = '关闭';
-    close.style.position = 'absolute';
-    close.style.right = '0';
-    close.style.padding = '3px';
-    close.style.cursor = 'pointer';
-    if (hour) close.style.top = '43px';
-    else close.style.bottom = '0';
-    close.onclick = tvCloseTimePanel;
-    inner.appendChild(close);
-    txshiPanel = panel;
 }
 
 /* ---------------------------------------------------------------- dialogs */
@@ -234,6 +158,10 @@ function tvOpenEntryDialog(desc) {
         past.style.cssText = 'clear:left;height:16px;line-height:16px;color:#a05a00';
         body.appendChild(past);
     }
+    if (desc.kind === 'sb' || desc.kind === 'tx') {
+        if (desc.scope) tvScopeNote(body, desc);
+        tvRepeatControls(body, desc);
+    }
 
     if (desc.kind === 'jz') {
         body.appendChild(tvRadio('sr', '收入', desc.income));
@@ -288,9 +216,11 @@ function tvOpenEntryDialog(desc) {
     root.appendChild(buttons);
 
     Lmsg1 = new LMsg();
-    Lmsg1.SetData(root, 260, 320, desc.title);
+    Lmsg1.SetData(root, 260, desc.kind === 'jz' ? 320 : 400, desc.title);
     if (desc.kind === 'jz') LForm.init();
+    else initSelect();
     tvShowReminderPast();
+    tvRepeatRefresh();
     return Lmsg1;
 }
 
@@ -337,7 +267,7 @@ function tvAddDialog(kind, title, icon, label, placeholder, areaHeight, useMdate
 }
 
 function EventAddSb() {
-    return tvAddDialog('sb', '记事', img_sb, '记事时间 ', tvPlaceholderSb, 215, true);
+    return tvAddDialog('sb', '记事', img_sb, '记事时间 ', tvPlaceholderSb, 188, true);
 }
 
 function EventAddJz() {
@@ -346,7 +276,7 @@ function EventAddJz() {
 
 // A reminder is proposed on the page's day, like a note, rather than always today.
 function EventAddTx() {
-    return tvAddDialog('tx', '提醒', img_clock_add, '提醒时间 ', tvPlaceholderSb, 199, true);
+    return tvAddDialog('tx', '提醒', img_clock_add, '提醒时间 ', tvPlaceholderSb, 146, true);
 }
 
 // Accepts the row literal the native side sends, or rows already evaluated.
@@ -367,16 +297,20 @@ function tvEditDialog(row, kind) {
     var time = String(row[3]);
     var m = /^(\S*)\s+(\d*):(\d*)/.exec(time);
     var amount = Number(row[1]) || 0;
-    return tvOpenEntryDialog({
+    var desc = {
         kind: kind, mode: 'edit', id: String(row[4]),
         title: { sb: '记事', jz: '记账', tx: '提醒' }[kind],
         icon: { sb: img_sb, jz: img_calculator, tx: img_clock_add }[kind],
         label: { sb: '记事时间 ', jz: '记账时间 ', tx: '提醒时间 ' }[kind],
         date: m ? m[1] : time, hour: m ? m[2] : '', minute: m ? m[3] : '',
         text: row[2] === undefined || row[2] === null ? '' : String(row[2]), placeholder: null,
-        areaHeight: { sb: 215, jz: 188, tx: 199 }[kind],
+        areaHeight: { sb: 188, jz: 188, tx: 146 }[kind],
         income: amount > 0, amount: String(amount > 0 ? amount : -amount)
-    });
+    };
+    tvTakeScope(desc);
+    var box = tvOpenEntryDialog(desc);
+    tvRepeatLoad(desc.id);
+    return box;
 }
 
 function EventEditSb(rows) {
@@ -424,7 +358,9 @@ function tvEntrySave() {
     var text = area.tvPlaceholder ? '' : area.value;
     if (dlg.mode !== 'add') tvKeepPage(true);
     try {
-        if (dlg.mode === 'add') {
+        if (tvRepeatSave(dlg, time, amount, text)) {
+            // Sent with its rule and advance.
+        } else if (dlg.mode === 'add') {
             window.external.ServerFun('shzl', 'addData', time, dlg.kind, amount, text);
         } else if (dlg.kind === 'sb' || dlg.kind === 'tx') {
             // A reminder edited stays a reminder.

@@ -20,12 +20,15 @@ function tvDraftText() {
     var dlg = tvEntryDlg, area = El('TextArea1');
     if (!dlg || dlg.tvDraftDone || (dlg.mode !== 'add' && dlg.mode !== 'edit') || !area) return null;
     var amount = El('jzvcont'), zc = El('rd_zc');
-    return JSON.stringify({
+    var draft = {
         kind: dlg.kind, mode: dlg.mode, id: dlg.mode === 'edit' ? String(dlg.id) : '',
         date: El('txtdata').value, hour: El('txtime1').value, minute: El('txtime2').value,
         text: area.tvPlaceholder ? '' : area.value,
         amount: amount ? amount.value : '', income: !(zc && zc.checked)
-    });
+    };
+    var repeat = tvRepeatState();
+    if (repeat) draft.repeat = repeat;
+    return JSON.stringify(draft);
 }
 
 // A dialog only opened and looked at is no draft: it is told once it differs from how it opened,
@@ -48,18 +51,16 @@ function tvDraftDone() {
 
 // Opens the dialog a kept draft describes and puts back what was typed, as values.
 function tvDraftRestore(json) {
-    var d;
-    try {
-        d = JSON.parse(String(json));
-    } catch (e) {
-        return;
-    }
+    var d = tvJsonObject(json);
     var adders = { sb: EventAddSb, jz: EventAddJz, tx: EventAddTx };
     if (!d || !adders.hasOwnProperty(d.kind)) return;
     var text = function (v) { return typeof v === 'string' ? v : ''; };
     if (d.mode === 'add') {
         adders[d.kind]();
     } else if (d.mode === 'edit' && tvLinkId(text(d.id)) !== null) {
+        var r = d.repeat && typeof d.repeat === 'object' ? d.repeat : {};
+        var scope = { one: 1, following: 1, all: 1 }[text(r.scope)] ? text(r.scope) : '';
+        if (scope) tvPendingScope = { id: text(d.id), scope: scope, occurrence: text(r.occurrence) };
         tvEditDialog([d.kind, d.income === false ? -1 : 1, '', '', text(d.id)], d.kind);
     } else {
         return;
@@ -79,6 +80,7 @@ function tvDraftRestore(json) {
         El('rd_zc').checked = d.income === false;
         LForm.clear();
     }
+    if (d.repeat && typeof d.repeat === 'object') tvRepeatApply(d.repeat);
     tvDraftReport(true);
 }
 
@@ -128,32 +130,10 @@ function delRili(x) {
     if (id === null) return;
     tvCloseTimePanel();
     if (Lmsg1) Lmsg1.Close();
-    var root = Gel('div');
-    tvDialogHead(root, img_sb, '删除');
-    var body = Gel('div');
-    body.style.padding = '6px 8px 4px 8px';
-    body.appendChild(Gtext('确定删除这条记录吗？删除后不能恢复。'));
     var what = typeof tvEntrySummary === 'function' ? tvEntrySummary(id) : '';
-    if (what) {
-        var line = Gel('div');
-        line.id = 'tvDeleteWhat';
-        line.style.whiteSpace = 'nowrap';
-        line.style.overflow = 'hidden';
-        line.style.textOverflow = 'ellipsis';
-        line.style.color = '#555';
-        line.title = what;
-        line.appendChild(Gtext(what));
-        body.appendChild(line);
-    }
-    root.appendChild(body);
-    var buttons = Gel('div');
-    buttons.style.textAlign = 'center';
-    buttons.appendChild(LButton('删除', 'tvDeleteConfirmed'));
-    buttons.appendChild(LButton('取消', 'tvDeleteCancel'));
-    root.appendChild(buttons);
+    tvQuestionBox('删除', '确定删除这条记录吗？删除后不能恢复。', what, 'tvDeleteWhat',
+                  [['删除', 'tvDeleteConfirmed'], ['取消', 'tvDeleteCancel']], [240, what ? 102 : 77, null]);
     tvEntryDlg = { mode: 'delete', id: id };
-    Lmsg1 = new LMsg();
-    Lmsg1.SetData(root, 240, what ? 102 : 77, '删除');
 }
 
 function tvDeleteCancel() {
@@ -175,8 +155,15 @@ function tvDeleteConfirmed() {
     }
 }
 
-// Escape closes an open hour or minute panel before the dialog under it.
+// Escape closes an open hour or minute panel, or an open list of the repeat rows, before the
+// dialog under it.
 function tvEscapeFirst() {
+    var lists = document.querySelectorAll('#msgDiv ul.tag_options');
+    for (var i = 0; i < lists.length; i++) {
+        if (lists[i].style.display !== 'block') continue;
+        tvCloseAllSelects(null);
+        return true;
+    }
     if (!txshiPanel) return false;
     tvCloseTimePanel();
     return true;

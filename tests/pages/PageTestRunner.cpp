@@ -147,7 +147,7 @@ PageTestRunner::PageTestRunner(std::filesystem::path fixtures, std::filesystem::
     gtk_widget_show_all(m_window);
 
     m_bridge.SetRoute([this](const ScriptBridge::Arguments& a) {
-        m_requests.push_back({a[0], a[1], a[2]});
+        m_requests.push_back({a[0], a[1], a[2], a[3], a[4], a[5]});
         m_router->ServerFun(a[0], a[1], a[2], a[3], a[4], a[5]);
     });
     m_page.Scheme().SetBridge(

@@ -68,7 +68,7 @@ private:
     std::string m_suiteSource;
     std::vector<std::string> m_opened;
     // Module, action and first argument of every request the pages sent.
-    std::vector<std::array<std::string, 3>> m_requests;
+    std::vector<std::array<std::string, 6>> m_requests;
     std::vector<std::string> m_refused;
     GMainLoop* m_loop = nullptr;
     bool m_suiteEnded = false;

@@ -83,7 +83,7 @@ test('adding a note from a day chosen on the calendar proposes that day at 0:00 
         eq(fields(doc), ['2012-05-03', '0', '0', '内容...']);
         eq(doc.getElementById('msgDiv').textContent.indexOf('记事记事时间'), 0, 'title, then the label');
         const box = doc.getElementById('msgDiv').getBoundingClientRect();
-        eq([box.width, box.height], [260, 320]);
+        eq([box.width, box.height], [260, 400]);
         await click(button(doc, '添加'));
         await load();
         eq(rowAt(calls, '2012-05-03 00:00').map((r) => r.slice(0, 3)), [['sb', 0, '']],
@@ -137,7 +137,7 @@ test('the reminder dialog proposes a time that can still ring, shows the reminde
             eq(doc.querySelector('#msgDiv img').getAttribute('src'), win.img_clock_add, 'the reminder icon');
             const box = doc.getElementById('msgDiv').getBoundingClientRect();
             const area = doc.getElementById('TextArea1').getBoundingClientRect();
-            ok(area.bottom < doc.querySelector('#msgDiv a.g_a').getBoundingClientRect().top && box.height === 320,
+            ok(area.bottom < doc.querySelector('#msgDiv a.g_a').getBoundingClientRect().top && box.height === 400,
                'the warning line leaves the box its size: ' + [area.bottom, box.height]);
             await click(button(doc, '取消'));
         }

@@ -51,7 +51,10 @@ test('a dialog only opened tells nothing; typing tells its fields, and 取消 an
         type('a <i>b</i>');
         await until(() => doc.getElementById('TextArea1').value === 'a <i>b</i>', 5000, 'the text typed');
         eq(lastDraft(posted), { kind: 'sb', mode: 'add', id: '', date: '2012-05-03', hour: '0', minute: '0',
-                                text: 'a <i>b</i>', amount: '', income: true });
+                                text: 'a <i>b</i>', amount: '', income: true,
+                                repeat: { freq: 'none', days: '0000000', monthDay: 'day', end: 'never', until: '',
+                                          count: '', advance: 'none', advanceN: '', kept: '', scope: '',
+                                          occurrence: '' } });
         await click(button(doc, '取消'));
         eq(posted[posted.length - 1], '', 'cancelled: the draft is cleared');
 
@@ -99,6 +102,23 @@ test('a kept ledger edit comes back on its entry with its amount and side, and s
         await load();
         eq(rowsAt(win, calls, '2012-05-14 13:30'), [['jz', 40, '晚饭', '2012-05-14 13:30']]);
     });
+
+test('a kept reminder draft brings back its repeat, end and advance, and saves them', async ({ win, doc, load, eq, click, sent }) => {
+    await openDay(win, load, '2012-05-03', '2012|4|3');
+    const repeat = { freq: 'weekly', days: '1000100', monthDay: 'day', end: 'count', until: '', count: '4',
+                     advance: 'day', advanceN: '1', kept: '', scope: '', occurrence: '' };
+    win.tvDraftRestore(JSON.stringify({ kind: 'tx', mode: 'add', id: '', date: '2012-05-07', hour: '8', minute: '0',
+                                        text: '例会', amount: '', income: true, repeat: repeat }));
+    eq(win.tvRepeatState(), repeat);
+    const shown = (name) => doc.getElementById('select_info_' + name).textContent;
+    eq([shown('tvRepeat'), shown('tvEnd'), shown('tvAdvance')], ['每周', '共几次', '天前']);
+    eq(Array.from(doc.querySelectorAll('#tvWeekRow .tvWeekOn'), (e) => e.textContent), ['一', '五']);
+    await click(button(doc, '添加'));
+    await load();
+    const s = sent().filter((r) => r[1] === 'addEntry').pop();
+    eq(JSON.parse(s[2]), { time: '2012-05-07 08:00', type: 'tx', amount: '0', remark: '例会',
+                           rule: 'FREQ=WEEKLY;BYDAY=MO,FR;COUNT=4', advance: 1440 });
+});
 
 test('a draft that describes no dialog opens none', async ({ win, doc, load, eq }) => {
     await openDay(win, load, '2012-05-03', '2012|4|3');
