@@ -11,7 +11,8 @@ int main() {
     for (sys_days day = sys_days(year(LunarCalendar::FirstYear()) / 1 / 1);
          day < sys_days(year(LunarCalendar::LastYear() + 1) / 1 / 1); day += days(1)) {
         const year_month_day ymd(day);
-        const tavelo::CivilDate civil{static_cast<int>(ymd.year()), static_cast<int>(unsigned(ymd.month())),
+        const tavelo::CivilDate civil{static_cast<int>(ymd.year()),
+                                      static_cast<int>(unsigned(ymd.month())),
                                       static_cast<int>(unsigned(ymd.day()))};
         const auto names = tavelo::Festivals::On(civil).All();
         if (names.empty()) {

@@ -43,7 +43,8 @@ Festivals Festivals::On(const CivilDate& date) {
             continue;
         }
         // The page counts whole weeks from the first such weekday of the month.
-        const int index = (firstWeekday > row.units ? 7 : 0) + 7 * (row.tens - 1) + row.units - firstWeekday;
+        const int index =
+            (firstWeekday > row.units ? 7 : 0) + 7 * (row.tens - 1) + row.units - firstWeekday;
         if (index + 1 == date.day) {
             names.solar.emplace_back(row.name);
         }

@@ -7,8 +7,9 @@
 
 namespace tavelo {
 
-// The festivals and solar term of a day, from the same tables the page's calendar reads: the Gregorian ones, the
-// ones on a weekday of a month's week (母亲节), then the lunar ones (除夕 on the eve of 春节).
+// The festivals and solar term of a day, from the same tables the page's calendar reads: the
+// Gregorian ones, the ones on a weekday of a month's week (母亲节), then the lunar ones (除夕 on
+// the eve of 春节).
 class Festivals {
 public:
     std::vector<std::string> solar;  // Gregorian and week-of-month festivals

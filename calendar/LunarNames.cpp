@@ -8,7 +8,7 @@ const char* const kDigits[] = {"", "一", "二", "三", "四", "五", "六", "�
 }  // namespace
 
 std::string LunarNames::Month(int month, bool leap, bool la) {
-    const std::string number = month == 1           ? "正"
+    const std::string number = month == 1          ? "正"
                                : month == 12 && la ? "腊"
                                : month <= 10       ? kDigits[month]
                                                    : std::string("十") + kDigits[month - 10];
