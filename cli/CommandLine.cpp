@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <map>
@@ -56,6 +57,26 @@ std::string TimeOrRefuse(const std::string& text) {
                     DigitsAt(text, 14, 2) < 60;
     if (!ok) {
         throw UsageError("时间应写作 \"YYYY-MM-DD HH:MM\"：" + text);
+    }
+    return text;
+}
+
+// A signed amount as the ledger dialog accepts it (spending negative): digits with at most one
+// point and two decimals, below 1,000,000,000 as the stored text has room for nine whole digits.
+std::string AmountOrRefuse(const std::string& text) {
+    const size_t sign = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    const std::string digits = text.substr(sign);
+    const size_t point = digits.find('.');
+    const std::string whole = digits.substr(0, point);
+    const std::string decimals = point == std::string::npos ? "" : digits.substr(point + 1);
+    const auto allDigits = [](const std::string& part) {
+        return part.find_first_not_of("0123456789") == std::string::npos;
+    };
+    const std::string significant =
+        whole.substr(std::min(whole.find_first_not_of('0'), whole.size()));
+    if (digits.empty() || digits == "." || !allDigits(whole) || !allDigits(decimals) ||
+        decimals.size() > 2 || significant.size() > 9) {
+        throw UsageError("金额应是最多两位小数、小于 10 亿的数，支出写负数（如 -35.5）：" + text);
     }
     return text;
 }
@@ -211,7 +232,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
                 if (given.count("--amount") == 0) {
                     throw UsageError("记账需要 --amount 金额（支出写负数）");
                 }
-                line.amount = given["--amount"];
+                line.amount = AmountOrRefuse(given["--amount"]);
             } else if (given.count("--amount") != 0) {
                 throw UsageError("只有记账（ledger）带 --amount");
             } else {

@@ -133,6 +133,11 @@ bad time|add note --at "2027-09-01 25:00" 买菜
 time without minutes|add note --at 2027-09-01 买菜
 missing text|add note --at "2027-09-01 08:00"
 ledger without amount|add ledger --at "2027-09-01 08:00" 午饭
+amount not a number|add ledger --at "2027-09-01 08:00" --amount abc 午饭
+amount with three decimals|add ledger --at "2027-09-01 08:00" --amount 1.005 午饭
+amount with two points|add ledger --at "2027-09-01 08:00" --amount 1.2.3 午饭
+amount too large|add ledger --at "2027-09-01 08:00" --amount -1000000000 午饭
+amount of a sign alone|add ledger --at "2027-09-01 08:00" --amount - 午饭
 amount on a note|add note --at "2027-09-01 08:00" --amount 5 买菜
 db of another name|agenda --db /tmp/other.db
 CASES
