@@ -160,6 +160,10 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "install: $(cat "$work/install.log")"
 mkdir -p "$work/elsewhere/mine" && cd "$work/elsewhere" || exit 1
 run "installed agenda" 0 "$prefix/bin/tavelo" agenda --from 2027-09-01 --days 30 && same "installed agenda" agenda-2027-09.txt
+# With no command the installed tavelo hands over to the window program in libexec, which here,
+# with no display, says it needs one.
+run "installed window" 1 "$prefix/bin/tavelo" && [[ "$err" == *"no X display"* ]] && pass ||
+    fail "installed tavelo did not reach the window program: '$err'"
 # Through the launcher a relative --db stays relative to where the command was given.
 run "launcher add" 0 "$prefix/bin/tavelo-launch" add note --at "2027-09-05 10:00" --db mine 借书
 run "launcher agenda" 0 "$prefix/bin/tavelo-launch" agenda --from 2027-09-05 --days 1 --db mine/taveloDB.db &&
