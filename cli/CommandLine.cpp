@@ -111,7 +111,9 @@ const char* CommandLine::Usage() {
            "      列出这些天的记事、记账和提醒（含重复的每一次），默认从今天起 7 天\n"
            "  tavelo add note|ledger|reminder --at \"YYYY-MM-DD HH:MM\" [--amount X] [--repeat "
            "RRULE] [--json] 文字\n"
-           "      添加一条记事、记账或提醒，显示它的编号；记账须有 --amount\n"
+           "      添加一条记事、记账或提醒，显示它的编号；记账须有 --amount（支出写负数），\n"
+           "      --repeat 是 iCalendar 的重复规则，如每年农历八月十五：\n"
+           "      --repeat \"FREQ=YEARLY;RSCALE=CHINESE;BYMONTH=8;BYMONTHDAY=15\"\n"
            "每个命令都可加 --db 路径（taveloDB.db 文件或存放它的文件夹），\n"
            "默认是 ${XDG_DATA_HOME:-~/.local/share}/tavelo/taveloDB.db。\n";
 }
