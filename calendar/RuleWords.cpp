@@ -4,32 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "calendar/LunarNames.h"
+
 namespace tavelo {
 namespace {
 
 const char* const kDigits[] = {"", "一", "二", "三", "四", "五", "六", "七", "八", "九", "十"};
 
-std::string LunarMonthName(const RuleMonth& m) {
-    const std::string number = m.month == 1    ? "正"
-                               : m.month == 12 ? "腊"
-                               : m.month <= 10 ? kDigits[m.month]
-                                               : std::string("十") + kDigits[m.month - 10];
-    return (m.leap ? "闰" : "") + number + "月";
-}
-
-std::string LunarDayName(int day) {
-    if (day == 10) {
-        return "初十";
-    }
-    if (day == 20) {
-        return "二十";
-    }
-    if (day == 30) {
-        return "三十";
-    }
-    static const char* const kTens[] = {"初", "十", "廿"};
-    return std::string(kTens[day / 10]) + kDigits[day % 10];
-}
+std::string LunarMonthName(const RuleMonth& m) { return LunarNames::Month(m.month, m.leap, true); }
 
 std::string DayName(int day, bool lunar) {
     if (day == -1) {
@@ -38,7 +20,7 @@ std::string DayName(int day, bool lunar) {
     if (day < 0) {
         return "倒数第 " + std::to_string(-day) + " 天";
     }
-    return lunar ? LunarDayName(day) : std::to_string(day) + " 日";
+    return lunar ? LunarNames::Day(day) : std::to_string(day) + " 日";
 }
 
 template <typename Item, typename Name>

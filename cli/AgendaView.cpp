@@ -1,0 +1,167 @@
+#include "cli/AgendaView.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "calendar/RuleWords.h"
+#include "cli/DayFacts.h"
+
+namespace tavelo {
+namespace {
+
+struct Kind {
+    const char* name;
+    const char* words;
+};
+
+Kind KindOf(const std::string& type) {
+    if (type == "jz") {
+        return {"ledger", "记账"};
+    }
+    if (type == "tx") {
+        return {"reminder", "提醒"};
+    }
+    return {"note", "记事"};
+}
+
+CivilDate DateOf(const std::string& day) {
+    const auto number = [&](size_t at, size_t count) {
+        int value = 0;
+        std::from_chars(day.data() + at, day.data() + at + count, value);
+        return value;
+    };
+    return day.size() == 10 ? CivilDate{number(0, 4), number(5, 2), number(8, 2)} : CivilDate{};
+}
+
+int MinuteOf(const std::string& time) {
+    if (time.size() < 5) {
+        return 0;
+    }
+    return ((time[0] - '0') * 10 + (time[1] - '0')) * 60 + (time[3] - '0') * 10 + (time[4] - '0');
+}
+
+// The stored amount as a number; empty when it has no finite value.
+std::optional<double> AmountOf(const std::string& amount) {
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(amount.data(), amount.data() + amount.size(), value);
+    if (ec != std::errc() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+nlohmann::ordered_json AmountJson(double value) {
+    if (value == std::floor(value) && std::fabs(value) < 9e15) {
+        return static_cast<int64_t>(value);
+    }
+    return value;
+}
+
+std::string AmountText(const std::string& amount) {
+    const auto value = AmountOf(amount);
+    if (!value) {
+        return amount;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", *value);
+    std::string shown = text;
+    while (shown.back() == '0') {
+        shown.pop_back();
+    }
+    if (shown.back() == '.') {
+        shown.pop_back();
+    }
+    return shown;
+}
+
+// The text on one line, every control character shown as a space so nothing can steer the
+// terminal.
+std::string OneLine(const std::string& text) {
+    std::string line = text;
+    for (char& c : line) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            c = ' ';
+        }
+    }
+    return line;
+}
+
+// The rule in words, read once for each entry however many times it falls in the span.
+class RuleWordsCache {
+public:
+    const std::string& Of(const EntryOccurrence& e) {
+        auto found = m_words.find(e.id);
+        if (found == m_words.end()) {
+            const auto parsed =
+                RepeatRule::Parse(e.rule, CivilMoment{DateOf(e.date), MinuteOf(e.time)});
+            found = m_words.emplace(e.id, parsed.rule ? RuleWords::Of(*parsed.rule) : e.rule).first;
+        }
+        return found->second;
+    }
+
+private:
+    std::map<int64_t, std::string> m_words;
+};
+
+// Hands each entry with the facts of its day to `fn`, reckoning each day once.
+template <typename Fn>
+void EachWithDay(const std::vector<EntryOccurrence>& entries, Fn fn) {
+    std::string lastDate;
+    DayFacts day;
+    for (const EntryOccurrence& e : entries) {
+        if (e.date != lastDate) {
+            day = DayFacts::Of(DateOf(e.date));
+            lastDate = e.date;
+        }
+        fn(e, day);
+    }
+}
+
+}  // namespace
+
+std::string AgendaView::Lines(const std::vector<EntryOccurrence>& entries) {
+    std::string out;
+    RuleWordsCache words;
+    EachWithDay(entries, [&](const EntryOccurrence& e, const DayFacts& day) {
+        std::string line = e.date + " " + day.WeekdayText() + " " + day.lunarText + " " +
+                           (e.time.empty() ? std::string("     ") : e.time.substr(0, 5)) + " " +
+                           KindOf(e.type).words + " ";
+        if (e.type == "jz") {
+            line += AmountText(e.amount) + " ";
+        }
+        line += OneLine(e.remark);
+        if (!e.rule.empty()) {
+            line += "（" + words.Of(e) + "）";
+        }
+        out += line + "\n";
+    });
+    return out;
+}
+
+std::string AgendaView::JsonLines(const std::vector<EntryOccurrence>& entries) {
+    std::string out;
+    EachWithDay(entries, [&](const EntryOccurrence& e, const DayFacts& day) {
+        nlohmann::ordered_json line;
+        line["id"] = e.id;
+        line["date"] = e.date;
+        line["time"] = e.time;
+        line["kind"] = KindOf(e.type).name;
+        if (e.type == "jz") {
+            const auto amount = AmountOf(e.amount);
+            line["amount"] = amount ? AmountJson(*amount) : nlohmann::ordered_json(nullptr);
+        }
+        line["text"] = e.remark;
+        line["lunar"] = day.lunarText;
+        if (!e.rule.empty()) {
+            line["repeat"] = e.rule;
+        }
+        out += line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    });
+    return out;
+}
+
+}  // namespace tavelo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calendar/LunarCalendar.h"
+
+namespace tavelo {
+
+// What one terminal command asks for, read from its words; every value is checked here, so a
+// command that runs has only sound input.
+struct CommandLine {
+    enum class Command { Help, Cal, Agenda, Add };
+    Command command = Command::Help;
+    bool json = false;
+    std::optional<std::string> db;  // as given, before it is resolved
+    // cal: the month; unset for the current one.
+    std::optional<CivilDate> month;
+    // agenda: the first day (unset for today) and the number of days.
+    std::optional<CivilDate> from;
+    int days = 7;
+    // add: the kind ("sb", "jz" or "tx"), the time "YYYY-MM-DD HH:MM", the amount, rule and text.
+    std::string type;
+    std::string at;
+    std::string amount;
+    std::string repeat;
+    std::string text;
+
+    // The words after the program's name. Throws UsageError.
+    static CommandLine Parse(const std::vector<std::string>& words);
+
+    // Whether the first word names the terminal face (a command or a request for help) rather
+    // than the window.
+    static bool IsTerminalWord(const std::string& word);
+
+    static const char* Usage();
+};
+
+}  // namespace tavelo

@@ -1,0 +1,131 @@
+#include "cli/Terminal.h"
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "cli/AgendaView.h"
+#include "cli/CommandLine.h"
+#include "cli/DataFolder.h"
+#include "cli/MonthView.h"
+#include "cli/StreamMessageBox.h"
+#include "cli/UsageError.h"
+#include "services/EntryOccurrences.h"
+#include "storage/DatabaseCheck.h"
+
+namespace tavelo {
+namespace {
+
+CivilDate Today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+std::string DayText(const CivilDate& date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    return text;
+}
+
+CivilDate DaysAfter(const CivilDate& date, int days) {
+    using namespace std::chrono;
+    const year_month_day ymd{sys_days(year(date.year) / month(static_cast<unsigned>(date.month)) /
+                                      day(static_cast<unsigned>(date.day))) +
+                             std::chrono::days(days)};
+    return CivilDate{static_cast<int>(ymd.year()),
+                     static_cast<int>(static_cast<unsigned>(ymd.month())),
+                     static_cast<int>(static_cast<unsigned>(ymd.day()))};
+}
+
+void Cal(const CommandLine& line, std::ostream& out, bool outIsTerminal) {
+    const CivilDate today = Today();
+    const CivilDate month = line.month.value_or(today);
+    out << (line.json
+                ? MonthView::JsonLines(month.year, month.month)
+                : MonthView::Grid(month.year, month.month,
+                                  outIsTerminal ? std::optional<CivilDate>(today) : std::nullopt));
+}
+
+void Agenda(const CommandLine& line, std::ostream& out) {
+    const CivilDate first = line.from.value_or(Today());
+    const CivilDate last = DaysAfter(first, line.days - 1);
+    if (last.year > 9999) {
+        throw UsageError("--days 超出了 9999 年");
+    }
+    const std::filesystem::path database = DataFolder::DatabaseOf(line.db);
+    std::vector<EntryOccurrence> entries;
+    std::error_code ec;
+    // A file not made yet holds no entries, and reading must not make it.
+    if (std::filesystem::exists(database, ec)) {
+        DataFolder::Enter(database, false);
+        entries = EntriesOccurring(DayText(first), DayText(last));
+    }
+    if (line.json) {
+        out << AgendaView::JsonLines(entries);
+    } else if (entries.empty()) {
+        out << DayText(first) << " 至 " << DayText(last) << " 没有记事、记账或提醒。\n";
+    } else {
+        out << AgendaView::Lines(entries);
+    }
+}
+
+void Add(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    const std::filesystem::path database = DataFolder::DatabaseOf(line.db);
+    DataFolder::Enter(database, !line.db);
+    // The checks the window makes at its start: a missing file is created, a damaged one set
+    // aside; what they find is told on the error stream.
+    StreamMessageBox messages(err);
+    DatabaseCheck(messages, std::time(nullptr)).Run();
+    const int64_t id =
+        EntriesAddRepeating(line.at, line.type, line.amount, line.text, line.repeat, 0);
+    if (line.json) {
+        out << nlohmann::json{{"id", id}}.dump() << "\n";
+    } else {
+        out << id << "\n";
+    }
+}
+
+}  // namespace
+
+bool Terminal::Handles(const char* firstWord) { return CommandLine::IsTerminalWord(firstWord); }
+
+int Terminal::Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& err,
+                  bool outIsTerminal) {
+    try {
+        const CommandLine line = CommandLine::Parse(words);
+        switch (line.command) {
+            case CommandLine::Command::Help:
+                out << CommandLine::Usage();
+                break;
+            case CommandLine::Command::Cal:
+                Cal(line, out, outIsTerminal);
+                break;
+            case CommandLine::Command::Agenda:
+                Agenda(line, out);
+                break;
+            case CommandLine::Command::Add:
+                Add(line, out, err);
+                break;
+        }
+        out.flush();
+        if (!out) {
+            err << "tavelo: 无法写出结果。\n";
+            return 1;
+        }
+        return 0;
+    } catch (const UsageError& e) {
+        err << "tavelo: " << e.what() << "\n";
+        return 2;
+    } catch (const DatabaseCreationError&) {
+        // The check has already said why on the error stream.
+        return 1;
+    } catch (const std::exception& e) {
+        err << "tavelo: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace tavelo

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tavelo {
+
+// The terminal face of the program: `tavelo cal`, `tavelo agenda` and `tavelo add`, run without a
+// display. Every error ends here: a line on `err` and the exit status, 2 for a command line it
+// cannot read and 1 for a failure.
+class Terminal {
+public:
+    // Whether the program's first argument asks for the terminal face (a command, or --help)
+    // rather than the window, whose own options start with "-".
+    static bool Handles(const char* firstWord);
+
+    // `words` are the arguments after the program's name; `outIsTerminal` lets the month's grid
+    // mark today with the terminal's reverse video.
+    static int Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& err,
+                   bool outIsTerminal);
+};
+
+}  // namespace tavelo

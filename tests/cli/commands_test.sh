@@ -1,0 +1,174 @@
+#!/bin/bash
+# Runs `tavelo cal`, `agenda` and `add` as a person does in a terminal: the real executable, no
+# display, a real SQLite file under a throwaway HOME, the clock's zone pinned and every date given.
+# Usage: commands_test.sh <build dir>
+set -u
+build=$(cd "$1" && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
+expected="$root/tests/cli/expected"
+tavelo="$build/app/gtk/tavelo"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+export HOME="$work/home" TZ=Asia/Shanghai LC_ALL=C.UTF-8
+unset XDG_DATA_HOME DISPLAY WAYLAND_DISPLAY
+mkdir -p "$HOME"
+db="$HOME/.local/share/tavelo/taveloDB.db"
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); }
+fail() { failed=$((failed + 1)); echo "FAIL: $*"; }
+
+# run NAME STATUS COMMAND...: runs the command, keeps its output in $out and $err, and checks
+# its exit status.
+run() {
+    local name=$1 status=$2
+    shift 2
+    "$@" >"$work/out" 2>"$work/err"
+    local got=$?
+    out=$(cat "$work/out")
+    err=$(cat "$work/err")
+    if [ "$got" -ne "$status" ]; then
+        fail "$name: exit $got, expected $status; stderr: $err"
+        return 1
+    fi
+    return 0
+}
+
+# same NAME FILE: the last output is exactly the expected file's.
+same() {
+    if diff -u "$expected/$2" "$work/out" >"$work/diff"; then pass; else fail "$1 differs:"; cat "$work/diff"; fi
+}
+
+rows() { sqlite3 "$1" "select count(*) from shzl"; }
+
+# --- cal: grids and days of two months, one of them the lunar table's last ----------------------
+for month in 2027-09 2100-12; do
+    run "cal $month" 0 "$tavelo" cal "$month" && same "cal $month" "cal-$month.txt"
+    run "cal $month --json" 0 "$tavelo" cal "$month" --json && same "cal $month --json" "cal-$month.jsonl"
+done
+run "cal 2027-09 --json (mid-autumn)" 0 "$tavelo" cal --json 2027-09
+if grep -qxF '{"date":"2027-09-15","lunar":"八月十五","lunarYear":2027,"lunarMonth":8,"lunarDay":15,"leap":false,"term":"","festivals":["中秋节"]}' "$work/out"; then
+    pass
+else
+    fail "cal --json has no mid-autumn line for 2027-09-15"
+fi
+# No display is needed and neither the toolkit nor the web engine is loaded.
+LD_DEBUG=files "$tavelo" cal 2027-09 >/dev/null 2>"$work/loaded"
+if grep -qE 'file=lib(gtk|gdk|webkit|javascriptcoregtk|X11)' "$work/loaded"; then
+    fail "cal loaded $(grep -oE 'file=lib(gtk|gdk|webkit|javascriptcoregtk|X11)[^ ]*' "$work/loaded" | sort -u | tr '\n' ' ')"
+elif ! grep -q 'file=libsqlite3' "$work/loaded"; then
+    fail "LD_DEBUG told nothing of the libraries loaded"
+else
+    pass
+fi
+# A file is no concern of cal's: none is made, none is needed.
+run "cal without a file" 0 "$tavelo" cal 2027-09 --db "$work/nowhere/taveloDB.db" && [ ! -e "$work/nowhere" ] && pass
+# Piped, the grid has no escape codes; on a terminal today's cell is shown in reverse video.
+run "cal of this month, piped" 0 "$tavelo" cal
+if grep -q $'\x1b' "$work/out"; then fail "piped cal holds escape codes"; else pass; fi
+script -qec "$tavelo cal" /dev/null >"$work/tty" 2>&1
+if grep -q $'\x1b\\[7m'"$(date +%-d)"$'\x1b\\[0m' "$work/tty"; then pass; else fail "cal on a terminal does not mark today: $(cat -v "$work/tty")"; fi
+
+# --- agenda: a missing file is an empty agenda and is not made ----------------------------------
+run "agenda without a file" 0 "$tavelo" agenda --from 2027-09-01 --days 30 &&
+    [ "$out" = "2027-09-01 至 2027-09-30 没有记事、记账或提醒。" ] && [ ! -e "$db" ] && pass ||
+    fail "agenda without a file: '$out'"
+run "agenda --json without a file" 0 "$tavelo" agenda --from 2027-09-01 --json && [ -z "$out" ] && pass
+
+# --- add: each kind, through the checks of the dialogs ----------------------------------------
+add() { run "add $*" 0 "$tavelo" add "$@" && [[ "$out" =~ ^[0-9]+$ ]] && pass || fail "add $*: '$out'"; }
+add note --at "2027-09-02 09:30" 交房租
+add ledger --at "2027-09-02 12:15" --amount -35.5 午饭
+add ledger --at "2027-09-03 18:00" --amount 1200 稿费
+add reminder --at "2027-09-04 07:00" "带 伞"
+add reminder --at "2027-09-01 20:00" --repeat "FREQ=WEEKLY;BYDAY=WE" 倒垃圾
+add reminder --at "2027-09-15 08:00" --repeat "FREQ=YEARLY;RSCALE=CHINESE;BYMONTH=8;BYMONTHDAY=15" 妈妈生日
+run "add --json" 0 "$tavelo" add note --json --at "2027-09-20 10:00" -- "-减号开头的文字" &&
+    [[ "$out" =~ ^\{\"id\":[0-9]+\}$ ]] && pass || fail "add --json: '$out'"
+[ "$(rows "$db")" = 7 ] && pass || fail "7 rows expected, $(rows "$db") stored"
+[ ! -e "$HOME/.local/share/tavelo/backups" ] && pass || fail "a terminal command made backups"
+
+run "agenda of September" 0 "$tavelo" agenda --from 2027-09-01 --days 30 && same "agenda" agenda-2027-09.txt
+run "agenda of September --json" 0 "$tavelo" agenda --from 2027-09-01 --days 30 --json &&
+    same "agenda --json" agenda-2027-09.jsonl
+
+# The lunar birthday falls once in 2028, on the fifteenth of the eighth lunar month.
+run "lunar birthday" 0 "$tavelo" agenda --from 2028-01-01 --days 366 --json
+birthday=$(grep -F '妈妈生日' "$work/out")
+if [ "$(grep -cF '妈妈生日' "$work/out")" = 1 ] &&
+    [[ "$birthday" == *'"date":"2028-10-03","time":"08:00","kind":"reminder","text":"妈妈生日","lunar":"八月十五","repeat":"'*RSCALE=CHINESE* ]]; then
+    pass
+else
+    fail "lunar birthday in 2028: $birthday"
+fi
+
+# --- bad usage: one line on stderr, exit 2, nothing written --------------------------------------
+before=$(sha256sum "$db")
+while IFS='|' read -r name words; do
+    eval "set -- $words"
+    if run "$name" 2 "$tavelo" "$@"; then
+        lines=$(printf '%s\n' "$err" | wc -l)
+        if [ -z "$out" ] && [ "$lines" = 1 ] && [[ "$err" == tavelo:* ]]; then pass; else
+            fail "$name: stdout '$out', stderr '$err'"
+        fi
+    fi
+done <<'CASES'
+unknown command|frobnicate
+unknown option|agenda --weeks 2
+option of another command|cal --days 3
+bad month|cal 2027-13
+two months|cal 2027-09 2027-10
+bad day|agenda --from 2027-02-30
+days not a number|agenda --days seven
+no days|agenda --days 0
+value missing|agenda --from
+flag given a value|cal --json=yes
+option given twice|agenda --days 3 --days 4
+unknown kind|add memo --at "2027-09-01 08:00" x
+no kind|add
+time missing|add note 买菜
+bad time|add note --at "2027-09-01 25:00" 买菜
+time without minutes|add note --at 2027-09-01 买菜
+missing text|add note --at "2027-09-01 08:00"
+ledger without amount|add ledger --at "2027-09-01 08:00" 午饭
+amount not a number|add ledger --at "2027-09-01 08:00" --amount abc 午饭
+amount with three decimals|add ledger --at "2027-09-01 08:00" --amount 1.005 午饭
+amount with two points|add ledger --at "2027-09-01 08:00" --amount 1.2.3 午饭
+amount too large|add ledger --at "2027-09-01 08:00" --amount -1000000000 午饭
+amount of a sign alone|add ledger --at "2027-09-01 08:00" --amount - 午饭
+amount on a note|add note --at "2027-09-01 08:00" --amount 5 买菜
+db of another name|agenda --db /tmp/other.db
+CASES
+[ "$(sha256sum "$db")" = "$before" ] && pass || fail "bad usage changed the file"
+run "--help" 0 "$tavelo" --help && [[ "$out" == 用法* ]] && pass || fail "--help: '$out'"
+run "agenda --help" 0 "$tavelo" agenda --help && [[ "$out" == 用法* ]] && pass || fail "agenda --help"
+
+# --- failures: the reason on stderr, exit 1, nothing half-written ------------------------------
+run "refused rule" 1 "$tavelo" add reminder --at "2027-09-01 08:00" --repeat "FREQ=SOMETIMES" 喝水 &&
+    [ -n "$err" ] && [ -z "$out" ] && pass
+[ "$(sha256sum "$db")" = "$before" ] && pass || fail "a refused rule changed the file"
+mkdir -p "$work/junk"
+head -c 8192 /dev/urandom >"$work/junk/taveloDB.db"
+cp "$work/junk/taveloDB.db" "$work/junk.copy"
+run "unreadable file" 1 "$tavelo" agenda --from 2027-09-01 --db "$work/junk" && [ -n "$err" ] && pass
+cmp -s "$work/junk/taveloDB.db" "$work/junk.copy" && pass || fail "agenda changed an unreadable file"
+
+# --- install: the prefix's program and launcher from another folder ----------------------------
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "install: $(cat "$work/install.log")"
+mkdir -p "$work/elsewhere/mine" && cd "$work/elsewhere" || exit 1
+run "installed agenda" 0 "$prefix/bin/tavelo" agenda --from 2027-09-01 --days 30 && same "installed agenda" agenda-2027-09.txt
+# With no command the installed tavelo hands over to the window program in libexec, which here,
+# with no display, says it needs one.
+run "installed window" 1 "$prefix/bin/tavelo" && [[ "$err" == *"no X display"* ]] && pass ||
+    fail "installed tavelo did not reach the window program: '$err'"
+# Through the launcher a relative --db stays relative to where the command was given.
+run "launcher add" 0 "$prefix/bin/tavelo-launch" add note --at "2027-09-05 10:00" --db mine 借书
+run "launcher agenda" 0 "$prefix/bin/tavelo-launch" agenda --from 2027-09-05 --days 1 --db mine/taveloDB.db &&
+    [[ "$out" == "2027-09-05 周日 八月初五 10:00 记事 借书" ]] && pass || fail "launcher agenda: '$out'"
+[ "$(rows "$db")" = 7 ] && pass || fail "the launcher wrote to the data folder"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
