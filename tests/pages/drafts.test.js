@@ -16,9 +16,13 @@ async function openDay(win, load, day, picked) {
     await load();
 }
 // The window's message handler, stood in for so the drafts the page posts can be read.
+// The engine may drop and remake the handlers' script object once nothing holds it, losing the
+// stand-in, so the frame's window holds it for as long as the page lives.
 function postedDrafts(frame) {
     const posted = [];
-    Object.defineProperty(frame().win.webkit.messageHandlers, 'taveloDraft',
+    const win = frame().win;
+    win.tvHeldMessageHandlers = win.webkit.messageHandlers;
+    Object.defineProperty(win.tvHeldMessageHandlers, 'taveloDraft',
                           { value: { postMessage: (text) => posted.push(String(text)) }, configurable: true });
     return posted;
 }
