@@ -73,6 +73,10 @@ MainWindow::MainWindow()
         }
         // The whole file is checked and copied once the first page is on show, not before.
         m_deepCheck->Start();
+        if (m_welcomePending) {
+            m_welcomePending = false;
+            m_page.AfterNextPaint([this] { ShowWelcome(); });
+        }
         if (!m_pendingMonth.empty()) {
             m_page.CallPageFunction(WebPageView::kShowMonth, m_pendingMonth);
             m_pendingMonth.clear();
@@ -84,21 +88,6 @@ MainWindow::MainWindow()
         if (!m_pendingNotice.empty()) {
             m_page.ShowNotice(m_pendingNotice);
             m_pendingNotice.clear();
-        }
-        // Repeat settings the file holds but the program cannot use are told once each, like the
-        // welcome, over a page already drawn.
-        const bool welcome = m_welcomePending;
-        m_welcomePending = false;
-        std::string problems = RequestRouter::RepeatProblems();
-        if (welcome || !problems.empty()) {
-            m_page.AfterNextPaint([this, welcome, problems = std::move(problems)] {
-                if (welcome) {
-                    ShowWelcome();
-                }
-                if (!problems.empty() && m_window != nullptr) {
-                    m_messages->ShowMessage("以下重复设置未能使用：\n" + problems);
-                }
-            });
         }
         if (reportPages) {
             const char* uri = webkit_web_view_get_uri(m_page.View());
