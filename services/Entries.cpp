@@ -166,8 +166,10 @@ std::string Utf8(const std::string& stored) {
     return IsAscii(stored) ? stored : FromCodePage(stored);
 }
 
-EntryRecord MakeRecord(int64_t id, const std::string& time, const std::string& type,
-                       const std::string& amount, const std::string& remark) {
+}  // namespace
+
+EntryRecord MakeEntryRecord(int64_t id, const std::string& time, const std::string& type,
+                            const std::string& amount, const std::string& remark) {
     for (const std::string* text : {&time, &type, &amount, &remark}) {
         if (text->find('\0') != std::string::npos) {
             throw ServiceError("文字中有无法保存的空字符（\\0），请删去后再保存。");
@@ -182,7 +184,6 @@ EntryRecord MakeRecord(int64_t id, const std::string& time, const std::string& t
     return record;
 }
 
-}  // namespace
 
 std::string EntriesGetAll() {
     DbConnection db = OpenDatabase();
@@ -388,7 +389,7 @@ void EntriesAdd(const std::string& time, const std::string& type, const std::str
                 const std::string& remark) {
     DbConnection db = OpenDatabase();
     if (!DbTable<EntryRecord>(db.get(), kTable)
-             .Insert(MakeRecord(0, time, type, amount, remark))) {
+             .Insert(MakeEntryRecord(0, time, type, amount, remark))) {
         StorageError::Raise(db.get());
     }
 }
@@ -397,7 +398,7 @@ void EntriesEdit(int64_t id, const std::string& time, const std::string& type,
                  const std::string& amount, const std::string& remark) {
     DbConnection db = OpenDatabase();
     if (!DbTable<EntryRecord>(db.get(), kTable)
-             .Save(MakeRecord(id, time, type, amount, remark))) {
+             .Save(MakeEntryRecord(id, time, type, amount, remark))) {
         StorageError::Raise(db.get());
     }
 }

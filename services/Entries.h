@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "storage/Records.h"
+
 namespace tavelo {
 
 // Notes, ledger entries and reminders (table shzl). All texts are UTF-8.
@@ -55,6 +57,11 @@ void EntriesAdd(const std::string& time, const std::string& type, const std::str
                 const std::string& remark);
 
 // Texts holding a NUL character are refused (ServiceError) before anything is written.
+
+// The row for an entry as the dialogs send it, texts in the database's code page and the amount
+// as its leading number; refuses (ServiceError) a text holding a NUL character.
+EntryRecord MakeEntryRecord(int64_t id, const std::string& time, const std::string& type,
+                            const std::string& amount, const std::string& remark);
 
 // Updates entry id; when no entry has that id a new one is added.
 void EntriesEdit(int64_t id, const std::string& time, const std::string& type,

@@ -8,6 +8,7 @@
 
 #include "storage/Database.h"
 #include "storage/DatabaseCheck.h"
+#include "storage/Schema.h"
 #include "tests/support/TempDir.h"
 
 namespace tavelo {
@@ -29,12 +30,15 @@ TEST(Parameters, FirstStartCreatesTheDatabaseWithEmptyTables) {
     EXPECT_TRUE(messages.m_shown.empty());
     EXPECT_EQ(Rows("select name from sqlite_master where type='table' and name not like "
                    "'sqlite%' order by name"),
-              (std::vector<std::string>{"parameter", "rjbqhItem", "rjbqhNode", "shzl"}));
+              (std::vector<std::string>{"parameter", "rjbqhItem", "rjbqhNode", "shzl",
+                                        "shzlRepeat"}));
     EXPECT_EQ(Rows("select sql from sqlite_master where name='shzl'"),
               std::vector<std::string>{
                   "CREATE TABLE [shzl] ([id] INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT,[time] "
                   "DATETIME NOT NULL, [type] NVARCHAR(10) NOT NULL, [cont] INT64(20), [remark] "
                   "NVARCHAR(500))"});
+    EXPECT_EQ(Rows("select sql from sqlite_master where name='shzlRepeat'"),
+              std::vector<std::string>{kCreateEntryRepeats});
     EXPECT_EQ(Rows("select count(*) from parameter"), std::vector<std::string>{"0"});
 }
 
@@ -46,7 +50,8 @@ TEST(Parameters, AnExistingFileGetsOnlyItsMissingTables) {
     EXPECT_TRUE(messages.m_shown.empty());
     EXPECT_EQ(Rows("select name from sqlite_master where type='table' and name not like "
                    "'sqlite%' order by name"),
-              (std::vector<std::string>{"other", "parameter", "rjbqhItem", "rjbqhNode", "shzl"}));
+              (std::vector<std::string>{"other", "parameter", "rjbqhItem", "rjbqhNode", "shzl",
+                                        "shzlRepeat"}));
     EXPECT_EQ(Rows("select x from other"), std::vector<std::string>{"7"});
 }
 

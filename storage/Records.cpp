@@ -45,6 +45,22 @@ EntryRecord EntryRecord::FromRow(const char* const* row, int columns) {
     return r;
 }
 
+void EntryRepeatRecord::BuildFragments() {
+    AppendField({"id", m_nID, true, false});
+    AppendField({"rule", m_strRule, false, false});
+    AppendField({"advance", m_nAdvance, false, false});
+    AppendField({"exceptions", m_strExceptions, false, false});
+}
+
+EntryRepeatRecord EntryRepeatRecord::FromRow(const char* const* row, int columns) {
+    EntryRepeatRecord r;
+    r.m_nID = IdCell(row, columns, 0);
+    r.m_strRule = CellText(row, columns, 1);
+    r.m_nAdvance = LeadingInt(CellText(row, columns, 2));
+    r.m_strExceptions = CellText(row, columns, 3);
+    return r;
+}
+
 void QuickLaunchItemRecord::BuildFragments() {
     AppendField({"itemID", m_nItemID, true, true});
     AppendField({"itemName", m_strItemName, false, false});

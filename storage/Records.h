@@ -31,6 +31,18 @@ public:
     static EntryRecord FromRow(const char* const* row, int columns);
 };
 
+// A row of table shzlRepeat: how the entry with the same id repeats.
+class EntryRepeatRecord : public DbRecord {
+public:
+    int64_t m_nID = 0;
+    std::string m_strRule;
+    int64_t m_nAdvance = 0;
+    std::string m_strExceptions;
+
+    void BuildFragments();
+    static EntryRepeatRecord FromRow(const char* const* row, int columns);
+};
+
 // A row of table rjbqhItem: a quick-launch category.
 class QuickLaunchItemRecord : public DbRecord {
 public:

@@ -28,7 +28,8 @@ bool CreateMissingTables(sqlite3* db) {
     }
     bool ok = true;
     for (const auto& [name, create] :
-         {std::pair{"parameter", kCreateParameter}, std::pair{"shzl", kCreateEntries}}) {
+         {std::pair{"parameter", kCreateParameter}, std::pair{"shzl", kCreateEntries},
+          std::pair{"shzlRepeat", kCreateEntryRepeats}}) {
         bool read = false;
         if (!HasTable(db, name, &read)) {
             ok = ok && read && ExecuteSql(db, create);
@@ -42,6 +43,11 @@ bool CreateMissingTables(sqlite3* db) {
     // A failure leaves the transaction open so the caller can read its reason; closing the
     // connection then rolls it back.
     return ok && ExecuteSql(db, "COMMIT");
+}
+
+bool EnsureEntryRepeatTable(sqlite3* db) {
+    bool read = false;
+    return HasTable(db, "shzlRepeat", &read) || (read && ExecuteSql(db, kCreateEntryRepeats));
 }
 
 void EnsureQuickLaunchTables(sqlite3* db) {

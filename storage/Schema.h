@@ -20,6 +20,14 @@ inline constexpr const char* kCreateQuickLaunchNode =
     "CREATE TABLE IF NOT EXISTS [rjbqhNode] ([nodeID] INTEGER PRIMARY KEY AUTOINCREMENT,"
     "[itemID] INTEGER,[nodeName] TEXT,[nodePath] TEXT)";
 
+// How an entry repeats (its canonical RRULE text, '' when it does not), how many minutes before
+// each occurrence its reminder is announced, and the occurrence dates ("YYYY-MM-DD", joined by
+// ",") the person removed; the row's id is the entry's. Older versions ignore it, so an entry
+// they read is its first occurrence.
+inline constexpr const char* kCreateEntryRepeats =
+    "CREATE TABLE [shzlRepeat] ([id] INTEGER NOT NULL PRIMARY KEY,[rule] TEXT NOT NULL DEFAULT "
+    "'',[advance] INTEGER NOT NULL DEFAULT 0,[exceptions] TEXT NOT NULL DEFAULT '')";
+
 // Serves the calendar's and the entries list's queries by day and month; it holds the kind and
 // the amount too, so a month's marks are read from the index alone. Other versions of the
 // program read and write a file that has it as before.
@@ -38,6 +46,10 @@ void EnsureEntriesTimeIndex(sqlite3* db);
 // above (no IF NOT EXISTS), as other versions compare the stored texts. True when the file then
 // has its tables.
 bool CreateMissingTables(sqlite3* db);
+
+// Creates the table of repeat rules when the file lacks it (a file an older version made); false
+// when it is missing and could not be made.
+bool EnsureEntryRepeatTable(sqlite3* db);
 
 // Creates the two quick-launch tables when they are missing (files written by older versions of
 // the program lack them). Failures are quiet: the tables then read as empty.

@@ -1,0 +1,296 @@
+#include "services/EntryOccurrences.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "services/Entries.h"
+#include "services/PictureShow.h"
+#include "services/RepeatRules.h"
+#include "storage/Database.h"
+#include "storage/DbTable.h"
+#include "storage/Records.h"
+#include "storage/Schema.h"
+#include "storage/StorageError.h"
+#include "storage/TextCodec.h"
+#include "storage/WriteTransaction.h"
+
+namespace tavelo {
+namespace {
+
+constexpr const char* kRepeatTable = "shzlRepeat";
+// A year: the farthest ahead a reminder may be announced.
+constexpr int kMaxAdvance = 525600;
+
+// The stored remarks of entries, by id, in UTF-8.
+std::map<int64_t, std::string> Remarks(sqlite3* db, const std::vector<int64_t>& ids) {
+    std::map<int64_t, std::string> remarks;
+    // Asked for in slices, as a statement takes only so many values.
+    constexpr size_t kSlice = 500;
+    for (size_t from = 0; from < ids.size(); from += kSlice) {
+        std::string marks;
+        SqlValues values;
+        for (size_t i = from; i < std::min(ids.size(), from + kSlice); ++i) {
+            marks += marks.empty() ? "?" : ",?";
+            values.emplace_back(ids[i]);
+        }
+        if (!ReadRows(db, "select id,remark from shzl where id in (" + marks + ")", values,
+                      [&](const RowView& row) {
+                          remarks[row.Integer(0)] = FromCodePage(row.Text(1));
+                      })) {
+            StorageError::Raise(db);
+        }
+    }
+    return remarks;
+}
+
+std::vector<int64_t> SortedIds(std::vector<int64_t> ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+// The time of day of a stored time whose day the calendar can place it on: a day, a blank and a
+// time up to "23:59:59", as the marks count it; nothing otherwise.
+std::optional<std::string> TimeOfDayOn(std::string_view time) {
+    if (time.size() < 11 || time[10] != ' ' || !DayOfText(time.substr(0, 10)) ||
+        time.substr(11) > "23:59:59") {
+        return std::nullopt;
+    }
+    return std::string(time.substr(11));
+}
+
+// An entry as the dialogs send it, checked, with its rule in canonical form and the time moved to
+// the rule's first occurrence.
+struct CheckedEntry {
+    EntryRecord record;
+    std::string rule;
+    int advance = 0;
+};
+
+CheckedEntry CheckEntry(std::string time, const std::string& type, const std::string& amount,
+                        const std::string& remark, const std::string& rule, int advance) {
+    MakeEntryRecord(0, time, type, amount, remark);
+    const std::optional<CivilMoment> start = EntryMoment(time);
+    if (!start) {
+        throw ServiceError("日期和时间应写成“2026-12-13 08:00”这样的形式，未保存。");
+    }
+    if (type != "sb" && type != "jz" && type != "tx") {
+        throw ServiceError("记录只能是记事、记账或提醒，未保存。");
+    }
+    if (advance < 0 || advance > kMaxAdvance) {
+        throw ServiceError("提前提醒应在 0 分钟到一年之间，未保存。");
+    }
+    CheckedEntry checked;
+    // Only reminders are announced, so only they keep an advance.
+    checked.advance = type == "tx" ? advance : 0;
+    const size_t begin = rule.find_first_not_of(" \t\r\n");
+    const std::string text =
+        begin == std::string::npos ? "" : rule.substr(begin, rule.find_last_not_of(" \t\r\n") + 1 - begin);
+    if (!text.empty()) {
+        if (type == "jz") {
+            throw ServiceError("记账不能重复，未保存。");
+        }
+        RepeatRule::Parsed parsed = RepeatRule::Parse(text, *start);
+        if (!parsed.rule) {
+            throw ServiceError(parsed.refusal + "，未保存。");
+        }
+        const std::optional<CivilMoment> first = Occurrences(*parsed.rule).FirstAtOrAfter(*start);
+        if (!first) {
+            throw ServiceError("按这个重复规则，这条记录一次也不会出现，未保存。");
+        }
+        if (!(first->date == start->date)) {
+            time = DayText(first->date) + time.substr(10);
+            parsed = RepeatRule::Parse(text, *first);
+        }
+        checked.rule = parsed.rule->Text();
+    }
+    checked.record = MakeEntryRecord(0, time, type, amount, remark);
+    return checked;
+}
+
+}  // namespace
+
+std::vector<EntryOccurrence> EntriesOccurring(const std::string& first, const std::string& last) {
+    const std::optional<CivilDate> from = DayOfText(first);
+    const std::optional<CivilDate> to = DayOfText(last);
+    if (!from || !to) {
+        return {};
+    }
+    const std::shared_ptr<const RepeatRules> rules = RepeatRules::Current();
+    DbConnection db = OpenDatabase();
+    std::vector<EntryOccurrence> out;
+    if (!ReadRows(db.get(), "select id,time,type,cont,remark from shzl where time>=? and time<=?",
+                  {first + " ", last + " 23:59:59"}, [&](const RowView& row) {
+                      const int64_t id = row.Integer(0);
+                      const std::string_view time = row.Text(1);
+                      const std::optional<std::string> timeOfDay = TimeOfDayOn(time);
+                      if (!timeOfDay || rules->Repeats(id)) {
+                          return;
+                      }
+                      const RepeatingEntry* entry = rules->Find(id);
+                      out.push_back({id, std::string(time.substr(0, 10)), *timeOfDay,
+                                     FromCodePage(row.Text(2)), std::string(row.Text(3)),
+                                     FromCodePage(row.Text(4)), "",
+                                     entry != nullptr ? entry->advance : 0});
+                  })) {
+        StorageError::Raise(db.get());
+    }
+    std::vector<int64_t> repeating;
+    const size_t oneOff = out.size();
+    for (const RepeatingEntry& entry : rules->Entries()) {
+        if (!entry.occurrences) {
+            continue;
+        }
+        for (const CivilMoment& at : entry.occurrences->Within(*from, *to)) {
+            out.push_back({entry.id, DayText(at.date), entry.timeOfDay, entry.type, entry.amount,
+                           "", entry.rule, entry.advance});
+            repeating.push_back(entry.id);
+        }
+    }
+    if (out.size() > oneOff) {
+        const std::map<int64_t, std::string> remarks = Remarks(db.get(), SortedIds(repeating));
+        for (size_t i = oneOff; i < out.size(); ++i) {
+            const auto it = remarks.find(out[i].id);
+            out[i].remark = it == remarks.end() ? std::string() : it->second;
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const EntryOccurrence& a, const EntryOccurrence& b) {
+        return std::tie(a.date, a.time, a.id) < std::tie(b.date, b.time, b.id);
+    });
+    return out;
+}
+
+std::vector<DueReminder> RemindersDue(int64_t after, int64_t until) {
+    if (until <= after) {
+        return {};
+    }
+    const std::shared_ptr<const RepeatRules> rules = RepeatRules::Current();
+    DbConnection db = OpenDatabase();
+    std::vector<DueReminder> due;
+    const auto dueAt = [&](int64_t id, const CivilMoment& at, int advance) {
+        const int64_t minute = MinuteOfMoment(at) - advance;
+        if (minute > after && minute <= until) {
+            due.push_back({id, minute, MomentText(at), ""});
+        }
+    };
+    // A one-off reminder falls due at most the largest advance before its time.
+    const std::string firstDay = DayText(MomentOfMinute(after).date);
+    const std::string lastDay = DayText(MomentOfMinute(until + rules->MaxAdvance()).date);
+    if (!ReadRows(db.get(), "select id,time from shzl where time>=? and time<=? and type='tx'",
+                  {firstDay + " ", lastDay + " 23:59:59"}, [&](const RowView& row) {
+                      const int64_t id = row.Integer(0);
+                      const std::optional<CivilMoment> at = EntryMoment(row.Text(1));
+                      if (!at || rules->Repeats(id)) {
+                          return;
+                      }
+                      const RepeatingEntry* entry = rules->Find(id);
+                      dueAt(id, *at, entry != nullptr ? entry->advance : 0);
+                  })) {
+        StorageError::Raise(db.get());
+    }
+    for (const RepeatingEntry& entry : rules->Entries()) {
+        if (!entry.occurrences || entry.type != "tx") {
+            continue;
+        }
+        const CivilDate from = MomentOfMinute(after + entry.advance).date;
+        const CivilDate to = MomentOfMinute(until + entry.advance).date;
+        for (const CivilMoment& at : entry.occurrences->Within(from, to)) {
+            dueAt(entry.id, at, entry.advance);
+        }
+    }
+    std::vector<int64_t> ids;
+    for (const DueReminder& d : due) {
+        ids.push_back(d.id);
+    }
+    const std::map<int64_t, std::string> remarks = Remarks(db.get(), SortedIds(ids));
+    for (DueReminder& d : due) {
+        const auto it = remarks.find(d.id);
+        d.text = it == remarks.end() ? std::string() : it->second;
+    }
+    std::sort(due.begin(), due.end(), [](const DueReminder& a, const DueReminder& b) {
+        return std::tie(a.due, a.id, a.occurrence) < std::tie(b.due, b.id, b.occurrence);
+    });
+    return due;
+}
+
+std::optional<int64_t> NextReminderDue(int64_t after) {
+    const std::shared_ptr<const RepeatRules> rules = RepeatRules::Current();
+    std::optional<int64_t> next;
+    const auto consider = [&](int64_t due) {
+        if (due > after && (!next || due < *next)) {
+            next = due;
+        }
+    };
+    for (const RepeatingEntry& entry : rules->Entries()) {
+        if (entry.type != "tx" || entry.start.date.year == 0) {
+            continue;
+        }
+        if (!entry.occurrences) {
+            consider(MinuteOfMoment(entry.start) - entry.advance);
+        } else if (const auto at = entry.occurrences->FirstAtOrAfter(
+                       MomentOfMinute(after + entry.advance + 1))) {
+            consider(MinuteOfMoment(*at) - entry.advance);
+        }
+    }
+    // The other reminders fall due at their own time: the first in time order after the minute
+    // asked about, read a few at a time so that texts of other forms sorting among them are
+    // passed over.
+    DbConnection db = OpenDatabase();
+    const std::string bound = MomentText(MomentOfMinute(after + 1));
+    constexpr int64_t kPage = 64;
+    for (int64_t offset = 0;; offset += kPage) {
+        int64_t rows = 0;
+        std::string last;
+        std::optional<int64_t> found;
+        if (!ReadRows(db.get(),
+                      "select id,time from shzl where time>=? and type='tx' order by time,id "
+                      "limit ? offset ?",
+                      {bound, kPage, offset}, [&](const RowView& row) {
+                          ++rows;
+                          last = row.Text(1);
+                          const std::optional<CivilMoment> at = EntryMoment(last);
+                          if (!found && at && rules->Find(row.Integer(0)) == nullptr &&
+                              MinuteOfMoment(*at) > after) {
+                              found = MinuteOfMoment(*at);
+                          }
+                      })) {
+            StorageError::Raise(db.get());
+        }
+        if (found) {
+            consider(*found);
+        }
+        // Rows come in time order, so the first that counts is the earliest, and none after the
+        // day of one already found can come before it.
+        if (found || rows < kPage || (next && last > DayText(MomentOfMinute(*next).date) + " 23:59:59")) {
+            break;
+        }
+    }
+    return next;
+}
+
+int64_t EntriesAddRepeating(const std::string& time, const std::string& type,
+                            const std::string& amount, const std::string& remark,
+                            const std::string& rule, int advance) {
+    const CheckedEntry checked = CheckEntry(time, type, amount, remark, rule, advance);
+    DbConnection db = OpenDatabase();
+    WriteTransaction transaction(db.get());
+    if (!DbTable<EntryRecord>(db.get(), "shzl").Insert(checked.record)) {
+        StorageError::Raise(db.get());
+    }
+    const int64_t id = LastInsertId(db.get());
+    if (!checked.rule.empty() || checked.advance > 0) {
+        EntryRepeatRecord repeat;
+        repeat.m_nID = id;
+        repeat.m_strRule = checked.rule;
+        repeat.m_nAdvance = checked.advance;
+        if (!EnsureEntryRepeatTable(db.get()) ||
+            !DbTable<EntryRepeatRecord>(db.get(), kRepeatTable).Insert(repeat)) {
+            StorageError::Raise(db.get());
+        }
+    }
+    transaction.Commit();
+    return id;
+}
+
+}  // namespace tavelo
