@@ -66,7 +66,7 @@ void Reminders::Snooze(const std::vector<ReminderEntry>& reminders) {
     int second = 0;
     int millisecond = 0;
     m_schedule->Snooze(reminders, NowMinute(second, millisecond) + m_snoozeMinutes);
-    Run(Reason::Time);
+    Run(Reason::Snooze);
 }
 
 void Reminders::Run(Reason reason) {
@@ -90,8 +90,8 @@ void Reminders::Run(Reason reason) {
         next = m_schedule->NextCheck();
         m_failing = false;
         // The mark is stored before the announcement, so a crash can lose none twice over.
-        if (m_schedule->Mark() != before || m_schedule->Shown() != shownBefore ||
-            m_schedule->Snoozed() != snoozedBefore) {
+        if (reason == Reason::Snooze || m_schedule->Mark() != before ||
+            m_schedule->Shown() != shownBefore || m_schedule->Snoozed() != snoozedBefore) {
             ReminderStore::SaveMark(*m_schedule->Mark(), m_schedule->Shown(),
                                     m_schedule->Snoozed());
         }

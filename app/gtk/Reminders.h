@@ -34,7 +34,8 @@ public:
     void EntriesChanged();
 
 private:
-    enum class Reason { Time, Change };
+    // Snooze: reminders were just put off, which is stored whatever else changes.
+    enum class Reason { Time, Change, Snooze };
     void Run(Reason reason);
     void Snooze(const std::vector<ReminderEntry>& reminders);
     static gboolean OnTimer(gpointer self);
