@@ -5,9 +5,12 @@
 
 #include "services/About.h"
 #include "services/Entries.h"
+#include "services/EntryOccurrences.h"
 #include "services/AnswerLiteral.h"
 #include "services/PictureShowSettings.h"
 #include "services/QuickLaunch.h"
+#include "services/RepeatRules.h"
+#include "services/RepeatingEdits.h"
 #include "storage/DbRecord.h"
 #include "storage/SafeFile.h"
 #include "storage/StorageError.h"
@@ -143,6 +146,24 @@ void RequestRouter::Entries(const std::string& action, const std::string& a1,
         EntriesDelete(RequireId(a1, kBadEntryId));
         EntriesWritten();
         page.LoadPage(HTML_shzl);
+    } else if (action == "addEntry") {
+        const EntryFields fields = EntryFields::FromJson(a1);
+        EntriesAddRepeating(fields.time, fields.type, fields.amount, fields.remark, fields.rule,
+                            fields.advance);
+        EntriesWritten();
+    } else if (action == "editEntry") {
+        const int64_t id = RequireId(a1, kBadEntryId);
+        EntriesEditOccurrence(id, EntryFields::FromJson(a2), a3, a4);
+        EntriesWritten();
+        page.LoadPage(HTML_shzl);
+    } else if (action == "deleteEntry") {
+        EntriesDeleteOccurrence(RequireId(a1, kBadEntryId), a2, a3);
+        EntriesWritten();
+        page.LoadPage(HTML_shzl);
+    } else if (action == "getRepeat") {
+        page.CallScript("InitRepeat", EntryRepeatJson(RequireId(a1, kBadEntryId)));
+    } else if (action == "ruleWords") {
+        page.CallScript("InitRuleWords", RuleWordsJson(a1, a2));
     } else if (action == "InitData") {
         const std::string rows = EntriesGetWhere(m_strWhere);
         if (m_strSelDate != "0") {
@@ -170,6 +191,8 @@ void RequestRouter::Entries(const std::string& action, const std::string& a1,
         }
     }
 }
+
+std::string RequestRouter::RepeatProblems() { return RepeatRules::TakeProblems(); }
 
 void RequestRouter::EntriesWritten() {
     if (m_onEntriesWritten) {

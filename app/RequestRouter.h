@@ -43,6 +43,11 @@ public:
     // program wrote entries; false when none were sent or the entries cannot be read.
     bool ShownMarksChanged() const;
 
+    // What was found wrong in how entries repeat (a rule left by an entry that is gone, one that
+    // cannot be read and is ignored) and not yet told since the program started, as lines to
+    // show the person once; empty when there is nothing new.
+    static std::string RepeatProblems();
+
     // Called after every request that wrote entries.
     std::function<void()> m_onEntriesWritten;
     // The where fragment the entries page is filled with.

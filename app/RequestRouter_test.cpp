@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "services/Entries.h"
+#include "services/PictureShow.h"
 #include "storage/StorageError.h"
 #include "tests/support/TempDir.h"
 
@@ -72,7 +73,7 @@ TEST_F(RequestRouterTest, OpeningADayRemembersTheDayAndTheCondition) {
     Send("shzl", "InitData");
     EXPECT_EQ(m_platform.Take(),
               (Events{"call InitData0(2012|4|3)",
-                      "call InitData([['sb',0.00000000,'call home','2012-05-03 08:30','1']])"}));
+                      "call InitData([['sb',0.00000000,'call home','2012-05-03 08:30','1','']])"}));
 }
 
 TEST_F(RequestRouterTest, OpenDayShowsTheDayAsTheCalendarWouldAndWritesAreReported) {
@@ -207,9 +208,9 @@ TEST_F(RequestRouterTest, OnlyTheCalendarsDayAndMonthFormsOpenTheList) {
     // The month's list is headed by the month's ledger, the day's is not.
     const std::vector<Events> answers = {
         {"load 176", "call InitData0()",
-         "call InitData([['sb',0.00000000,'december','2012-12-03 08:30','1']])"},
+         "call InitData([['sb',0.00000000,'december','2012-12-03 08:30','1','']])"},
         {"load 176", "call InitData0()", "call InitMonthTotal([0.0,0.0,0.0])",
-         "call InitData([['sb',0.00000000,'december','2012-12-03 08:30','1']])"},
+         "call InitData([['sb',0.00000000,'december','2012-12-03 08:30','1','']])"},
     };
     for (size_t i = 0; i < accepted.size(); ++i) {
         Send("shzl", "getDataByData", accepted[i]);
@@ -320,6 +321,64 @@ TEST_F(RequestRouterTest, AFailedEditOrDeleteRaisesAndLeavesThePageAsItIs) {
     EXPECT_THROW(Send("shzl", "delData", "1"), StorageError);
     EXPECT_THROW(Send("shzl", "addData", "2012-05-03 08:30", "sb", "0", "typed"), StorageError);
     EXPECT_EQ(m_platform.Take(), Events{});
+}
+
+// The dialogs' requests for entries that repeat: adding answers nothing, as addData does; edits
+// and deletes reload the list; the rule's words come back through the dialog's functions.
+TEST_F(RequestRouterTest, RepeatingEntriesAreAddedReadEditedAndDeleted) {
+    int written = 0;
+    m_router.m_onEntriesWritten = [&written] { ++written; };
+    Send("shzl", "addEntry",
+         R"({"time":"2026-01-01 08:00","type":"tx","amount":"0","remark":"pill","rule":"FREQ=DAILY","advance":10})");
+    EXPECT_EQ(m_platform.Take(), Events{});
+    Send("shzl", "getRepeat", "1");
+    Send("shzl", "ruleWords", "FREQ=WEEKLY;BYDAY=MO,WE", "2026-01-05 08:00");
+    Send("shzl", "ruleWords", "FREQ=MONTHLY;BYMONTHDAY=32", "2026-01-05 08:00");
+    EXPECT_EQ(m_platform.Take(),
+              (Events{R"(call InitRepeat({"advance":10,"rule":"FREQ=DAILY","words":"每天"}))",
+                      R"(call InitRuleWords({"rule":"FREQ=WEEKLY;BYDAY=MO,WE","words":"每周一、三"}))",
+                      R"(call InitRuleWords({"error":"每月最多 31 天"}))"}));
+    Send("shzl", "editEntry", "1",
+         R"({"time":"2026-01-03 09:00","type":"tx","amount":"0","remark":"new pill","rule":"FREQ=DAILY","advance":0})",
+         "one", "2026-01-03");
+    Send("shzl", "deleteEntry", "1", "following", "2026-01-05");
+    EXPECT_EQ(m_platform.Take(), (Events{"load 176", "load 176"}));
+    EXPECT_EQ(written, 3);
+    EXPECT_EQ(Rows("select s.id,s.time,s.remark,r.rule,r.exceptions from shzl s left join "
+                   "shzlRepeat r on r.id=s.id order by s.id"),
+              (std::vector<std::string>{"1|2026-01-01 08:00|pill|FREQ=DAILY;UNTIL=20260104|2026-01-03",
+                                        "2|2026-01-03 09:00|new pill|NULL|NULL"}));
+    // The old delete takes the rule along.
+    Send("shzl", "delData", "1");
+    EXPECT_EQ(Rows("select count(*) from shzlRepeat"), std::vector<std::string>{"0"});
+}
+
+TEST_F(RequestRouterTest, ARefusedRepeatingEntryIsToldAndChangesNothing) {
+    const auto refusal = [&](const std::string& action, const std::string& a1,
+                             const std::string& a2 = "", const std::string& a3 = "",
+                             const std::string& a4 = "") {
+        try {
+            Send("shzl", action, a1, a2, a3, a4);
+        } catch (const ServiceError& e) {
+            return std::string(e.what());
+        }
+        return std::string("accepted");
+    };
+    EXPECT_EQ(refusal("addEntry", R"({"time":"2026-01-01 08:00","type":"jz","amount":"5","rule":"FREQ=DAILY"})"),
+              "记账不能重复，未保存。");
+    EXPECT_EQ(refusal("addEntry", "not json"), "要保存的内容不完整，未保存。");
+    EXPECT_EQ(refusal("editEntry", "1x", "{}", "all", ""), "这条记录的编号不正确，未作任何更改。");
+    EXPECT_EQ(refusal("deleteEntry", "1", "sometimes", ""), "无法识别要更改哪几次重复，未作任何更改。");
+    EXPECT_EQ(Rows("select count(*) from shzl"), std::vector<std::string>{"0"});
+    EXPECT_EQ(m_platform.Take(), Events{});
+}
+
+// A rule left by an entry that is gone is told once, for the window to show.
+TEST_F(RequestRouterTest, RepeatProblemsAreToldOnce) {
+    test::Exec("CREATE TABLE shzlRepeat (id INTEGER PRIMARY KEY, rule TEXT, advance INTEGER, "
+               "exceptions TEXT); insert into shzlRepeat values(5,'FREQ=DAILY',0,'')");
+    EXPECT_EQ(RequestRouter::RepeatProblems(), "编号为 5 的记录已不存在，它留下的重复设置已忽略。");
+    EXPECT_EQ(RequestRouter::RepeatProblems(), "");
 }
 
 TEST_F(RequestRouterTest, GetNodeOpensTheStoredTarget) {

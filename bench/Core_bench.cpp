@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +15,8 @@
 #include "app/RequestRouter.h"
 #include "calendar/Occurrences.h"
 #include "services/Entries.h"
+#include "services/EntryOccurrences.h"
+#include "services/RepeatRules.h"
 #include "storage/Parameters.h"
 #include "tests/support/TempDir.h"
 
@@ -40,11 +43,28 @@ public:
     void ShowMessage(const std::string&) override {}
 };
 
+// The rules of the repeating entries: mixed kinds, most never ending.
+constexpr const char* kRules[] = {
+    "FREQ=DAILY",
+    "FREQ=DAILY;INTERVAL=3",
+    "FREQ=WEEKLY;BYDAY=MO,WE,FR",
+    "FREQ=WEEKLY;INTERVAL=2;BYDAY=TU",
+    "FREQ=MONTHLY",
+    "FREQ=MONTHLY;BYMONTHDAY=-1",
+    "FREQ=YEARLY",
+    "RSCALE=CHINESE;FREQ=YEARLY",
+    "RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=12;BYMONTHDAY=30;SKIP=BACKWARD",
+    "RSCALE=CHINESE;FREQ=MONTHLY;BYMONTHDAY=1,15",
+    "FREQ=WEEKLY;BYDAY=SA;COUNT=400",
+    "FREQ=DAILY;UNTIL=20300101",
+};
+
 // One working directory per table size, filled once: entries spread over ten years, a mix of
-// notes and ledger entries with Chinese remarks.
-test::ScopedWorkDir& Database(int64_t entries) {
-    static std::map<int64_t, std::unique_ptr<test::ScopedWorkDir>> dirs;
-    auto& dir = dirs[entries];
+// notes and ledger entries with Chinese remarks; and, when asked, that many repeating notes and
+// reminders (every third one a reminder, some announced ahead) begun between 2000 and 2019.
+test::ScopedWorkDir& Database(int64_t entries, int rules = 0) {
+    static std::map<std::pair<int64_t, int>, std::unique_ptr<test::ScopedWorkDir>> dirs;
+    auto& dir = dirs[{entries, rules}];
     if (!dir) {
         dir = std::make_unique<test::ScopedWorkDir>();
         Silent silent;
@@ -61,6 +81,18 @@ test::ScopedWorkDir& Database(int64_t entries) {
                           "'%s',%s,'remark %lld \xBC\xC7\xCA\xC2')",
                           day, static_cast<int>(i % 1440), i % 2 ? "jz" : "sb",
                           i % 2 ? "-12.5" : "0", static_cast<long long>(i));
+            sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        }
+        for (int i = 0; i < rules; ++i) {
+            char sql[512];
+            std::snprintf(sql, sizeof sql,
+                          "insert into shzl(time,type,cont,remark) values("
+                          "'%04d-%02d-%02d %02d:%02d','%s',0,'repeating %d');"
+                          "insert into shzlRepeat(id,rule,advance) values(last_insert_rowid(),"
+                          "'%s',%d)",
+                          2000 + i % 20, 1 + i % 12, 1 + i % 28, (i * 7) % 1440 / 60,
+                          (i * 7) % 60, i % 3 == 0 ? "tx" : "sb", i,
+                          kRules[i % std::size(kRules)], i % 3 == 0 ? (i % 4) * 15 : 0);
             sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
         }
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
@@ -127,24 +159,10 @@ void BM_AddData(benchmark::State& state) {
 // 10,000 repeating entries of mixed kinds, most never ending, begun between 2000 and 2019.
 const std::vector<Occurrences>& RepeatingEntries() {
     static const std::vector<Occurrences> all = [] {
-        const char* const rules[] = {
-            "FREQ=DAILY",
-            "FREQ=DAILY;INTERVAL=3",
-            "FREQ=WEEKLY;BYDAY=MO,WE,FR",
-            "FREQ=WEEKLY;INTERVAL=2;BYDAY=TU",
-            "FREQ=MONTHLY",
-            "FREQ=MONTHLY;BYMONTHDAY=-1",
-            "FREQ=YEARLY",
-            "RSCALE=CHINESE;FREQ=YEARLY",
-            "RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=12;BYMONTHDAY=30;SKIP=BACKWARD",
-            "RSCALE=CHINESE;FREQ=MONTHLY;BYMONTHDAY=1,15",
-            "FREQ=WEEKLY;BYDAY=SA;COUNT=400",
-            "FREQ=DAILY;UNTIL=20300101",
-        };
         std::vector<Occurrences> out;
         for (int i = 0; i < 10000; ++i) {
             const CivilMoment start{{2000 + i % 20, 1 + i % 12, 1 + i % 28}, (i * 7) % 1440};
-            out.emplace_back(*RepeatRule::Parse(rules[i % std::size(rules)], start).rule);
+            out.emplace_back(*RepeatRule::Parse(kRules[i % std::size(kRules)], start).rule);
         }
         return out;
     }();
@@ -193,6 +211,61 @@ void BM_RepeatFarMonth(benchmark::State& state) {
     }
 }
 
+// The same asks with 1,000,000 entries and 10,000 repeating ones in the file.
+constexpr int64_t kManyEntries = 1000000;
+constexpr int kManyRules = 10000;
+
+// The month on show: its marks with every occurrence counted, as the calendar asks for them.
+void BM_MarksWithRepeats(benchmark::State& state) {
+    Database(kManyEntries, kManyRules);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = EntriesDayMarks("2026-12-01", "2026-12-31").size();
+    }
+    state.counters["answer_bytes"] = static_cast<double>(bytes);
+}
+
+// A day's list with the occurrences that fall on it.
+void BM_DayListWithRepeats(benchmark::State& state) {
+    Database(kManyEntries, kManyRules);
+    NullPlatform platform;
+    RequestRouter router({platform, platform, platform, platform, platform.m_chosen});
+    for (auto _ : state) {
+        router.ServerFun("shzl", "getDataByData",
+                         " time>='2026-12-15 ' and time<='2026-12-15 23:59:59' ORDER BY time DESC",
+                         "", "", "");
+        router.ServerFun("shzl", "InitData", "", "", "", "");
+    }
+    state.counters["answer_bytes"] =
+        static_cast<double>(platform.m_answerBytes) / static_cast<double>(state.iterations());
+}
+
+int64_t MinuteOfText(const char* time) { return MinuteOfMoment(*EntryMoment(time)); }
+
+// The next reminder due among one-off and repeating ones, as the reminders ask after each.
+void BM_NextReminderDue(benchmark::State& state) {
+    Database(kManyEntries, kManyRules);
+    const int64_t after = MinuteOfText("2026-12-13 08:00");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(NextReminderDue(after));
+    }
+}
+
+// The reminders due over a whole day.
+void BM_RemindersDueOverADay(benchmark::State& state) {
+    Database(kManyEntries, kManyRules);
+    const int64_t after = MinuteOfText("2026-12-13 00:00");
+    size_t due = 0;
+    for (auto _ : state) {
+        due = RemindersDue(after, after + 1440).size();
+    }
+    state.counters["due"] = static_cast<double>(due);
+}
+
+BENCHMARK(BM_MarksWithRepeats)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DayListWithRepeats)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NextReminderDue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemindersDueOverADay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepeatFarMonth)->Arg(2001)->Arg(2099);
 BENCHMARK(BM_RepeatMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepeatNextDue)->Unit(benchmark::kMillisecond);

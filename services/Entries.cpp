@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -9,20 +10,25 @@
 
 #include "services/AnswerLiteral.h"
 #include "services/PictureShow.h"
+#include "services/RepeatRules.h"
 #include "storage/Database.h"
 #include "storage/DbRecord.h"
 #include "storage/DbTable.h"
 #include "storage/Records.h"
+#include "storage/Schema.h"
 #include "storage/StorageError.h"
 #include "storage/TextCodec.h"
+#include "storage/WriteTransaction.h"
 
 namespace tavelo {
 namespace {
 
 constexpr const char* kTable = "shzl";
 
-// The rows of an answer; the rows for a where fragment carry the id as a fifth item.
-std::string BuildRows(const std::vector<EntryRecord>& records, bool withId) {
+// The rows of an answer; the rows for a where fragment carry the id as a fifth item, and those of
+// a day's or month's list how the entry repeats, in words, as a sixth ('' when it does not).
+std::string BuildRows(const std::vector<EntryRecord>& records, bool withId,
+                      const std::vector<std::string>* words = nullptr) {
     ListBuilder list;
     list.Reserve(records.size() * 64);
     for (const EntryRecord& r : records) {
@@ -39,6 +45,10 @@ std::string BuildRows(const std::vector<EntryRecord>& records, bool withId) {
             row += ",'";
             row += std::to_string(r.m_nID);
             row += '\'';
+        }
+        if (words != nullptr) {
+            row += ',';
+            AppendTextItem(row, (*words)[static_cast<size_t>(&r - records.data())]);
         }
         row += ']';
         list.EndElement();
@@ -166,6 +176,88 @@ std::string Utf8(const std::string& stored) {
     return IsAscii(stored) ? stored : FromCodePage(stored);
 }
 
+// The last day of the span a day's or month's list shows.
+std::string LastListedDay(const EntriesRequest& request) {
+    if (request.kind == EntriesRequest::Kind::Day) {
+        return request.last;
+    }
+    const std::optional<CivilDate> first = DayOfText(request.first);
+    if (!first) {
+        return {};
+    }
+    const auto last = std::chrono::year_month_day_last(
+        std::chrono::year(first->year),
+        std::chrono::month_day_last(std::chrono::month(static_cast<unsigned>(first->month))));
+    return DayText({first->year, first->month, static_cast<int>(unsigned(last.day()))});
+}
+
+// Puts the occurrences of repeating entries among a list's rows, newest first, in place of the
+// entries' own rows, and gives each row its rule in words.
+void AddOccurrences(sqlite3* db, const EntriesRequest& request, std::vector<EntryRecord>& records,
+                    std::vector<std::string>& words) {
+    const std::shared_ptr<const RepeatRules> rules = RepeatRules::Current();
+    std::erase_if(records, [&](const EntryRecord& r) { return rules->Repeats(r.m_nID); });
+    const std::optional<CivilDate> from = DayOfText(request.first);
+    const std::optional<CivilDate> to = from ? DayOfText(LastListedDay(request)) : std::nullopt;
+    words.assign(records.size(), std::string());
+    if (!to) {
+        return;
+    }
+    std::vector<std::pair<const RepeatingEntry*, CivilDate>> found;
+    SqlValues ids;
+    for (const RepeatingEntry& entry : rules->Entries()) {
+        if (!entry.occurrences) {
+            continue;
+        }
+        const std::vector<CivilMoment> within = entry.occurrences->Within(*from, *to);
+        for (const CivilMoment& at : within) {
+            found.emplace_back(&entry, at.date);
+        }
+        if (!within.empty()) {
+            ids.emplace_back(entry.id);
+        }
+    }
+    if (found.empty()) {
+        return;
+    }
+    // Read in slices, as a statement takes only so many values.
+    constexpr size_t kSlice = 500;
+    std::map<int64_t, EntryRecord> stored;
+    for (size_t begin = 0; begin < ids.size(); begin += kSlice) {
+        const SqlValues slice(ids.begin() + static_cast<std::ptrdiff_t>(begin),
+                              ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), begin + kSlice)));
+        std::string marks = "?";
+        for (size_t i = 1; i < slice.size(); ++i) {
+            marks += ",?";
+        }
+        for (EntryRecord& r : ReadCut(db, " id in (" + marks + ")", slice, kListTextBytes)) {
+            stored.emplace(r.m_nID, std::move(r));
+        }
+    }
+    std::vector<std::pair<EntryRecord, std::string>> rows;
+    for (size_t i = 0; i < records.size(); ++i) {
+        rows.emplace_back(std::move(records[i]), std::string());
+    }
+    for (const auto& [entry, date] : found) {
+        const auto it = stored.find(entry->id);
+        if (it != stored.end()) {
+            EntryRecord row = it->second;
+            row.m_strTime = DayText(date) + " " + entry->timeOfDay;
+            rows.emplace_back(std::move(row), entry->words);
+        }
+    }
+    // The list's own rows come newest first already; a stable order keeps theirs among equals.
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return a.first.m_strTime > b.first.m_strTime;
+    });
+    records.clear();
+    words.clear();
+    for (auto& [record, text] : rows) {
+        records.push_back(std::move(record));
+        words.push_back(std::move(text));
+    }
+}
+
 }  // namespace
 
 EntryRecord MakeEntryRecord(int64_t id, const std::string& time, const std::string& type,
@@ -235,6 +327,7 @@ std::string EntriesDayMarks(const std::string& first, const std::string& last) {
         double amount;
     };
     std::vector<Entry> entries;
+    const std::shared_ptr<const RepeatRules> rules = RepeatRules::Current();
     DbConnection db = OpenDatabase();
     // Every column asked for is in the index on time, so the rows themselves are not read.
     const bool read = ReadRows(
@@ -247,6 +340,9 @@ std::string EntriesDayMarks(const std::string& first, const std::string& last) {
                 return;
             }
             Entry e{row.Integer(0), {}, type[0], 0.0};
+            if (rules->Repeats(e.id)) {
+                return;
+            }
             std::copy_n(time.begin(), e.day.size(), e.day.begin());
             if (e.kind == 'j') {
                 const double amount = AnswerAmount(LeadingReal(row.Text(3)));
@@ -269,18 +365,62 @@ std::string EntriesDayMarks(const std::string& first, const std::string& last) {
         int64_t firstReminder = 0;
     };
     std::map<std::array<char, 10>, Day> days;
-    std::map<int64_t, std::string> texts;
     for (const Entry& e : entries) {
         Day& day = days[e.day];
         if (e.kind == 's' && day.notes++ == 0) {
             day.firstNote = e.id;
-            texts[e.id];
         } else if (e.kind == 'j') {
             ++day.ledger;
             day.sum += e.amount;
         } else if (e.kind == 't' && day.reminders++ == 0) {
             day.firstReminder = e.id;
-            texts[e.id];
+        }
+    }
+    // A repeating entry is marked on each of its occurrences instead of its own day, counted by
+    // day in place, as a month holds tens of thousands of them; it comes first on a day where
+    // its id does.
+    const std::optional<CivilDate> from = DayOfText(first);
+    const std::optional<CivilDate> to = DayOfText(last);
+    if (from && to) {
+        std::map<int64_t, Day> repeated;  // by day number
+        const auto count = [](int& number, int64_t& firstId, int64_t id) {
+            if (number++ == 0 || id < firstId) {
+                firstId = id;
+            }
+        };
+        for (const RepeatingEntry& entry : rules->Entries()) {
+            if (!entry.occurrences || (entry.type != "sb" && entry.type != "tx")) {
+                continue;
+            }
+            const bool note = entry.type == "sb";
+            for (const CivilMoment& at : entry.occurrences->Within(*from, *to)) {
+                Day& day = repeated[MinuteOfMoment(at) / 1440];
+                count(note ? day.notes : day.reminders, note ? day.firstNote : day.firstReminder,
+                      entry.id);
+            }
+        }
+        for (const auto& [number, extra] : repeated) {
+            const std::string text = DayText(MomentOfMinute(number * 1440).date);
+            std::array<char, 10> key{};
+            std::copy_n(text.begin(), key.size(), key.begin());
+            Day& day = days[key];
+            if (extra.notes > 0) {
+                count(day.notes, day.firstNote, extra.firstNote);
+                day.notes += extra.notes - 1;
+            }
+            if (extra.reminders > 0) {
+                count(day.reminders, day.firstReminder, extra.firstReminder);
+                day.reminders += extra.reminders - 1;
+            }
+        }
+    }
+    std::map<int64_t, std::string> texts;
+    for (const auto& [date, day] : days) {
+        if (day.notes > 0) {
+            texts[day.firstNote];
+        }
+        if (day.reminders > 0) {
+            texts[day.firstReminder];
         }
     }
     // Only the first note and reminder of each day are shown, so only their texts are read.
@@ -360,24 +500,28 @@ std::string EntriesGet(const EntriesRequest& request) {
     std::vector<EntryRecord> records;
     if (request.kind == EntriesRequest::Kind::Id) {
         records = DbTable<EntryRecord>(db.get(), kTable).Select("id=?", {request.id});
-    } else {
-        const bool day = request.kind == EntriesRequest::Kind::Day;
-        const SqlValues bounds =
-            day ? DaysBounds(request.first, request.last) : SqlValues{request.first, request.last};
-        try {
-            records = ReadCut(db.get(),
-                              day ? " time>=? and time<=? ORDER BY time DESC"
-                                  : " time>=? and time<? ORDER BY time DESC",
-                              bounds, kListTextBytes);
-        } catch (const StorageError&) {
-            // The list reads an entries table it cannot read as empty, as it always has.
-        }
+        CloseDatabase(db);
+        return records.empty() ? std::string() : BuildRows(records, true);
+    }
+    const bool day = request.kind == EntriesRequest::Kind::Day;
+    const SqlValues bounds =
+        day ? DaysBounds(request.first, request.last) : SqlValues{request.first, request.last};
+    std::vector<std::string> words;
+    try {
+        records = ReadCut(db.get(),
+                          day ? " time>=? and time<=? ORDER BY time DESC"
+                              : " time>=? and time<? ORDER BY time DESC",
+                          bounds, kListTextBytes);
+        AddOccurrences(db.get(), request, records, words);
+    } catch (const StorageError&) {
+        // The list reads an entries table it cannot read as empty, as it always has.
+        records.clear();
     }
     CloseDatabase(db);
     if (records.empty()) {
         return {};
     }
-    return BuildRows(records, true);
+    return BuildRows(records, true, &words);
 }
 
 std::string EntriesGetWhere(const std::string& where) {
@@ -405,9 +549,14 @@ void EntriesEdit(int64_t id, const std::string& time, const std::string& type,
 
 void EntriesDelete(int64_t id) {
     DbConnection db = OpenDatabase();
-    if (!DbTable<EntryRecord>(db.get(), kTable).DeleteWhere("id", id)) {
+    WriteTransaction transaction(db.get());
+    // How the entry repeats goes with it.
+    if (!DbTable<EntryRecord>(db.get(), kTable).DeleteWhere("id", id) ||
+        !EnsureEntryRepeatTable(db.get()) ||
+        !DbTable<EntryRepeatRecord>(db.get(), "shzlRepeat").DeleteWhere("id", id)) {
         StorageError::Raise(db.get());
     }
+    transaction.Commit();
 }
 
 double EntriesSum() {

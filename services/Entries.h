@@ -67,6 +67,7 @@ EntryRecord MakeEntryRecord(int64_t id, const std::string& time, const std::stri
 void EntriesEdit(int64_t id, const std::string& time, const std::string& type,
                  const std::string& amount, const std::string& remark);
 
+// Deletes the entry and how it repeats.
 void EntriesDelete(int64_t id);
 
 // The sum of every amount; 0 when there is none.

@@ -5,6 +5,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "services/EntryOccurrences.h"
 #include "services/PictureShow.h"
 #include "storage/Database.h"
 #include "storage/DbRecord.h"
@@ -39,8 +40,8 @@ TEST_F(EntriesTest, ListsAllEntriesWithoutIdsAndWhereEntriesWithQuotedIds) {
               "['sb',0.00000000,'call home','2012-05-03 08:30']]");
     EXPECT_EQ(EntriesGetWhere(" time>='2012-05-03 ' and time<='2012-05-03 23:59:59' ORDER BY time "
                               "DESC"),
-              "[['jz',-12.50000000,'lunch','2012-05-03 12:00','1'],"
-              "['sb',0.00000000,'call home','2012-05-03 08:30','2']]");
+              "[['jz',-12.50000000,'lunch','2012-05-03 12:00','1',''],"
+              "['sb',0.00000000,'call home','2012-05-03 08:30','2','']]");
     EXPECT_EQ(EntriesGetWhere(" id==2"), "[['sb',0.00000000,'call home','2012-05-03 08:30','2']]");
     EXPECT_EQ(EntriesGetWhere(" time>='2012-06-01'"), "");
     EXPECT_EQ(EntriesGetWhere(""), "");
@@ -274,10 +275,10 @@ TEST_F(EntriesTest, AHugeNoteIsCutInTheListsAndWholeInTheEditor) {
               "[['sb',0.00000000,'" + huge + "','2012-05-03 08:30','1']]");
     EXPECT_EQ(EntriesGetWhere(" time>='2012-05-04 ' and time<='2012-05-04 23:59:59' ORDER BY time "
                               "DESC"),
-              "[['sb',0.00000000,'" + std::string(1000, 'x') + "','2012-05-04 08:30','2']]");
+              "[['sb',0.00000000,'" + std::string(1000, 'x') + "','2012-05-04 08:30','2','']]");
     EXPECT_EQ(EntriesGetWhere(" time>='2012-05-05 ' and time<='2012-05-05 23:59:59' ORDER BY time "
                               "DESC"),
-              "[['sb',0.00000000,'" + std::string(1000, 'x') + "…','2012-05-05 08:30','3']]");
+              "[['sb',0.00000000,'" + std::string(1000, 'x') + "…','2012-05-05 08:30','3','']]");
 }
 
 // The forms the pages send are read as a day, a month or an id; every other text, however close,
@@ -449,6 +450,48 @@ TEST_F(EntriesTest, WritesOnALockedFileRaiseAndKeepTheRows) {
     }
     holder.reset();
     EXPECT_EQ(Rows("select id, remark from shzl"), std::vector<std::string>{"1|kept"});
+}
+
+// A repeating entry is listed on each of its occurrences, dated that day at its own time of day
+// and carrying its rule in words, among the one-off rows newest first; its own row is not listed
+// besides, and the edit dialog still gets the entry itself.
+TEST_F(EntriesTest, ListsShowEachOccurrenceWithItsRuleInWords) {
+    Exec(kCreateEntryRepeats);
+    Exec("insert into shzl(time,type,cont,remark) values"
+         "('2012-05-03 12:00','jz',-12.5,'lunch'),('2012-05-03 08:30','sb',0,'call home')");
+    EntriesAddRepeating("2012-04-30 09:00", "tx", "0", "吃药", "FREQ=DAILY;INTERVAL=3", 0);
+    EntriesAddRepeating("2012-05-01 12:00", "sb", "0", "周报", "FREQ=WEEKLY", 0);
+    EXPECT_EQ(EntriesGetWhere(" time>='2012-05-03 ' and time<='2012-05-03 23:59:59' ORDER BY time "
+                              "DESC"),
+              "[['jz',-12.50000000,'lunch','2012-05-03 12:00','1',''],"
+              "['tx',0.00000000,'吃药','2012-05-03 09:00','3','每 3 天'],"
+              "['sb',0.00000000,'call home','2012-05-03 08:30','2','']]");
+    const std::string month =
+        EntriesGetWhere(" time>='2012-05-01' and time<'2012-06-01' ORDER BY time DESC");
+    EXPECT_EQ(month.substr(0, month.find("],") + 1),
+              "[['tx',0.00000000,'吃药','2012-05-30 09:00','3','每 3 天']");
+    size_t weekly = 0;
+    for (size_t at = month.find("'周报'"); at != std::string::npos; at = month.find("'周报'", at + 1)) {
+        ++weekly;
+    }
+    EXPECT_EQ(weekly, 5u);
+    EXPECT_EQ(EntriesGetWhere(" id==3"), "[['tx',0.00000000,'吃药','2012-04-30 09:00','3']]");
+}
+
+// The calendar counts each occurrence as an entry of its day; the first note and reminder of a
+// day follow the table's order, an occurrence taking its entry's place in it.
+TEST_F(EntriesTest, MarksCountOccurrencesLikeEntries) {
+    Exec(kCreateEntryRepeats);
+    Exec("insert into shzl(time,type,cont,remark) values('2012-05-02 08:00','sb',0,'first note')");
+    EntriesAddRepeating("2012-05-01 07:00", "sb", "0", "daily note", "FREQ=DAILY;COUNT=3", 0);
+    EntriesAddRepeating("2012-04-01 20:00", "tx", "0", "monthly", "FREQ=MONTHLY;BYMONTHDAY=-1", 0);
+    EXPECT_EQ(nlohmann::json::parse(EntriesDayMarks("2012-05-01", "2012-05-31")),
+              nlohmann::json::parse(R"([["2012-05-01",1,"daily note",0,0.0,0,""],
+                                        ["2012-05-02",2,"first note",0,0.0,0,""],
+                                        ["2012-05-03",1,"daily note",0,0.0,0,""],
+                                        ["2012-05-31",0,"",0,0.0,1,"monthly"]])"));
+    EXPECT_EQ(nlohmann::json::parse(EntriesDayMarks("2012-04-01", "2012-04-30")),
+              nlohmann::json::parse(R"([["2012-04-30",0,"",0,0.0,1,"monthly"]])"));
 }
 
 }  // namespace

@@ -4,23 +4,13 @@
 #include <map>
 #include <tuple>
 
-#include "services/Entries.h"
-#include "services/PictureShow.h"
 #include "services/RepeatRules.h"
 #include "storage/Database.h"
-#include "storage/DbTable.h"
-#include "storage/Records.h"
-#include "storage/Schema.h"
 #include "storage/StorageError.h"
 #include "storage/TextCodec.h"
-#include "storage/WriteTransaction.h"
 
 namespace tavelo {
 namespace {
-
-constexpr const char* kRepeatTable = "shzlRepeat";
-// A year: the farthest ahead a reminder may be announced.
-constexpr int kMaxAdvance = 525600;
 
 // The stored remarks of entries, by id, in UTF-8.
 std::map<int64_t, std::string> Remarks(sqlite3* db, const std::vector<int64_t>& ids) {
@@ -58,55 +48,6 @@ std::optional<std::string> TimeOfDayOn(std::string_view time) {
         return std::nullopt;
     }
     return std::string(time.substr(11));
-}
-
-// An entry as the dialogs send it, checked, with its rule in canonical form and the time moved to
-// the rule's first occurrence.
-struct CheckedEntry {
-    EntryRecord record;
-    std::string rule;
-    int advance = 0;
-};
-
-CheckedEntry CheckEntry(std::string time, const std::string& type, const std::string& amount,
-                        const std::string& remark, const std::string& rule, int advance) {
-    MakeEntryRecord(0, time, type, amount, remark);
-    const std::optional<CivilMoment> start = EntryMoment(time);
-    if (!start) {
-        throw ServiceError("日期和时间应写成“2026-12-13 08:00”这样的形式，未保存。");
-    }
-    if (type != "sb" && type != "jz" && type != "tx") {
-        throw ServiceError("记录只能是记事、记账或提醒，未保存。");
-    }
-    if (advance < 0 || advance > kMaxAdvance) {
-        throw ServiceError("提前提醒应在 0 分钟到一年之间，未保存。");
-    }
-    CheckedEntry checked;
-    // Only reminders are announced, so only they keep an advance.
-    checked.advance = type == "tx" ? advance : 0;
-    const size_t begin = rule.find_first_not_of(" \t\r\n");
-    const std::string text =
-        begin == std::string::npos ? "" : rule.substr(begin, rule.find_last_not_of(" \t\r\n") + 1 - begin);
-    if (!text.empty()) {
-        if (type == "jz") {
-            throw ServiceError("记账不能重复，未保存。");
-        }
-        RepeatRule::Parsed parsed = RepeatRule::Parse(text, *start);
-        if (!parsed.rule) {
-            throw ServiceError(parsed.refusal + "，未保存。");
-        }
-        const std::optional<CivilMoment> first = Occurrences(*parsed.rule).FirstAtOrAfter(*start);
-        if (!first) {
-            throw ServiceError("按这个重复规则，这条记录一次也不会出现，未保存。");
-        }
-        if (!(first->date == start->date)) {
-            time = DayText(first->date) + time.substr(10);
-            parsed = RepeatRule::Parse(text, *first);
-        }
-        checked.rule = parsed.rule->Text();
-    }
-    checked.record = MakeEntryRecord(0, time, type, amount, remark);
-    return checked;
 }
 
 }  // namespace
@@ -162,6 +103,9 @@ std::vector<EntryOccurrence> EntriesOccurring(const std::string& first, const st
 }
 
 std::vector<DueReminder> RemindersDue(int64_t after, int64_t until) {
+    // Minutes outside the calendar's moments are read as its ends, so no sum below overflows.
+    after = std::max(after, kFirstMinute - 1);
+    until = std::min(until, kLastMinute);
     if (until <= after) {
         return {};
     }
@@ -215,6 +159,10 @@ std::vector<DueReminder> RemindersDue(int64_t after, int64_t until) {
 }
 
 std::optional<int64_t> NextReminderDue(int64_t after) {
+    if (after >= kLastMinute) {
+        return std::nullopt;
+    }
+    after = std::max(after, kFirstMinute - 1);
     const std::shared_ptr<const RepeatRules> rules = RepeatRules::Current();
     std::optional<int64_t> next;
     const auto consider = [&](int64_t due) {
@@ -244,7 +192,7 @@ std::optional<int64_t> NextReminderDue(int64_t after) {
         std::string last;
         std::optional<int64_t> found;
         if (!ReadRows(db.get(),
-                      "select id,time from shzl where time>=? and type='tx' order by time,id "
+                      "select id,time from shzl where time>=? and type='tx' order by time "
                       "limit ? offset ?",
                       {bound, kPage, offset}, [&](const RowView& row) {
                           ++rows;
@@ -267,30 +215,6 @@ std::optional<int64_t> NextReminderDue(int64_t after) {
         }
     }
     return next;
-}
-
-int64_t EntriesAddRepeating(const std::string& time, const std::string& type,
-                            const std::string& amount, const std::string& remark,
-                            const std::string& rule, int advance) {
-    const CheckedEntry checked = CheckEntry(time, type, amount, remark, rule, advance);
-    DbConnection db = OpenDatabase();
-    WriteTransaction transaction(db.get());
-    if (!DbTable<EntryRecord>(db.get(), "shzl").Insert(checked.record)) {
-        StorageError::Raise(db.get());
-    }
-    const int64_t id = LastInsertId(db.get());
-    if (!checked.rule.empty() || checked.advance > 0) {
-        EntryRepeatRecord repeat;
-        repeat.m_nID = id;
-        repeat.m_strRule = checked.rule;
-        repeat.m_nAdvance = checked.advance;
-        if (!EnsureEntryRepeatTable(db.get()) ||
-            !DbTable<EntryRepeatRecord>(db.get(), kRepeatTable).Insert(repeat)) {
-            StorageError::Raise(db.get());
-        }
-    }
-    transaction.Commit();
-    return id;
 }
 
 }  // namespace tavelo

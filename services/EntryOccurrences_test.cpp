@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "services/PictureShow.h"
 #include "services/RepeatRules.h"
 #include "storage/Schema.h"
@@ -237,6 +239,10 @@ TEST_F(EntryOccurrencesTest, NoReminderLeftMeansNothingIsDue) {
     Exec("insert into shzl(time,type,cont,remark) values('later','tx',0,'no time')");
     EXPECT_EQ(NextReminderDue(Minute("2026-05-01 08:00")), Minute("2026-05-02 08:00"));
     EXPECT_EQ(NextReminderDue(Minute("2026-05-02 08:00")), std::nullopt);
+    // Minutes beyond the calendar are its ends.
+    EXPECT_EQ(NextReminderDue(INT64_MIN), Minute("2026-05-01 08:00"));
+    EXPECT_EQ(NextReminderDue(INT64_MAX), std::nullopt);
+    EXPECT_EQ(RemindersDue(INT64_MIN, INT64_MAX).size(), 2u);
 }
 
 }  // namespace

@@ -116,6 +116,7 @@ int64_t MinuteOfMoment(const CivilMoment& moment) {
 }
 
 CivilMoment MomentOfMinute(int64_t minute) {
+    minute = std::clamp(minute, kFirstMinute, kLastMinute);
     const int64_t days = (minute >= 0 ? minute : minute - 1439) / 1440;
     const std::chrono::year_month_day ymd{
         std::chrono::sys_days(std::chrono::days(static_cast<int>(days)))};

@@ -23,7 +23,10 @@ std::string DayText(const CivilDate& date);
 // A moment as "YYYY-MM-DD HH:MM".
 std::string MomentText(const CivilMoment& moment);
 
-// Minutes since 1970-01-01 00:00 of a local wall-clock moment, and back.
+// Minutes since 1970-01-01 00:00 of a local wall-clock moment, and back; the calendar's moments
+// run from 0001-01-01 00:00 to 9999-12-31 23:59, and a minute beyond them reads as the nearer end.
+inline constexpr int64_t kFirstMinute = -719162LL * 1440;
+inline constexpr int64_t kLastMinute = 2932896LL * 1440 + 1439;
 int64_t MinuteOfMoment(const CivilMoment& moment);
 CivilMoment MomentOfMinute(int64_t minute);
 
