@@ -35,6 +35,7 @@ MainWindow::MainWindow()
     // calendar on show draws its month again when its marks read otherwise now.
     m_watcher = std::make_unique<DatabaseWatcher>([this] {
         m_reminders->EntriesChanged();
+        ShowRepeatProblems();
         if (!m_page.ShownMonth().empty() && m_router.ShownMarksChanged()) {
             if (g_getenv("TAVELO_REPORT_PAGES") != nullptr) {
                 std::printf("redraw %s\n", m_page.ShownMonth().c_str());
@@ -52,6 +53,7 @@ MainWindow::MainWindow()
             m_page.LoadPage(HTML_rili);
         }
         m_reminders->Start();
+        ShowRepeatProblems();
     });
     gtk_window_set_title(Window(), kTitle);
     SetCaption(kCaption);
@@ -358,6 +360,15 @@ void MainWindow::ResumeDraft(const Draft& draft) {
         m_router.OpenDay(*day);
     } else {
         m_page.CallPageFunction(WebPageView::kRestoreDraft, json);
+    }
+}
+
+// A rule found unreadable, or left by an entry that is gone, is said once; the entry shows as a
+// one-off meanwhile.
+void MainWindow::ShowRepeatProblems() {
+    const std::string problems = RequestRouter::RepeatProblems();
+    if (!problems.empty()) {
+        m_page.ShowNotice(problems);
     }
 }
 

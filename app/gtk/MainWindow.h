@@ -62,6 +62,7 @@ protected:
 private:
     void InitDialog();
     void SetIcon();
+    void ShowRepeatProblems();
     void SavePositionOnce();
     void ShowWelcome();
     void OnPageProcessDied(WebKitWebProcessTerminationReason reason);
