@@ -114,6 +114,9 @@ void RequestRouter::Entries(const std::string& action, const std::string& a1,
         // that a failed read leaves the page as it was.
         const std::string total =
             marks ? EntriesMonthTotalText(std::string_view(a1).substr(0, 7)) : std::string();
+        if (marks) {
+            m_shownMarks = ShownMarks{a1, a2, answer + '\n' + total};
+        }
         m_strSelDate = "0";
         page.CallScript(marks ? "InitMarks" : "InitData", answer);
         if (!total.empty()) {
@@ -194,6 +197,23 @@ std::string RequestRouter::RepeatProblems() { return RepeatRules::TakeProblems()
 void RequestRouter::EntriesWritten() {
     if (m_onEntriesWritten) {
         m_onEntriesWritten();
+    }
+}
+
+std::string RequestRouter::MarksAnswer(const std::string& first, const std::string& last) {
+    return EntriesDayMarks(first, last) + '\n' +
+           EntriesMonthTotalText(std::string_view(first).substr(0, 7));
+}
+
+bool RequestRouter::ShownMarksChanged() const {
+    if (!m_shownMarks) {
+        return false;
+    }
+    try {
+        return MarksAnswer(m_shownMarks->first, m_shownMarks->last) != m_shownMarks->answer;
+    } catch (const std::exception&) {
+        // The calendar says why itself when it next asks.
+        return false;
     }
 }
 

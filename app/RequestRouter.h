@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/ChosenFiles.h"
@@ -38,6 +39,10 @@ public:
     // Shows the entries of one day ("YYYY-MM-DD") as a click on that day of the calendar does.
     void OpenDay(const std::string& day);
 
+    // Whether the marks last sent to the calendar would read otherwise now, as after another
+    // program wrote entries; false when none were sent or the entries cannot be read.
+    bool ShownMarksChanged() const;
+
     // What was found wrong in how entries repeat (a rule left by an entry that is gone, one that
     // cannot be read and is ignored) and not yet told since the program started, as lines to
     // show the person once; empty when there is nothing new.
@@ -60,6 +65,15 @@ private:
     void QuickLaunch(const std::string& action, const std::string& a1, const std::string& a2,
                      const std::string& a3, const std::string& a4);
     void About(const std::string& action);
+
+    // The calendar's last marks and month's ledger: the days asked for, and the answers.
+    static std::string MarksAnswer(const std::string& first, const std::string& last);
+    struct ShownMarks {
+        std::string first;
+        std::string last;
+        std::string answer;
+    };
+    std::optional<ShownMarks> m_shownMarks;
 
     Platform m_platform;
     double m_dInitWidth = 0;

@@ -120,6 +120,33 @@ TEST_F(RequestRouterTest, InitDataSendsTheSelectedDayOnlyWhenOneIsSet) {
     EXPECT_EQ(m_router.m_strSelDate, "0");
 }
 
+// Another program writing entries: the calendar draws again only when its month's marks or
+// ledger read otherwise.
+TEST_F(RequestRouterTest, TheShownMarksAreFoundChangedOnlyByWritesTheyShow) {
+    EXPECT_FALSE(m_router.ShownMarksChanged());
+    EntriesAdd("2012-05-03 08:30", "sb", "0", "a");
+    Send("shzl", "getDayMarks", "2012-05-01", "2012-05-31");
+    m_platform.Take();
+    EXPECT_FALSE(m_router.ShownMarksChanged());
+    struct Case {
+        const char* write;
+        bool changed;
+    } cases[] = {
+        {"insert into parameter values('txmark','2012-05-03 09:00','')", false},
+        {"insert into shzl(time,type,cont,remark) values('2012-06-01 09:00','tx',0,'june')", false},
+        {"insert into shzl(time,type,cont,remark) values('2012-05-20 09:00','tx',0,'may')", true},
+        {"update shzl set cont=-3, type='jz' where remark='a'", true},
+    };
+    for (const Case& c : cases) {
+        test::Exec(c.write);
+        EXPECT_EQ(m_router.ShownMarksChanged(), c.changed) << c.write;
+        // The calendar asks again once it is drawn anew.
+        Send("shzl", "getDayMarks", "2012-05-01", "2012-05-31");
+        m_platform.Take();
+        EXPECT_FALSE(m_router.ShownMarksChanged()) << c.write;
+    }
+}
+
 TEST_F(RequestRouterTest, EditAndDeleteWriteThenReloadTheEntriesPage) {
     EntriesAdd("2012-05-03 08:30", "sb", "0", "a");
     Send("shzl", "editDataJz", "1", "2012-05-03 09:00", "-30", "b");

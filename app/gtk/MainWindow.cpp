@@ -23,11 +23,27 @@ MainWindow::MainWindow()
         m_messages->ShowMessage("无法打开“" + target + "”：" + reason);
     });
     // A clicked reminder brings the window forward on that day's list.
-    m_reminders = std::make_unique<Reminders>(Window(), [this](const std::string& day) {
-        gtk_window_present(Window());
-        m_router.OpenDay(day);
-    });
+    m_reminders = std::make_unique<Reminders>(
+        Window(),
+        [this](const std::string& day) {
+            gtk_window_present(Window());
+            m_router.OpenDay(day);
+        },
+        [this](const std::string& why) { m_page.ShowNotice(why); });
     m_router.m_onEntriesWritten = [this] { m_reminders->EntriesChanged(); };
+    // Entries another program wrote (the command line, sqlite3) are reminded of, and the
+    // calendar on show draws its month again when its marks read otherwise now.
+    m_watcher = std::make_unique<DatabaseWatcher>([this] {
+        m_reminders->EntriesChanged();
+        ShowRepeatProblems();
+        if (!m_page.ShownMonth().empty() && m_router.ShownMarksChanged()) {
+            if (g_getenv("TAVELO_REPORT_PAGES") != nullptr) {
+                std::printf("redraw %s\n", m_page.ShownMonth().c_str());
+                std::fflush(stdout);
+            }
+            m_page.CallPageFunction(WebPageView::kShowMonth, m_page.ShownMonth());
+        }
+    });
     // Damage that only a check of every page finds is confirmed under the file's locks, the file
     // set aside and the calendar shown again from what could be restored. The reminders, which
     // write their mark, start only then, so a damaged file is not written to by the program.
@@ -37,6 +53,7 @@ MainWindow::MainWindow()
             m_page.LoadPage(HTML_rili);
         }
         m_reminders->Start();
+        ShowRepeatProblems();
     });
     gtk_window_set_title(Window(), kTitle);
     SetCaption(kCaption);
@@ -105,6 +122,7 @@ MainWindow::MainWindow()
 
 MainWindow::~MainWindow() {
     m_deepCheck.reset();
+    m_watcher.reset();
     m_reminders.reset();
     m_page.OnLoaded(nullptr);
     m_page.OnTerminated(nullptr);
@@ -342,6 +360,15 @@ void MainWindow::ResumeDraft(const Draft& draft) {
         m_router.OpenDay(*day);
     } else {
         m_page.CallPageFunction(WebPageView::kRestoreDraft, json);
+    }
+}
+
+// A rule found unreadable, or left by an entry that is gone, is said once; the entry shows as a
+// one-off meanwhile.
+void MainWindow::ShowRepeatProblems() {
+    const std::string problems = RequestRouter::RepeatProblems();
+    if (!problems.empty()) {
+        m_page.ShowNotice(problems);
     }
 }
 

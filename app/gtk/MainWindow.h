@@ -12,6 +12,7 @@
 #include "app/gtk/IconWriter.h"
 #include "app/gtk/MessageBox.h"
 #include "app/gtk/PictureProbe.h"
+#include "app/gtk/DatabaseWatcher.h"
 #include "app/gtk/Reminders.h"
 #include "app/gtk/ScriptBridge.h"
 #include "app/gtk/TargetOpener.h"
@@ -61,6 +62,7 @@ protected:
 private:
     void InitDialog();
     void SetIcon();
+    void ShowRepeatProblems();
     void SavePositionOnce();
     void ShowWelcome();
     void OnPageProcessDied(WebKitWebProcessTerminationReason reason);
@@ -87,6 +89,7 @@ private:
     RequestRouter m_router;
     std::unique_ptr<MessageBox> m_messages;
     std::unique_ptr<Reminders> m_reminders;
+    std::unique_ptr<DatabaseWatcher> m_watcher;
     std::unique_ptr<DeepCheckRunner> m_deepCheck;
     double m_dInitWidth = 0;
     double m_dInitHeight = 0;

@@ -17,10 +17,14 @@ constexpr int kIconSize = 48;
 struct ReminderNotifier::Pending {
     ReminderNotifier* self;
     ReminderNotice notice;
+    std::vector<ReminderEntry> reminders;
 };
 
-ReminderNotifier::ReminderNotifier(GtkWindow* parent, OpenDay openDay)
-    : m_parent(parent), m_openDay(std::move(openDay)), m_cancel(g_cancellable_new()) {
+ReminderNotifier::ReminderNotifier(GtkWindow* parent, OpenDay openDay, Snooze snooze)
+    : m_parent(parent),
+      m_openDay(std::move(openDay)),
+      m_snooze(std::move(snooze)),
+      m_cancel(g_cancellable_new()) {
     m_bus.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
     if (m_bus) {
         m_signals = g_dbus_connection_signal_subscribe(
@@ -37,16 +41,18 @@ ReminderNotifier::~ReminderNotifier() {
     }
 }
 
-void ReminderNotifier::Announce(const ReminderNotice& notice) {
+void ReminderNotifier::Announce(const ReminderNotice& notice,
+                                const std::vector<ReminderEntry>& reminders) {
     if (!m_bus) {
         ShowBox(notice);
         return;
     }
-    // Whether the service reads markup in the body decides whether the text must be escaped.
+    // Whether the service reads markup in the body decides whether the text must be escaped, and
+    // whether it shows actions whether 稍后提醒 is offered.
     g_dbus_connection_call(m_bus.get(), kName, kPath, kName, "GetCapabilities", nullptr,
                            G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs,
                            m_cancel.get(), &ReminderNotifier::OnCapabilities,
-                           new Pending{this, notice});
+                           new Pending{this, notice, reminders});
 }
 
 GVariant* ReminderNotifier::Reply(GObject* bus, GAsyncResult* result, const Pending& pending) {
@@ -67,12 +73,14 @@ void ReminderNotifier::OnCapabilities(GObject* bus, GAsyncResult* result, gpoint
     }
     ReminderNotifier* self = pending->self;
     bool markup = false;
+    bool actions = false;
     g_autofree const gchar** caps = nullptr;
     g_variant_get(reply, "(^a&s)", &caps);
     for (const gchar** c = caps; c != nullptr && *c != nullptr; ++c) {
         markup = markup || g_str_equal(*c, "body-markup");
+        actions = actions || g_str_equal(*c, "actions");
     }
-    GVariant* parameters = self->NotifyParameters(pending->notice, markup);
+    GVariant* parameters = self->NotifyParameters(pending->notice, markup, actions);
     g_dbus_connection_call(self->m_bus.get(), kName, kPath, kName, "Notify", parameters,
                            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs,
                            self->m_cancel.get(), &ReminderNotifier::OnNotified,
@@ -87,15 +95,22 @@ void ReminderNotifier::OnNotified(GObject* bus, GAsyncResult* result, gpointer d
     }
     guint32 id = 0;
     g_variant_get(reply, "(u)", &id);
-    pending->self->m_days[id] = pending->notice.day;
+    pending->self->m_shown[id] = {pending->notice.day, std::move(pending->reminders)};
 }
 
-GVariant* ReminderNotifier::NotifyParameters(const ReminderNotice& notice, bool markup) const {
+GVariant* ReminderNotifier::NotifyParameters(const ReminderNotice& notice, bool markup,
+                                             bool actions) const {
     g_autofree gchar* escaped = markup ? g_markup_escape_text(notice.body.c_str(), -1) : nullptr;
-    GVariantBuilder actions;
-    g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
-    g_variant_builder_add(&actions, "s", "default");
-    g_variant_builder_add(&actions, "s", "打开");
+    GVariantBuilder keys;
+    g_variant_builder_init(&keys, G_VARIANT_TYPE("as"));
+    g_variant_builder_add(&keys, "s", "default");
+    g_variant_builder_add(&keys, "s", "打开");
+    if (actions) {
+        g_variant_builder_add(&keys, "s", kSnoozeAction);
+        g_variant_builder_add(&keys, "s", "稍后提醒");
+        g_variant_builder_add(&keys, "s", kDismissAction);
+        g_variant_builder_add(&keys, "s", "知道了");
+    }
     GVariantBuilder hints;
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string("tavelo"));
@@ -118,7 +133,7 @@ GVariant* ReminderNotifier::NotifyParameters(const ReminderNotice& notice, bool 
     }
     g_list_free(icons);
     return g_variant_new("(susssasa{sv}i)", "Tavelo", 0u, "tavelo", notice.summary.c_str(),
-                         escaped != nullptr ? escaped : notice.body.c_str(), &actions, &hints,
+                         escaped != nullptr ? escaped : notice.body.c_str(), &keys, &hints,
                          -1);
 }
 
@@ -130,15 +145,34 @@ void ReminderNotifier::OnSignal(GDBusConnection*, const gchar*, const gchar*, co
         g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) {
         const gchar* action = nullptr;
         g_variant_get(parameters, "(u&s)", &id, &action);
-        const auto day = self->m_days.find(id);
-        if (day != self->m_days.end() && g_str_equal(action, "default")) {
-            self->m_openDay(day->second);
+        const auto shown = self->m_shown.find(id);
+        if (shown == self->m_shown.end()) {
+            return;
+        }
+        if (g_str_equal(action, "default")) {
+            self->m_openDay(shown->second.day);
+        } else if (g_str_equal(action, kSnoozeAction) || g_str_equal(action, kDismissAction)) {
+            // Answered once: the notification goes, and a second answer finds nothing to do.
+            const std::vector<ReminderEntry> reminders = std::move(shown->second.reminders);
+            self->m_shown.erase(shown);
+            self->Close(id);
+            if (g_str_equal(action, kSnoozeAction)) {
+                self->m_snooze(reminders);
+            }
         }
     } else if (g_str_equal(signal, "NotificationClosed") &&
                g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)"))) {
         g_variant_get(parameters, "(uu)", &id, nullptr);
-        self->m_days.erase(id);
+        self->m_shown.erase(id);
     }
+}
+
+void ReminderNotifier::Close(uint32_t id) {
+    // Services that leave a notification up after an action take it down now; no answer is
+    // awaited.
+    g_dbus_connection_call(m_bus.get(), kName, kPath, kName, "CloseNotification",
+                           g_variant_new("(u)", id), nullptr, G_DBUS_CALL_FLAGS_NONE,
+                           kCallTimeoutMs, nullptr, nullptr, nullptr);
 }
 
 void ReminderNotifier::ShowBox(const ReminderNotice& notice) {

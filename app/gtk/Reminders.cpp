@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/reminders/ReminderStore.h"
+#include "storage/StorageError.h"
 
 namespace tavelo {
 namespace {
@@ -18,8 +18,17 @@ int64_t NowMinute(int& second, int& millisecond) {
 
 }  // namespace
 
-Reminders::Reminders(GtkWindow* parent, ReminderNotifier::OpenDay openDay)
-    : m_notifier(parent, std::move(openDay)) {
+Reminders::Reminders(GtkWindow* parent, ReminderNotifier::OpenDay openDay, Fault fault)
+    : m_notifier(parent, std::move(openDay),
+                 [this](const std::vector<ReminderEntry>& reminders) { Snooze(reminders); }),
+      m_fault(std::move(fault)) {
+    // Tests wait a minute, not ten, for a reminder put off to come back.
+    if (const char* minutes = g_getenv("TAVELO_SNOOZE_MINUTES")) {
+        const gint64 value = g_ascii_strtoll(minutes, nullptr, 10);
+        if (value >= 1 && value <= ReminderSchedule::kSnoozeMinutes) {
+            m_snoozeMinutes = value;
+        }
+    }
     m_system.reset(g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, nullptr));
     if (m_system) {
         m_sleep = g_dbus_connection_signal_subscribe(
@@ -39,8 +48,8 @@ Reminders::~Reminders() {
 }
 
 void Reminders::Start() {
-    m_schedule = std::make_unique<ReminderSchedule>(ReminderStore::LoadMark(),
-                                                     ReminderStore::LoadShown());
+    m_schedule = std::make_unique<ReminderSchedule>(
+        ReminderStore::LoadMark(), ReminderStore::LoadShown(), ReminderStore::LoadSnoozed());
     Run(Reason::Time);
 }
 
@@ -48,6 +57,16 @@ void Reminders::EntriesChanged() {
     if (m_schedule) {
         Run(Reason::Change);
     }
+}
+
+void Reminders::Snooze(const std::vector<ReminderEntry>& reminders) {
+    if (!m_schedule) {
+        return;
+    }
+    int second = 0;
+    int millisecond = 0;
+    m_schedule->Snooze(reminders, NowMinute(second, millisecond) + m_snoozeMinutes);
+    Run(Reason::Snooze);
 }
 
 void Reminders::Run(Reason reason) {
@@ -60,24 +79,34 @@ void Reminders::Run(Reason reason) {
     const int64_t now = NowMinute(second, millisecond);
     const std::optional<int64_t> before = m_schedule->Mark();
     const std::vector<ShownReminder> shownBefore = m_schedule->Shown();
-    // Without a mark nothing is announced and the mark becomes now, so only later ones matter.
-    const std::vector<ReminderEntry> entries =
-        ReminderStore::LoadReminders(m_schedule->From(now).value_or(now));
-    const std::vector<ReminderEntry> due = reason == Reason::Change
-                                               ? m_schedule->Changed(entries, now)
-                                               : m_schedule->Check(entries, now);
-    // The mark is stored before the announcement, so a crash can lose none twice over.
-    if (m_schedule->Mark() != before || m_schedule->Shown() != shownBefore) {
-        ReminderStore::SaveMark(*m_schedule->Mark(), m_schedule->Shown());
-    }
-    if (!due.empty()) {
-        m_notifier.Announce(MakeReminderNotice(due, now));
-    }
-    int64_t wait = kLongestWaitSeconds;
-    if (const std::optional<int64_t> next = m_schedule->NextDue(entries)) {
-        wait = std::min(wait, ReminderSchedule::SecondsUntil(*next, now, second));
+    const std::vector<SnoozedReminder> snoozedBefore = m_schedule->Snoozed();
+    int64_t next = now + ReminderSchedule::kLongestWaitMinutes;
+    try {
+        // Without a mark nothing is announced and the mark becomes now, so only later ones
+        // matter.
+        const std::vector<ReminderEntry> due = reason == Reason::Change
+                                                   ? m_schedule->Changed(m_store, now)
+                                                   : m_schedule->Check(m_store, now);
+        next = m_schedule->NextCheck();
+        m_failing = false;
+        // The mark is stored before the announcement, so a crash can lose none twice over.
+        if (reason == Reason::Snooze || m_schedule->Mark() != before ||
+            m_schedule->Shown() != shownBefore || m_schedule->Snoozed() != snoozedBefore) {
+            ReminderStore::SaveMark(*m_schedule->Mark(), m_schedule->Shown(),
+                                    m_schedule->Snoozed());
+        }
+        if (!due.empty()) {
+            m_notifier.Announce(MakeReminderNotice(due, now), due);
+        }
+    } catch (const StorageError& e) {
+        // Said once; the next look tries again.
+        if (!m_failing && m_fault) {
+            m_fault(std::string("提醒暂时无法读取，稍后再试：") + e.what());
+        }
+        m_failing = true;
     }
     // Aimed just past the start of the due minute, so the check at the firing finds it due.
+    const int64_t wait = ReminderSchedule::SecondsUntil(next, now, second);
     const int64_t waitMs = std::max<int64_t>(wait * 1000 - millisecond, 0) + 20;
     m_timer = g_timeout_add(static_cast<guint>(waitMs), &Reminders::OnTimer, this);
 }

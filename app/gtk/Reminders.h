@@ -2,40 +2,53 @@
 
 #include <gio/gio.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/gtk/GHandles.h"
 #include "app/gtk/ReminderNotifier.h"
 #include "app/reminders/ReminderSchedule.h"
+#include "app/reminders/ReminderStore.h"
 
 namespace tavelo {
 
-// Fires the reminders while the program runs: one main-loop timer aimed at the next due reminder,
-// re-aimed after every change of the entries, on every firing and on wake-up from sleep.
+// Fires the reminders while the program runs: one main-loop timer aimed at the next due reminder
+// (an occurrence of a repeating one, ahead by its notice, or one put off), re-aimed after every
+// change of the entries, on every firing and on wake-up from sleep.
 class Reminders {
 public:
-    explicit Reminders(GtkWindow* parent, ReminderNotifier::OpenDay openDay);
+    // Told, once until they can be read again, why the reminders could not be read.
+    using Fault = std::function<void(const std::string& why)>;
+
+    Reminders(GtkWindow* parent, ReminderNotifier::OpenDay openDay, Fault fault);
     ~Reminders();
     Reminders(const Reminders&) = delete;
     Reminders& operator=(const Reminders&) = delete;
 
     // Announces, together, what fell due while the program was not running, and sets the timer.
     void Start();
-    // The entries were written: a reminder just put into the past is not announced.
+    // The entries were written, here or by another program: a reminder just put into the past
+    // is not announced.
     void EntriesChanged();
 
 private:
-    enum class Reason { Time, Change };
+    // Snooze: reminders were just put off, which is stored whatever else changes.
+    enum class Reason { Time, Change, Snooze };
     void Run(Reason reason);
+    void Snooze(const std::vector<ReminderEntry>& reminders);
     static gboolean OnTimer(gpointer self);
     static void OnSleep(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                         GVariant* parameters, gpointer self);
 
-    // A manual clock or time-zone change moves no main-loop timer, so none waits longer.
-    static constexpr int64_t kLongestWaitSeconds = 300;
-
     ReminderNotifier m_notifier;
+    Fault m_fault;
+    ReminderStore m_store;
     std::unique_ptr<ReminderSchedule> m_schedule;
+    // How long 稍后提醒 puts a reminder off; tests shorten it.
+    int64_t m_snoozeMinutes = ReminderSchedule::kSnoozeMinutes;
+    bool m_failing = false;
     guint m_timer = 0;
     GObjectPtr<GDBusConnection> m_system;
     guint m_sleep = 0;

@@ -77,65 +77,97 @@ std::optional<int64_t> ReminderSchedule::From(int64_t now) const {
     return m_mark;
 }
 
-bool ReminderSchedule::WasShown(const ReminderEntry& e, int64_t minute) const {
-    return std::find(m_shown.begin(), m_shown.end(), ShownReminder{e.id, minute}) != m_shown.end();
+bool ReminderSchedule::WasShown(int64_t id, int64_t minute) const {
+    return std::find(m_shown.begin(), m_shown.end(), ShownReminder{id, minute}) != m_shown.end();
 }
 
-std::vector<ReminderEntry> ReminderSchedule::Due(const std::vector<ReminderEntry>& entries,
-                                                 int64_t now,
-                                                 const std::vector<ReminderEntry>* waiting) {
-    std::vector<std::pair<int64_t, const ReminderEntry*>> due;
-    m_mark = From(now);
-    if (m_mark) {
-        for (const ReminderEntry& e : entries) {
-            const std::optional<int64_t> at = MinuteOf(e.time);
-            if (!at || *at <= *m_mark || *at > now || WasShown(e, *at)) {
-                continue;
-            }
-            const bool wasWaiting =
-                waiting == nullptr ||
-                std::any_of(waiting->begin(), waiting->end(), [&](const ReminderEntry& w) {
-                    return w.id == e.id && w.time == e.time;
-                });
-            if (wasWaiting) {
-                due.emplace_back(*at, &e);
+void ReminderSchedule::ComeBack(const IReminderSource& source, int64_t now,
+                                std::vector<ReminderEntry>& due) {
+    for (SnoozedReminder& s : m_snoozed) {
+        s.at = std::min(s.at, now + kSnoozeMinutes);
+        if (s.at > now) {
+            continue;
+        }
+        // Read again, so it comes with its text as it is now, and not at all once it was moved
+        // or deleted since.
+        for (const ReminderEntry& e : source.DueBetween(s.due - 1, s.due)) {
+            if (e.id == s.id && e.time == s.time) {
+                due.push_back(e);
+                break;
             }
         }
     }
-    std::stable_sort(due.begin(), due.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<ReminderEntry> result;
-    for (const auto& [at, e] : due) {
-        result.push_back(*e);
-        m_shown.push_back({e->id, at});
+    std::erase_if(m_snoozed, [now](const SnoozedReminder& s) { return s.at <= now; });
+}
+
+std::vector<ReminderEntry> ReminderSchedule::Due(const IReminderSource& source, int64_t now,
+                                                 bool changed) {
+    std::vector<ReminderEntry> due;
+    m_mark = From(now);
+    if (m_mark && *m_mark < now) {
+        for (ReminderEntry& e : source.DueBetween(*m_mark, now)) {
+            if (e.due <= *m_mark || e.due > now || WasShown(e.id, e.due)) {
+                continue;
+            }
+            // After a write, only what the timer was aimed at or late for was waiting.
+            if (changed && (!m_next || e.due < *m_next)) {
+                continue;
+            }
+            m_shown.push_back({e.id, e.due});
+            due.push_back(std::move(e));
+        }
     }
+    ComeBack(source, now, due);
+    std::stable_sort(due.begin(), due.end(),
+                     [](const ReminderEntry& a, const ReminderEntry& b) { return a.due < b.due; });
     // Within the slack the mark never goes back, so a clock set back a little announces nothing
     // a second time.
     m_mark = std::max(m_mark.value_or(now), now);
     const int64_t forgotten = *m_mark - kRecallMinutes;
     std::erase_if(m_shown, [&](const ShownReminder& s) { return s.minute <= forgotten; });
-    m_seen = entries;
-    return result;
+    m_next = NextDue(source);
+    m_lookBy = now + kLongestWaitMinutes;
+    return due;
 }
 
-std::vector<ReminderEntry> ReminderSchedule::Check(const std::vector<ReminderEntry>& entries,
-                                                   int64_t now) {
-    return Due(entries, now, nullptr);
+std::vector<ReminderEntry> ReminderSchedule::Check(const IReminderSource& source, int64_t now) {
+    return Due(source, now, false);
 }
 
-std::vector<ReminderEntry> ReminderSchedule::Changed(const std::vector<ReminderEntry>& entries,
-                                                     int64_t now) {
-    const std::vector<ReminderEntry> waiting = m_seen;
-    return Due(entries, now, &waiting);
+std::vector<ReminderEntry> ReminderSchedule::Changed(const IReminderSource& source, int64_t now) {
+    return Due(source, now, true);
 }
 
-std::optional<int64_t> ReminderSchedule::NextDue(const std::vector<ReminderEntry>& entries) const {
+void ReminderSchedule::Snooze(const std::vector<ReminderEntry>& reminders, int64_t at) {
+    for (const ReminderEntry& e : reminders) {
+        std::erase_if(m_snoozed, [&](const SnoozedReminder& s) {
+            return s.id == e.id && s.time == e.time;
+        });
+        m_snoozed.push_back({e.id, e.time, e.due, at});
+    }
+}
+
+std::optional<int64_t> ReminderSchedule::NextDue(const IReminderSource& source) const {
     std::optional<int64_t> next;
-    for (const ReminderEntry& e : entries) {
-        const std::optional<int64_t> at = MinuteOf(e.time);
-        if (at && (!m_mark || *at > *m_mark) && !WasShown(e, *at) && (!next || *at < *next)) {
-            next = at;
+    for (const SnoozedReminder& s : m_snoozed) {
+        next = std::min(next.value_or(s.at), s.at);
+    }
+    if (!m_mark) {
+        return next;
+    }
+    // A minute whose reminders were all shown early, under a clock that ran fast, is passed over;
+    // there are no more such minutes than reminders remembered.
+    std::optional<int64_t> minute = source.NextDueAfter(*m_mark);
+    for (size_t passed = 0; minute && passed < m_shown.size(); ++passed) {
+        const std::vector<ReminderEntry> at = source.DueBetween(*minute - 1, *minute);
+        if (std::any_of(at.begin(), at.end(),
+                        [this](const ReminderEntry& e) { return !WasShown(e.id, e.due); })) {
+            break;
         }
+        minute = source.NextDueAfter(*minute);
+    }
+    if (minute) {
+        next = std::min(next.value_or(*minute), *minute);
     }
     return next;
 }

@@ -5,10 +5,18 @@
 #include <cstdint>
 
 #include "services/Entries.h"
+#include "services/EntryOccurrences.h"
 #include "tests/support/TempDir.h"
 
 namespace tavelo {
 namespace {
+
+int64_t At(const char* time) { return MinuteOf(time).value(); }
+
+// The reminders due on 3 May 2012.
+std::vector<ReminderEntry> OnTheThird() {
+    return ReminderStore().DueBetween(At("2012-05-02 23:59"), At("2012-05-03 23:59"));
+}
 
 class ReminderStoreTest : public ::testing::Test {
 protected:
@@ -20,16 +28,17 @@ TEST_F(ReminderStoreTest, ReadsOnlyRemindersWithTheirTextsAsWritten) {
     EntriesAdd("2012-05-03 08:30", "sb", "0", "note");
     EntriesAdd("2012-05-03 09:00", "tx", "0", "\"开会\" <b>&</b> 🍵");
     EntriesAdd("2012-05-03 10:00", "jz", "-3", "lunch");
-    const auto reminders = ReminderStore::LoadReminders();
+    const auto reminders = OnTheThird();
     ASSERT_EQ(reminders.size(), 1u);
     EXPECT_EQ(reminders[0].time, "2012-05-03 09:00");
+    EXPECT_EQ(reminders[0].due, At("2012-05-03 09:00"));
     EXPECT_EQ(reminders[0].text, "\"开会\" <b>&</b> 🍵");
 }
 
 TEST_F(ReminderStoreTest, RemindersKeepIdsPastThirtyTwoBits) {
     test::Exec("insert into shzl(id,time,type,cont,remark) values"
                "(2147483648,'2012-05-03 09:00','tx',0,'a'),(9223372036854775807,'2012-05-03 10:00','tx',0,'b')");
-    const auto reminders = ReminderStore::LoadReminders();
+    const auto reminders = OnTheThird();
     ASSERT_EQ(reminders.size(), 2u);
     EXPECT_EQ(reminders[0].id, 2147483648);
     EXPECT_EQ(reminders[1].id, INT64_MAX);
@@ -40,10 +49,12 @@ TEST_F(ReminderStoreTest, OnlyRemindersAfterTheMarkAreRead) {
     EntriesAdd("2012-05-03 09:00", "tx", "0", "at the mark");
     EntriesAdd("2012-05-03 09:01", "tx", "0", "after");
     EntriesAdd("2012-05-04 00:00", "sb", "0", "a note");
-    const auto reminders = ReminderStore::LoadReminders(*MinuteOf("2012-05-03 09:00"));
+    const auto reminders = ReminderStore().DueBetween(At("2012-05-03 09:00"), At("2012-05-04 00:00"));
     ASSERT_EQ(reminders.size(), 1u);
     EXPECT_EQ(reminders[0].text, "after");
-    EXPECT_EQ(ReminderStore::LoadReminders().size(), 3u);
+    EXPECT_EQ(OnTheThird().size(), 3u);
+    EXPECT_EQ(ReminderStore().NextDueAfter(At("2012-05-03 09:00")), At("2012-05-03 09:01"));
+    EXPECT_FALSE(ReminderStore().NextDueAfter(At("2012-05-03 09:01")));
 }
 
 TEST_F(ReminderStoreTest, TheMarkOutlivesARestartSoNothingIsAnnouncedTwice) {
@@ -53,7 +64,7 @@ TEST_F(ReminderStoreTest, TheMarkOutlivesARestartSoNothingIsAnnouncedTwice) {
     const int64_t nine = *MinuteOf("2012-05-03 09:30");
     {
         ReminderSchedule run(*MinuteOf("2012-05-03 08:00"));
-        EXPECT_EQ(run.Check(ReminderStore::LoadReminders(), nine).size(), 1u);
+        EXPECT_EQ(run.Check(ReminderStore(), nine).size(), 1u);
         ASSERT_TRUE(ReminderStore::SaveMark(*run.Mark()));
     }
     ASSERT_TRUE(ReminderStore::SaveMark(nine));
@@ -61,9 +72,9 @@ TEST_F(ReminderStoreTest, TheMarkOutlivesARestartSoNothingIsAnnouncedTwice) {
               (std::vector<std::string>{"txmark|2012-05-03 09:30|"}));
     // The same start again: nothing; later, only the one not yet announced.
     ReminderSchedule restarted(ReminderStore::LoadMark());
-    EXPECT_TRUE(restarted.Check(ReminderStore::LoadReminders(), nine).empty());
+    EXPECT_TRUE(restarted.Check(ReminderStore(), nine).empty());
     const auto later =
-        restarted.Check(ReminderStore::LoadReminders(), *MinuteOf("2012-05-03 12:00"));
+        restarted.Check(ReminderStore(), *MinuteOf("2012-05-03 12:00"));
     ASSERT_EQ(later.size(), 1u);
     EXPECT_EQ(later[0].text, "b");
 }
@@ -89,6 +100,42 @@ TEST_F(ReminderStoreTest, TheRemindersShownLatelyAreKeptWithTheMark) {
                    "' where name='txmark'");
         EXPECT_EQ(ReminderStore::LoadShown(), c.read) << c.stored;
         EXPECT_EQ(ReminderStore::LoadMark(), mark) << c.stored;
+    }
+}
+
+TEST_F(ReminderStoreTest, ARepeatingReminderFallsDueOnEachDayAheadByItsNotice) {
+    const int64_t id = EntriesAddRepeating("2012-05-01 08:30", "tx", "0", "晨会", "FREQ=DAILY", 15);
+    EntriesAddRepeating("2012-05-01 09:00", "sb", "0", "a note that repeats", "FREQ=DAILY", 0);
+    const auto due = ReminderStore().DueBetween(At("2012-05-02 00:00"), At("2012-05-04 23:59"));
+    ASSERT_EQ(due.size(), 3u);
+    for (size_t i = 0; i < due.size(); ++i) {
+        const std::string day = "2012-05-0" + std::to_string(i + 2);
+        EXPECT_EQ(due[i], (ReminderEntry{id, day + " 08:30", "晨会", At((day + " 08:15").c_str())}));
+    }
+    // Years on, the next is still found at once.
+    EXPECT_EQ(ReminderStore().NextDueAfter(At("2040-05-03 08:15")), At("2040-05-04 08:15"));
+}
+
+TEST_F(ReminderStoreTest, TheRemindersPutOffAreKeptWithTheMarkAndReadBackWhole) {
+    const std::vector<SnoozedReminder> snoozed = {
+        {3, "2012-05-03 08:30", At("2012-05-03 08:20"), At("2012-05-03 08:40")},
+        {9223372036854775807, "2012-05-04 09:00", At("2012-05-04 09:00"), At("2012-05-04 09:10")}};
+    ASSERT_TRUE(ReminderStore::SaveMark(At("2012-05-03 08:30"), {}, snoozed));
+    EXPECT_EQ(ReminderStore::LoadSnoozed(), snoozed);
+    EXPECT_EQ(ReminderStore::LoadMark(), At("2012-05-03 08:30"));
+    // None left: the row goes, and an older version finds the table as it left it.
+    ASSERT_TRUE(ReminderStore::SaveMark(At("2012-05-03 08:40")));
+    EXPECT_TRUE(test::Rows("select * from parameter where name='txsnooze'").empty());
+    EXPECT_TRUE(ReminderStore::LoadSnoozed().empty());
+    struct Case {
+        const char* stored;
+        size_t read;
+    } cases[] = {{"", 0}, {"garbage", 0}, {"[[3,\"2012-05-03 08:30\",1,2]]", 1},
+                 {"[[3,\"2012-5-3 8:30\",1,2],[4,\"2012-05-03 08:30\",1],[5,\"2012-05-03 08:30\",1,2]]", 1}};
+    for (const Case& c : cases) {
+        test::Exec(std::string("insert or replace into parameter values('txsnooze','") + c.stored +
+                   "','')");
+        EXPECT_EQ(ReminderStore::LoadSnoozed().size(), c.read) << c.stored;
     }
 }
 

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 # A test-only notification service: owns org.freedesktop.Notifications on the session bus, says it
-# reads markup in bodies (as most desktop services do), and writes each notification it receives
-# as one JSON line to the file given, the body as a service would show it. SIGUSR1 clicks the last
-# notification received.
+# reads markup in bodies and shows actions (as most desktop services do), and writes each
+# notification it receives as one JSON line to the file given, the body as a service would show
+# it, and the id of each one closed by its sender as a line of <log-file>.closed. SIGUSR1 clicks
+# the last notification received; SIGUSR2 chooses on it the action whose key <log-file>.action
+# holds; SIGHUP takes the actions capability away, or gives it back.
 # Usage: notify_recorder.py <log-file>
 import json
 import signal
@@ -28,7 +30,8 @@ XML = """<node><interface name="org.freedesktop.Notifications">
 </interface></node>"""
 
 log = open(sys.argv[1], "a", encoding="utf-8")
-state = {"last": 0, "bus": None}
+closed = open(sys.argv[1] + ".closed", "a", encoding="utf-8")
+state = {"last": 0, "bus": None, "actions": True}
 
 
 def shown(markup):
@@ -39,7 +42,8 @@ def shown(markup):
 
 def on_call(bus, sender, path, iface, method, params, invocation):
     if method == "GetCapabilities":
-        invocation.return_value(GLib.Variant("(as)", (["body", "body-markup", "actions"],)))
+        caps = ["body", "body-markup"] + (["actions"] if state["actions"] else [])
+        invocation.return_value(GLib.Variant("(as)", (caps,)))
     elif method == "Notify":
         app, _, icon, summary, body, actions, hints, _ = params.unpack()
         state["last"] += 1
@@ -49,15 +53,29 @@ def on_call(bus, sender, path, iface, method, params, invocation):
                               "image": "image-data" in hints}, ensure_ascii=False) + "\n")
         log.flush()
         invocation.return_value(GLib.Variant("(u)", (state["last"],)))
+    elif method == "CloseNotification":
+        closed.write("%d\n" % params.unpack()[0])
+        closed.flush()
+        invocation.return_value(None)
     elif method == "GetServerInformation":
         invocation.return_value(GLib.Variant("(ssss)", ("recorder", "tavelo", "1", "1.2")))
     else:
         invocation.return_value(None)
 
 
-def click():
+def invoke(action):
     state["bus"].emit_signal(None, PATH, NAME, "ActionInvoked",
-                             GLib.Variant("(us)", (state["last"], "default")))
+                             GLib.Variant("(us)", (state["last"], action)))
+    return GLib.SOURCE_CONTINUE
+
+
+def choose():
+    with open(sys.argv[1] + ".action", encoding="utf-8") as f:
+        return invoke(f.read().strip())
+
+
+def toggle_actions():
+    state["actions"] = not state["actions"]
     return GLib.SOURCE_CONTINUE
 
 
@@ -69,6 +87,8 @@ def on_bus(bus, _name):
 loop = GLib.MainLoop()
 Gio.bus_own_name(Gio.BusType.SESSION, NAME, Gio.BusNameOwnerFlags.NONE, on_bus, None,
                  lambda *_: loop.quit())
-GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, click)
+GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, lambda: invoke("default"))
+GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR2, choose)
+GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGHUP, toggle_actions)
 GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, loop.quit)
 loop.run()

@@ -3,7 +3,10 @@
 # the script's own (a small recorder, notify_recorder.py): what fell due while the program was not
 # running comes once, together, at start; a reminder due in the next minute comes at its time with
 # its text exactly as stored (quotes, markup, emoji, Chinese); a click on it opens that day's list;
-# a later start announces only what fell due since. Without the service a box shows in the window.
+# a later start announces only what fell due since. A daily reminder comes once for each day, ahead
+# by its notice; 稍后提醒 brings it back (after one minute here, TAVELO_SNOOZE_MINUTES) in the same
+# run and after a restart, 知道了 lets it go. A reminder sqlite3 writes from outside comes at its
+# time, and the calendar on show draws it. Without the service a box shows in the window.
 # Usage: tests/e2e/reminders_test.sh <build-dir>   (DISPLAY set)
 source "$(dirname "$0")/lib.sh" "${1:-build}"
 
@@ -64,6 +67,8 @@ wait_for 10 count_notices 1 || fail "no notification of the missed reminders"
 [ "$(notice 1 body)" = "$(minute $((now - 5)))  missed <one>
 $(minute $((now - 4)))  错过的 two" ] || fail "missed body: $(notice 1 body)"
 [ "$(notice 1 app)" = Tavelo ] && [ "$(notice 1 image)" = True ] || fail "no program name or icon"
+[ "$(notice 1 actions)" = "['default', '打开', 'snooze', '稍后提醒', 'dismiss', '知道了']" ] ||
+    fail "actions: $(notice 1 actions)"
 
 echo "# the next minute's reminder comes at its time with its exact text"
 wait_for 75 count_notices 2 || fail "the reminder did not fire at its time"
@@ -108,6 +113,69 @@ wait_for 75 count_notices 4 || fail "the reminder after a fast clock's mark did 
     fail "the mark stayed ahead: $(sqlite3 "$db" "select * from parameter where name='txmark'")"
 stop_program
 
+echo "# a daily reminder comes once for each day, a minute ahead of its time"
+export TAVELO_SNOOZE_MINUTES=1
+# Earlier reminders are gone, so what comes is the daily one's alone.
+sqlite3 "$db" "delete from shzl where type='tx'"
+wait_for 61 seconds_left || fail "the clock did not reach the start of a minute"
+now=$(now_minute)
+occurrence=$((now + 2))
+sqlite3 "$db" "insert into shzl(time,type,cont,remark) values('$(minute $((occurrence - 3 * 1440)))','tx',0,$(stored "每日站会 <x>"));
+insert into shzlRepeat(id,rule,advance,exceptions) values(last_insert_rowid(),'FREQ=DAILY',1,'');
+update parameter set parameter1='$(minute $((now - 2 * 1440 - 5)))', parameter2='' where name='txmark'"
+start_program
+wait_for 10 count_notices 5 || fail "the daily reminder's missed days were not announced"
+[ "$(notice 5 summary)" = "2 条提醒已过时" ] && [ "$(notice 5 body)" = "$(minute $((occurrence - 2 * 1440)))  每日站会 <x>
+$(minute $((occurrence - 1440)))  每日站会 <x>" ] || fail "missed days: $(notice 5 summary) / $(notice 5 body)"
+wait_for 75 count_notices 6 || fail "today's occurrence was not announced ahead of it"
+[ "$(notice 6 summary)" = "提醒 $(minute "$occurrence")（1 分钟后）" ] && [ "$(notice 6 body)" = "每日站会 <x>" ] ||
+    fail "ahead: $(notice 6 summary) / $(notice 6 body)"
+not_before() { /usr/bin/python3 -c "import sys; sys.exit(0 if $(notice "$1" at) >= $2 else 1)"; }
+not_before 6 $(((occurrence - 1) * 60)) || fail "the notice came before its minute"
+
+echo "# 稍后提醒 brings it back, in the same run and after a restart; 知道了 lets it go"
+choose() { echo "$1" >"$notices.action"; kill -USR2 "$recorder"; }
+closed() { grep -qx "$1" "$notices.closed" 2>/dev/null; }
+snoozed_at=$(date +%s)
+choose snooze
+wait_for 5 closed 6 || fail "the notification put off was not closed"
+wait_for 75 count_notices 7 || fail "the reminder put off did not come back"
+[ "$(notice 7 summary)" = "提醒 $(minute "$occurrence")" ] && [ "$(notice 7 body)" = "每日站会 <x>" ] ||
+    fail "back: $(notice 7 summary) / $(notice 7 body)"
+not_before 7 $(((snoozed_at / 60 + 1) * 60)) || fail "the reminder came back before its snooze was over"
+choose snooze
+kept() { [ -n "$(sqlite3 "$db" "select parameter1 from parameter where name='txsnooze'")" ]; }
+wait_for 5 kept || fail "the reminder put off was not kept"
+stop_program
+start_program
+wait_for 75 count_notices 8 || fail "the reminder put off did not come back after a restart"
+[ "$(notice 8 summary)" = "提醒 $(minute "$occurrence")" ] && [ "$(notice 8 body)" = "每日站会 <x>" ] ||
+    fail "back after a restart: $(notice 8 summary) / $(notice 8 body)"
+choose dismiss
+wait_for 5 closed 8 || fail "知道了 did not close the notification"
+dropped() { [ -z "$(sqlite3 "$db" "select parameter1 from parameter where name='txsnooze'")" ]; }
+wait_for 5 dropped || fail "the reminder that came back is still kept as put off"
+
+echo "# a reminder sqlite3 writes from outside comes at its time, and the calendar draws it"
+# This service shows no actions: the notification is the plain one.
+kill -HUP "$recorder"
+wait_for 61 seconds_left || fail "the clock did not reach the start of a minute"
+now=$(now_minute)
+: >"$pages_log"
+month_shown=$(date -d "@$(((now + 1) * 60))" '+%Y-%-m')
+add_reminder $((now + 1)) "外面写的"
+written_at=$(date +%s%N)
+redrawn() { grep -q "^redraw $month_shown\$" "$pages_log" && seen_at=$(date +%s%N); }
+wait_for 10 redrawn || fail "the calendar did not draw the reminder written outside: $(cat "$pages_log")"
+echo "# the calendar was drawn again $(((seen_at - written_at) / 1000000)) ms after the write"
+wait_for 75 count_notices 9 || fail "the reminder written outside did not fire"
+[ "$(notice 9 summary)" = "提醒 $(minute $((now + 1)))" ] && [ "$(notice 9 body)" = "外面写的" ] ||
+    fail "outside: $(notice 9 summary) / $(notice 9 body)"
+[ "$(notice 9 actions)" = "['default', '打开']" ] || fail "actions without the capability: $(notice 9 actions)"
+/usr/bin/python3 -c "import sys; sys.exit(0 if $(notice 9 at) < ($now + 1) * 60 + 5 else 1)" ||
+    fail "the reminder written outside came late: $(notice 9 at)"
+stop_program
+
 echo "# without a notification service the reminder shows in a box over the window"
 kill "$recorder"
 unowned() { ! owned; }
@@ -120,5 +188,5 @@ xdotool windowactivate --sync "$box" key Return
 box_gone() { [ -z "$(xdotool search --onlyvisible --name '^Tavelo 提醒$' 2>/dev/null)" ]; }
 wait_for 10 box_gone || fail "the reminder box did not close on Return"
 kill -0 "$app" || fail "the program ended when the box closed"
-count_notices 4 || fail "a notification was sent with no service"
+count_notices 9 || fail "a notification was sent with no service"
 echo "reminders: all checks passed"
