@@ -2,6 +2,8 @@
 // navigation to its marks drawn, and from a month button to the next month's marks drawn.
 // bench/calendar/run.sh fills in COUNT and runs this with the page test runner.
 const COUNT = __COUNT__;
+// How many of the entries dated before 2011 repeat, in four kinds, all without an end.
+const RULES = __RULES__;
 const PAGE = 'tavelo://app/HTML/187';
 const RUNS = 7;
 
@@ -14,7 +16,12 @@ suite({
         "select date('2008-01-01', '+' || (i % 3650) || ' days') || printf(' %02d:%02d', i % 24, i % 60), " +
         "case i % 3 when 0 then 'sb' when 1 then 'jz' else 'tx' end, " +
         "case i % 3 when 1 then (i % 200) - 100 else 0 end, 'entry ' || i from n",
-    ],
+    ].concat(RULES === 0 ? [] : [
+        'insert into shzlRepeat(id,rule) select id, ' +
+        "case id % 4 when 0 then 'FREQ=DAILY;INTERVAL=3' when 1 then 'FREQ=WEEKLY' " +
+        "when 2 then 'FREQ=MONTHLY' else 'RSCALE=CHINESE;FREQ=YEARLY' end " +
+        "from shzl where type<>'jz' and time<'2011-01-01' limit " + RULES,
+    ]),
 });
 
 const now = () => performance.timeOrigin + performance.now();
@@ -44,7 +51,7 @@ test('timings', async ({ win, doc, eq, ok, goto, click }) => {
         win.external.ServerFun('shzl', 'getDayMarks', '2012-05-01', '2012-05-31', '', '');
         asked.push(win.performance.now() - t0);
     }
-    print(`# calendar ${COUNT} entries: navigation to marks drawn ${median(load).toFixed(1)} ms ` +
+    print(`# calendar ${COUNT} entries${RULES ? ', ' + RULES + ' repeating' : ''}: navigation to marks drawn ${median(load).toFixed(1)} ms ` +
           `(median of ${RUNS}; a month's day marks answered and drawn in the page ` +
           `${median(asked).toFixed(1)} ms), month step with marks ${median(step).toFixed(1)} ms`);
 });

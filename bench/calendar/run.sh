@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Calendar page benchmark in the real engine: with 0, 100,000 and 1,000,000 entries, the time from
-# the page's navigation to its marks drawn, and the time of a month step.
+# Calendar page benchmark in the real engine: with 0, 100,000 and 1,000,000 entries, and with
+# 1,000,000 of which 10,000 repeat, the time from the page's navigation to its marks drawn, and
+# the time of a month step.
 # Usage: bench/calendar/run.sh [build-dir]   (a Release build; DISPLAY must be set, e.g. xvfb-run -a)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,9 +15,12 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 suites=()
-for count in 0 100000 1000000; do
-    sed "s/__COUNT__/$count/" "$here/calendar.bench.js" > "$work/calendar-$count.bench.js"
-    suites+=("$work/calendar-$count.bench.js")
+for set in 0:0 100000:0 1000000:0 1000000:10000; do
+    count=${set%%:*}
+    rules=${set#*:}
+    sed "s/__COUNT__/$count/; s/__RULES__/$rules/" "$here/calendar.bench.js" \
+        > "$work/calendar-$count-$rules.bench.js"
+    suites+=("$work/calendar-$count-$rules.bench.js")
 done
 export TAVELO_ARTIFACTS="$work/artifacts"
 "$runner" "$root/tests/pages/fixtures" "${suites[@]}" | grep -E '^(# calendar|not ok)' || true
