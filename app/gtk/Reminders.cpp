@@ -88,7 +88,7 @@ void Reminders::Run(Reason reason) {
                                                    ? m_schedule->Changed(m_store, now)
                                                    : m_schedule->Check(m_store, now);
         next = m_schedule->NextCheck();
-        m_failing = false;
+        m_failures = 0;
         // The mark is stored before the announcement, so a crash can lose none twice over.
         if (reason == Reason::Snooze || m_schedule->Mark() != before ||
             m_schedule->Shown() != shownBefore || m_schedule->Snoozed() != snoozedBefore) {
@@ -99,11 +99,12 @@ void Reminders::Run(Reason reason) {
             m_notifier.Announce(MakeReminderNotice(due, now), due);
         }
     } catch (const StorageError& e) {
-        // Said once; the next look tries again.
-        if (!m_failing && m_fault) {
+        // Said once, and only when the next look fails too: a moment's lock passes unnoticed, and
+        // a file that cannot be read at all is told first by the calendar's own line, which the
+        // notice would cover.
+        if (++m_failures == 2 && m_fault) {
             m_fault(std::string("提醒暂时无法读取，稍后再试：") + e.what());
         }
-        m_failing = true;
     }
     // Aimed just past the start of the due minute, so the check at the firing finds it due.
     const int64_t wait = ReminderSchedule::SecondsUntil(next, now, second);

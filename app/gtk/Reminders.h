@@ -48,7 +48,8 @@ private:
     std::unique_ptr<ReminderSchedule> m_schedule;
     // How long 稍后提醒 puts a reminder off; tests shorten it.
     int64_t m_snoozeMinutes = ReminderSchedule::kSnoozeMinutes;
-    bool m_failing = false;
+    // Looks in a row that could not read the reminders.
+    int m_failures = 0;
     guint m_timer = 0;
     GObjectPtr<GDBusConnection> m_system;
     guint m_sleep = 0;

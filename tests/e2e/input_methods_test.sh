@@ -37,7 +37,7 @@ within() {  # within <seconds> <command...>
 first_line() {  # first_line <class>
     eval "$(xdotool getwindowgeometry --shell "$main")"
     rm -f "$shot"
-    scrot -o -a $((X + page_left + 62)),$((Y + page_top + 100)),160,18 "$shot" >/dev/null 2>&1
+    scrot -o -a $((X + page_left + 62)),$((Y + page_top + 125)),160,18 "$shot" >/dev/null 2>&1
     python3 "$root/tests/e2e/pixels.py" "$shot" count "$1" 0 0 160 18
 }
 # The text area is white; its placeholder is light grey and typed text is dark.
