@@ -6,6 +6,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
 #include "calendar/RuleWords.h"
 #include "cli/DayFacts.h"
@@ -78,16 +80,14 @@ std::string AmountText(const std::string& amount) {
     return shown;
 }
 
-// The text on one line, every control character shown as a space so nothing can steer the
-// terminal.
-std::string OneLine(const std::string& text) {
-    std::string line = text;
-    for (char& c : line) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-            c = ' ';
+// Puts the text from `from` on on one line, every control character shown as a space so nothing
+// can steer the terminal.
+void ToOneLine(std::string& text, size_t from) {
+    for (size_t i = from; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) < 0x20 || text[i] == 0x7F) {
+            text[i] = ' ';
         }
     }
-    return line;
 }
 
 // The rule in words, read once for each entry however many times it falls in the span.
@@ -104,7 +104,7 @@ public:
     }
 
 private:
-    std::map<int64_t, std::string> m_words;
+    std::unordered_map<int64_t, std::string> m_words;
 };
 
 // Hands each entry with the facts of its day to `fn`, reckoning each day once.
@@ -126,18 +126,32 @@ void EachWithDay(const std::vector<EntryOccurrence>& entries, Fn fn) {
 std::string AgendaView::Lines(const std::vector<EntryOccurrence>& entries) {
     std::string out;
     RuleWordsCache words;
+    // Each line is written straight onto the end, as a span holds tens of thousands of them.
+    std::string dayPart;
+    std::string lastDate;
     EachWithDay(entries, [&](const EntryOccurrence& e, const DayFacts& day) {
-        std::string line = e.date + " " + day.WeekdayText() + " " + day.lunarText + " " +
-                           (e.time.empty() ? std::string("     ") : e.time.substr(0, 5)) + " " +
-                           KindOf(e.type).words + " ";
+        if (e.date != lastDate) {
+            dayPart = e.date + " " + day.WeekdayText() + " " + day.lunarText + " ";
+            lastDate = e.date;
+        }
+        out += dayPart;
+        out += e.time.empty() ? std::string_view("     ") : std::string_view(e.time).substr(0, 5);
+        out += ' ';
+        out += KindOf(e.type).words;
+        out += ' ';
         if (e.type == "jz") {
-            line += AmountText(e.amount) + " ";
+            out += AmountText(e.amount);
+            out += ' ';
         }
-        line += OneLine(e.remark);
+        const size_t remarkAt = out.size();
+        out += e.remark;
+        ToOneLine(out, remarkAt);
         if (!e.rule.empty()) {
-            line += "（" + words.Of(e) + "）";
+            out += "（";
+            out += words.Of(e);
+            out += "）";
         }
-        out += line + "\n";
+        out += '\n';
     });
     return out;
 }

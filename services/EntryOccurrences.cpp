@@ -50,6 +50,46 @@ std::optional<std::string> TimeOfDayOn(std::string_view time) {
     return std::string(time.substr(11));
 }
 
+// Orders the entries by date, time, id. Tens of thousands of them are ordered by small keys and
+// each moved into its place once, rather than moved about whole while sorting.
+void PutInDayOrder(std::vector<EntryOccurrence>& entries) {
+    struct Key {
+        std::string_view date;
+        std::string_view time;
+        int64_t id;
+        size_t at;
+    };
+    std::vector<Key> keys;
+    keys.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        keys.push_back({entries[i].date, entries[i].time, entries[i].id, i});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return std::tie(a.date, a.time, a.id) < std::tie(b.date, b.time, b.id);
+    });
+    // Place i takes the entry from keys[i].at: each cycle of that permutation is followed once.
+    std::vector<size_t> from(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        from[i] = keys[i].at;
+    }
+    keys.clear();
+    for (size_t start = 0; start < from.size(); ++start) {
+        if (from[start] == start) {
+            continue;
+        }
+        EntryOccurrence held = std::move(entries[start]);
+        size_t place = start;
+        while (from[place] != start) {
+            const size_t next = from[place];
+            entries[place] = std::move(entries[next]);
+            from[place] = place;
+            place = next;
+        }
+        entries[place] = std::move(held);
+        from[place] = place;
+    }
+}
+
 }  // namespace
 
 std::vector<EntryOccurrence> EntriesOccurring(const std::string& first, const std::string& last) {
@@ -77,17 +117,25 @@ std::vector<EntryOccurrence> EntriesOccurring(const std::string& first, const st
                   })) {
         StorageError::Raise(db.get());
     }
+    // The occurrences are found first and made whole after, all in one allocation.
+    std::vector<std::pair<const RepeatingEntry*, CivilDate>> found;
     std::vector<int64_t> repeating;
-    const size_t oneOff = out.size();
     for (const RepeatingEntry& entry : rules->Entries()) {
         if (!entry.occurrences) {
             continue;
         }
         for (const CivilMoment& at : entry.occurrences->Within(*from, *to)) {
-            out.push_back({entry.id, DayText(at.date), entry.timeOfDay, entry.type, entry.amount,
-                           "", entry.rule, entry.advance});
+            found.emplace_back(&entry, at.date);
+        }
+        if (!found.empty() && found.back().first == &entry) {
             repeating.push_back(entry.id);
         }
+    }
+    const size_t oneOff = out.size();
+    out.reserve(oneOff + found.size());
+    for (const auto& [entry, date] : found) {
+        out.push_back({entry->id, DayText(date), entry->timeOfDay, entry->type, entry->amount, "",
+                       entry->rule, entry->advance});
     }
     if (out.size() > oneOff) {
         const std::map<int64_t, std::string> remarks = Remarks(db.get(), SortedIds(repeating));
@@ -96,9 +144,7 @@ std::vector<EntryOccurrence> EntriesOccurring(const std::string& first, const st
             out[i].remark = it == remarks.end() ? std::string() : it->second;
         }
     }
-    std::sort(out.begin(), out.end(), [](const EntryOccurrence& a, const EntryOccurrence& b) {
-        return std::tie(a.date, a.time, a.id) < std::tie(b.date, b.time, b.id);
-    });
+    PutInDayOrder(out);
     return out;
 }
 

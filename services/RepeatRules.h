@@ -39,10 +39,13 @@ struct RepeatingEntry {
     std::string amount;     // as stored
     int advance = 0;
     std::string rule;  // canonical RRULE text; "" when the entry does not repeat
-    std::string words;
     std::vector<CivilDate> exceptions;
     // The occurrences of an entry that repeats; empty for one that does not.
     std::optional<Occurrences> occurrences;
+
+    // The rule in words, "" when the entry does not repeat; put in words only when asked, as
+    // most asks never show them.
+    std::string Words() const;
 };
 
 // The repeat rules of the database file in the working directory, read and parsed once and kept
