@@ -126,8 +126,16 @@ CivilMoment MomentOfMinute(int64_t minute) {
             static_cast<int>(minute - days * 1440)};
 }
 
-std::string RepeatingEntry::Words() const {
-    return occurrences ? RuleWords::Of(occurrences->Rule()) : std::string();
+std::string RepeatRules::Words(const RepeatingEntry& entry) const {
+    if (!entry.occurrences) {
+        return {};
+    }
+    const std::lock_guard<std::mutex> guard(m_wordsLock);
+    auto found = m_words.find(entry.id);
+    if (found == m_words.end()) {
+        found = m_words.emplace(entry.id, RuleWords::Of(entry.occurrences->Rule())).first;
+    }
+    return found->second;
 }
 
 const RepeatingEntry* RepeatRules::Find(int64_t id) const {
