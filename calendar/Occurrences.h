@@ -15,6 +15,8 @@ public:
     // Dates in `exceptions` are left out, each an occurrence the person removed.
     explicit Occurrences(RepeatRule rule, std::vector<CivilDate> exceptions = {});
 
+    const RepeatRule& Rule() const { return m_rule; }
+
     // The occurrences whose dates lie from `from` to `to`, both included, in order.
     std::vector<CivilMoment> Within(const CivilDate& from, const CivilDate& to) const;
 

@@ -3,9 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
 #include "calendar/RuleWords.h"
 #include "cli/DayFacts.h"
@@ -78,90 +79,80 @@ std::string AmountText(const std::string& amount) {
     return shown;
 }
 
-// The text on one line, every control character shown as a space so nothing can steer the
-// terminal.
-std::string OneLine(const std::string& text) {
-    std::string line = text;
-    for (char& c : line) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-            c = ' ';
+// Puts the text from `from` on on one line, every control character shown as a space so nothing
+// can steer the terminal.
+void ToOneLine(std::string& text, size_t from) {
+    for (size_t i = from; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) < 0x20 || text[i] == 0x7F) {
+            text[i] = ' ';
         }
-    }
-    return line;
-}
-
-// The rule in words, read once for each entry however many times it falls in the span.
-class RuleWordsCache {
-public:
-    const std::string& Of(const EntryOccurrence& e) {
-        auto found = m_words.find(e.id);
-        if (found == m_words.end()) {
-            const auto parsed =
-                RepeatRule::Parse(e.rule, CivilMoment{DateOf(e.date), MinuteOf(e.time)});
-            found = m_words.emplace(e.id, parsed.rule ? RuleWords::Of(*parsed.rule) : e.rule).first;
-        }
-        return found->second;
-    }
-
-private:
-    std::map<int64_t, std::string> m_words;
-};
-
-// Hands each entry with the facts of its day to `fn`, reckoning each day once.
-template <typename Fn>
-void EachWithDay(const std::vector<EntryOccurrence>& entries, Fn fn) {
-    std::string lastDate;
-    DayFacts day;
-    for (const EntryOccurrence& e : entries) {
-        if (e.date != lastDate) {
-            day = DayFacts::Of(DateOf(e.date));
-            lastDate = e.date;
-        }
-        fn(e, day);
     }
 }
 
 }  // namespace
 
-std::string AgendaView::Lines(const std::vector<EntryOccurrence>& entries) {
-    std::string out;
-    RuleWordsCache words;
-    EachWithDay(entries, [&](const EntryOccurrence& e, const DayFacts& day) {
-        std::string line = e.date + " " + day.WeekdayText() + " " + day.lunarText + " " +
-                           (e.time.empty() ? std::string("     ") : e.time.substr(0, 5)) + " " +
-                           KindOf(e.type).words + " ";
-        if (e.type == "jz") {
-            line += AmountText(e.amount) + " ";
-        }
-        line += OneLine(e.remark);
-        if (!e.rule.empty()) {
-            line += "（" + words.Of(e) + "）";
-        }
-        out += line + "\n";
-    });
-    return out;
+void AgendaView::Add(const EntryOccurrence& e, std::string& out) {
+    // Each day is reckoned once, however many entries it holds.
+    if (e.date != m_lastDate) {
+        m_day = DayFacts::Of(DateOf(e.date));
+        m_lastDate = e.date;
+        m_dayPart = e.date + " " + m_day.WeekdayText() + " " + m_day.lunarText + " ";
+    }
+    if (m_json) {
+        AddJson(e, out);
+    } else {
+        AddLine(e, out);
+    }
 }
 
-std::string AgendaView::JsonLines(const std::vector<EntryOccurrence>& entries) {
-    std::string out;
-    EachWithDay(entries, [&](const EntryOccurrence& e, const DayFacts& day) {
-        nlohmann::ordered_json line;
-        line["id"] = e.id;
-        line["date"] = e.date;
-        line["time"] = e.time;
-        line["kind"] = KindOf(e.type).name;
-        if (e.type == "jz") {
-            const auto amount = AmountOf(e.amount);
-            line["amount"] = amount ? AmountJson(*amount) : nlohmann::ordered_json(nullptr);
-        }
-        line["text"] = e.remark;
-        line["lunar"] = day.lunarText;
-        if (!e.rule.empty()) {
-            line["repeat"] = e.rule;
-        }
-        out += line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    });
-    return out;
+// The rule in words, read once for each entry however many times it falls in the span.
+const std::string& AgendaView::WordsOf(const EntryOccurrence& e) {
+    auto found = m_words.find(e.id);
+    if (found == m_words.end()) {
+        const auto parsed = RepeatRule::Parse(e.rule, CivilMoment{DateOf(e.date), MinuteOf(e.time)});
+        found = m_words.emplace(e.id, parsed.rule ? RuleWords::Of(*parsed.rule) : e.rule).first;
+    }
+    return found->second;
+}
+
+void AgendaView::AddLine(const EntryOccurrence& e, std::string& out) {
+    out += m_dayPart;
+    out += e.time.empty() ? std::string_view("     ") : std::string_view(e.time).substr(0, 5);
+    out += ' ';
+    out += KindOf(e.type).words;
+    out += ' ';
+    if (e.type == "jz") {
+        out += AmountText(e.amount);
+        out += ' ';
+    }
+    const size_t remarkAt = out.size();
+    out += e.remark;
+    ToOneLine(out, remarkAt);
+    if (!e.rule.empty()) {
+        out += "（";
+        out += WordsOf(e);
+        out += "）";
+    }
+    out += '\n';
+}
+
+void AgendaView::AddJson(const EntryOccurrence& e, std::string& out) {
+    nlohmann::ordered_json line;
+    line["id"] = e.id;
+    line["date"] = e.date;
+    line["time"] = e.time;
+    line["kind"] = KindOf(e.type).name;
+    if (e.type == "jz") {
+        const auto amount = AmountOf(e.amount);
+        line["amount"] = amount ? AmountJson(*amount) : nlohmann::ordered_json(nullptr);
+    }
+    line["text"] = e.remark;
+    line["lunar"] = m_day.lunarText;
+    if (!e.rule.empty()) {
+        line["repeat"] = e.rule;
+    }
+    out += line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    out += '\n';
 }
 
 }  // namespace tavelo

@@ -56,19 +56,29 @@ void Agenda(const CommandLine& line, std::ostream& out) {
         throw UsageError("--days 超出了 9999 年");
     }
     const std::filesystem::path database = DataFolder::DatabaseOf(line.db);
-    std::vector<EntryOccurrence> entries;
+    // The lines are written out only once all are read, so a file that cannot be read prints
+    // no half list; they are kept in pieces, so a long list is not copied as it grows.
+    std::vector<std::string> pieces(1);
+    bool any = false;
     std::error_code ec;
     // A file not made yet holds no entries, and reading must not make it.
     if (std::filesystem::exists(database, ec)) {
         DataFolder::Enter(database, false);
-        entries = EntriesOccurring(DayText(first), DayText(last));
+        AgendaView view(line.json);
+        EachEntryOccurring(DayText(first), DayText(last), [&](const EntryOccurrence& e) {
+            any = true;
+            constexpr size_t kPiece = 1 << 20;
+            if (pieces.back().size() >= kPiece) {
+                pieces.emplace_back().reserve(kPiece + 4096);
+            }
+            view.Add(e, pieces.back());
+        });
     }
-    if (line.json) {
-        out << AgendaView::JsonLines(entries);
-    } else if (entries.empty()) {
+    if (!any && !line.json) {
         out << DayText(first) << " 至 " << DayText(last) << " 没有记事、记账或提醒。\n";
-    } else {
-        out << AgendaView::Lines(entries);
+    }
+    for (const std::string& piece : pieces) {
+        out << piece;
     }
 }
 

@@ -243,7 +243,7 @@ void AddOccurrences(sqlite3* db, const EntriesRequest& request, std::vector<Entr
         if (it != stored.end()) {
             EntryRecord row = it->second;
             row.m_strTime = DayText(date) + " " + entry->timeOfDay;
-            rows.emplace_back(std::move(row), entry->words);
+            rows.emplace_back(std::move(row), rules->Words(*entry));
         }
     }
     // The list's own rows come newest first already; a stable order keeps theirs among equals.

@@ -53,15 +53,68 @@ std::optional<std::string> TimeOfDayOn(std::string_view time) {
 }  // namespace
 
 std::vector<EntryOccurrence> EntriesOccurring(const std::string& first, const std::string& last) {
+    std::vector<EntryOccurrence> out;
+    EachEntryOccurring(first, last, [&](const EntryOccurrence& e) { out.push_back(e); });
+    return out;
+}
+
+void EachEntryOccurring(const std::string& first, const std::string& last,
+                        const std::function<void(const EntryOccurrence&)>& each) {
     const std::optional<CivilDate> from = DayOfText(first);
     const std::optional<CivilDate> to = DayOfText(last);
     if (!from || !to) {
-        return {};
+        return;
     }
     const std::shared_ptr<const RepeatRules> rules = RepeatRules::Current();
     DbConnection db = OpenDatabase();
-    std::vector<EntryOccurrence> out;
-    if (!ReadRows(db.get(), "select id,time,type,cont,remark from shzl where time>=? and time<=?",
+    // The occurrences of repeating entries as small keys in order; each is made whole only when
+    // its turn comes, between the one-off entries read in the same order.
+    struct Due {
+        char date[11];
+        const RepeatingEntry* entry;
+        std::string_view Date() const { return {date, 10}; }
+        std::tuple<std::string_view, std::string_view, int64_t> Key() const {
+            return {Date(), entry->timeOfDay, entry->id};
+        }
+    };
+    std::vector<Due> dues;
+    std::vector<int64_t> repeating;
+    for (const RepeatingEntry& entry : rules->Entries()) {
+        if (!entry.occurrences) {
+            continue;
+        }
+        for (const CivilMoment& at : entry.occurrences->Within(*from, *to)) {
+            Due due{{}, &entry};
+            const std::string text = DayText(at.date);
+            text.copy(due.date, 10);
+            dues.push_back(due);
+        }
+        if (!dues.empty() && dues.back().entry == &entry) {
+            repeating.push_back(entry.id);
+        }
+    }
+    std::sort(dues.begin(), dues.end(), [](const Due& a, const Due& b) { return a.Key() < b.Key(); });
+    const std::map<int64_t, std::string> remarks = Remarks(db.get(), repeating);
+
+    EntryOccurrence occurrence;
+    size_t next = 0;
+    const auto handDue = [&]() {
+        const RepeatingEntry& entry = *dues[next].entry;
+        occurrence.id = entry.id;
+        occurrence.date.assign(dues[next].Date());
+        occurrence.time = entry.timeOfDay;
+        occurrence.type = entry.type;
+        occurrence.amount = entry.amount;
+        const auto remark = remarks.find(entry.id);
+        occurrence.remark = remark == remarks.end() ? std::string() : remark->second;
+        occurrence.rule = entry.rule;
+        occurrence.advance = entry.advance;
+        ++next;
+        each(occurrence);
+    };
+    if (!ReadRows(db.get(),
+                  "select id,time,type,cont,remark from shzl where time>=? and time<=? "
+                  "order by time,id",
                   {first + " ", last + " 23:59:59"}, [&](const RowView& row) {
                       const int64_t id = row.Integer(0);
                       const std::string_view time = row.Text(1);
@@ -69,37 +122,28 @@ std::vector<EntryOccurrence> EntriesOccurring(const std::string& first, const st
                       if (!timeOfDay || rules->Repeats(id)) {
                           return;
                       }
+                      const std::string_view date = time.substr(0, 10);
+                      while (next < dues.size() &&
+                             dues[next].Key() < std::tuple<std::string_view, std::string_view,
+                                                           int64_t>(date, *timeOfDay, id)) {
+                          handDue();
+                      }
                       const RepeatingEntry* entry = rules->Find(id);
-                      out.push_back({id, std::string(time.substr(0, 10)), *timeOfDay,
-                                     FromCodePage(row.Text(2)), std::string(row.Text(3)),
-                                     FromCodePage(row.Text(4)), "",
-                                     entry != nullptr ? entry->advance : 0});
+                      occurrence.id = id;
+                      occurrence.date.assign(date);
+                      occurrence.time = *timeOfDay;
+                      occurrence.type = FromCodePage(row.Text(2));
+                      occurrence.amount.assign(row.Text(3));
+                      occurrence.remark = FromCodePage(row.Text(4));
+                      occurrence.rule.clear();
+                      occurrence.advance = entry != nullptr ? entry->advance : 0;
+                      each(occurrence);
                   })) {
         StorageError::Raise(db.get());
     }
-    std::vector<int64_t> repeating;
-    const size_t oneOff = out.size();
-    for (const RepeatingEntry& entry : rules->Entries()) {
-        if (!entry.occurrences) {
-            continue;
-        }
-        for (const CivilMoment& at : entry.occurrences->Within(*from, *to)) {
-            out.push_back({entry.id, DayText(at.date), entry.timeOfDay, entry.type, entry.amount,
-                           "", entry.rule, entry.advance});
-            repeating.push_back(entry.id);
-        }
+    while (next < dues.size()) {
+        handDue();
     }
-    if (out.size() > oneOff) {
-        const std::map<int64_t, std::string> remarks = Remarks(db.get(), SortedIds(repeating));
-        for (size_t i = oneOff; i < out.size(); ++i) {
-            const auto it = remarks.find(out[i].id);
-            out[i].remark = it == remarks.end() ? std::string() : it->second;
-        }
-    }
-    std::sort(out.begin(), out.end(), [](const EntryOccurrence& a, const EntryOccurrence& b) {
-        return std::tie(a.date, a.time, a.id) < std::tie(b.date, b.time, b.id);
-    });
-    return out;
 }
 
 std::vector<DueReminder> RemindersDue(int64_t after, int64_t until) {

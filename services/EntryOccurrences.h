@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,11 @@ struct EntryOccurrence {
 // repeating one in that span, ordered by date, time, id; none when a day is not of that form.
 // Throws StorageError when unreadable.
 std::vector<EntryOccurrence> EntriesOccurring(const std::string& first, const std::string& last);
+
+// The same entries and occurrences in the same order, handed to `each` one at a time rather than
+// held all at once (the object handed over is reused for the next).
+void EachEntryOccurring(const std::string& first, const std::string& last,
+                        const std::function<void(const EntryOccurrence&)>& each);
 
 // The reminders (type "tx", one-off and repeating) that fall due after minute `after` and not
 // after minute `until` (minutes since 1970-01-01 00:00 local wall clock), each occurrence once:

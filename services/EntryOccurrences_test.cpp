@@ -118,6 +118,32 @@ TEST_F(EntryOccurrencesTest, OneOffAndRepeatingEntriesComeInDateTimeAndIdOrder) 
     EXPECT_TRUE(EntriesOccurring("2026-04-02", "not a day").empty());
 }
 
+// One-off entries are read in time order and the occurrences put among them: an occurrence of an
+// older entry at the same minute comes first, later ones come after the last one-off entry, and
+// the entries handed one at a time are those of the whole list.
+TEST_F(EntryOccurrencesTest, OccurrencesArePutAmongOneOffEntriesOfTheSameMinuteByTheirIds) {
+    const int64_t weekly = EntriesAddRepeating("2026-04-06 09:00", "sb", "0", "meet", "FREQ=WEEKLY", 0);
+    Exec("insert into shzl(time,type,cont,remark) values"
+         "('2026-04-13 09:00','sb',0,'after'),('2026-04-13 08:59','sb',0,'before')");
+    const int64_t evening = EntriesAddRepeating("2026-04-13 21:00", "tx", "0", "sleep", "FREQ=DAILY", 0);
+    const std::vector<EntryOccurrence> seen = EntriesOccurring("2026-04-13", "2026-04-14");
+    const std::string first = std::to_string(weekly + 1);
+    const std::string second = std::to_string(weekly + 2);
+    EXPECT_EQ(Seen(seen), (std::vector<std::string>{
+                              "2026-04-13 08:59 " + second,
+                              "2026-04-13 09:00 " + std::to_string(weekly),
+                              "2026-04-13 09:00 " + first,
+                              "2026-04-13 21:00 " + std::to_string(evening),
+                              "2026-04-14 21:00 " + std::to_string(evening),
+                          }));
+    std::vector<EntryOccurrence> handed;
+    EachEntryOccurring("2026-04-13", "2026-04-14",
+                       [&](const EntryOccurrence& o) { handed.push_back(o); });
+    EXPECT_EQ(Seen(handed), Seen(seen));
+    EXPECT_EQ(handed[2].remark, "after");
+    EXPECT_EQ(handed[3].remark, "sleep");
+}
+
 TEST_F(EntryOccurrencesTest, RefusedEntriesStoreNothing) {
     struct Case {
         const char* time;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 
 #include "calendar/RuleWords.h"
 #include "storage/Database.h"
@@ -125,6 +126,18 @@ CivilMoment MomentOfMinute(int64_t minute) {
             static_cast<int>(minute - days * 1440)};
 }
 
+std::string RepeatRules::Words(const RepeatingEntry& entry) const {
+    if (!entry.occurrences) {
+        return {};
+    }
+    const std::lock_guard<std::mutex> guard(m_wordsLock);
+    auto found = m_words.find(entry.id);
+    if (found == m_words.end()) {
+        found = m_words.emplace(entry.id, RuleWords::Of(entry.occurrences->Rule())).first;
+    }
+    return found->second;
+}
+
 const RepeatingEntry* RepeatRules::Find(int64_t id) const {
     const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), id,
                                      [](const RepeatingEntry& e, int64_t v) { return e.id < v; });
@@ -182,6 +195,12 @@ std::shared_ptr<const RepeatRules> RepeatRules::Read(sqlite3* db) {
     if (!hasTable) {
         return rules;
     }
+    // Room for every row at once, so the entries are never moved about while they are read.
+    if (!ReadRows(db, "select count(*) from shzlRepeat",
+                  [&](const RowView& row) { rules->m_entries.reserve(row.Integer(0)); })) {
+        StorageError::Raise(db);
+    }
+    std::unordered_map<std::string, std::string> canonicalTexts;
     const bool read = ReadRows(
         db,
         "select r.id,r.rule,r.advance,r.exceptions,s.id,s.time,s.type,s.cont from shzlRepeat r "
@@ -218,10 +237,15 @@ std::shared_ptr<const RepeatRules> RepeatRules::Read(sqlite3* db) {
                     if (!parsed.rule) {
                         return parsed.refusal;
                     }
-                    entry.rule = parsed.rule->Text();
-                    entry.words = RuleWords::Of(*parsed.rule);
+                    // Many entries share a rule's text, and its canonical form depends on
+                    // the text alone.
+                    auto canonical = canonicalTexts.find(stored);
+                    if (canonical == canonicalTexts.end()) {
+                        canonical = canonicalTexts.emplace(stored, parsed.rule->Text()).first;
+                    }
+                    entry.rule = canonical->second;
                     entry.exceptions = ExceptionDates(row.Text(3));
-                    entry.occurrences.emplace(*parsed.rule, entry.exceptions);
+                    entry.occurrences.emplace(std::move(*parsed.rule), entry.exceptions);
                     return {};
                 }();
                 if (!why.empty()) {

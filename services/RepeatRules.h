@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "calendar/Occurrences.h"
@@ -39,7 +41,6 @@ struct RepeatingEntry {
     std::string amount;     // as stored
     int advance = 0;
     std::string rule;  // canonical RRULE text; "" when the entry does not repeat
-    std::string words;
     std::vector<CivilDate> exceptions;
     // The occurrences of an entry that repeats; empty for one that does not.
     std::optional<Occurrences> occurrences;
@@ -65,6 +66,9 @@ public:
     const RepeatingEntry* Find(int64_t id) const;
     // Whether the entry's occurrences come from its rule rather than its own time alone.
     bool Repeats(int64_t id) const;
+    // The entry's rule in words, "" when it does not repeat; put in words the first time it is
+    // asked for and kept, as most asks never show them.
+    std::string Words(const RepeatingEntry& entry) const;
     // The largest advance any entry has, in minutes.
     int MaxAdvance() const { return m_maxAdvance; }
 
@@ -73,6 +77,8 @@ private:
 
     std::vector<RepeatingEntry> m_entries;
     std::vector<std::string> m_problems;
+    mutable std::mutex m_wordsLock;
+    mutable std::unordered_map<int64_t, std::string> m_words;
     int m_maxAdvance = 0;
 };
 

@@ -374,7 +374,7 @@ std::string EntryRepeatJson(int64_t id) {
     const RepeatingEntry* entry = rules->Find(id);
     const bool repeats = entry != nullptr && entry->occurrences;
     return nlohmann::json{{"rule", repeats ? entry->rule : ""},
-                          {"words", repeats ? entry->words : ""},
+                          {"words", repeats ? rules->Words(*entry) : ""},
                           {"advance", entry != nullptr ? entry->advance : 0}}
         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
