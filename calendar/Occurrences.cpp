@@ -281,14 +281,27 @@ int Occurrences::CountEnd() const {
 }
 
 std::vector<CivilMoment> Occurrences::Within(const CivilDate& from, const CivilDate& to) const {
+    std::vector<int> days;
+    DaysWithin(from, to, days);
+    std::vector<CivilMoment> out;
+    out.reserve(days.size());
+    for (int day : days) {
+        out.push_back({DateOf(day), m_rule.Start().minute});
+    }
+    return out;
+}
+
+void Occurrences::DaysWithin(const CivilDate& from, const CivilDate& to,
+                             std::vector<int>& days) const {
     const int first = std::max(DayNumber(from), m_startDay);
     const int last = std::min(DayNumber(to), m_lastDay);
-    std::vector<int> days;
     if (first > last) {
-        return {};
+        return;
     }
+    const size_t begin = days.size();
     const int lastPeriod = std::min(PeriodOf(last + 1), m_lastPeriod);
-    std::vector<int> found;
+    // One period's dates, kept across calls so a month of many rules allocates once per thread.
+    thread_local std::vector<int> found;
     for (int period = FirstActivePeriodFrom(std::max(PeriodOf(first) - 1, m_firstPeriod)); period <= lastPeriod;
          period += m_rule.Interval()) {
         found.clear();
@@ -299,14 +312,11 @@ std::vector<CivilMoment> Occurrences::Within(const CivilDate& from, const CivilD
             }
         }
     }
-    std::sort(days.begin(), days.end());
-    days.erase(std::unique(days.begin(), days.end()), days.end());
-    std::vector<CivilMoment> out;
-    out.reserve(days.size());
-    for (int day : days) {
-        out.push_back({DateOf(day), m_rule.Start().minute});
+    const auto start = days.begin() + static_cast<std::ptrdiff_t>(begin);
+    if (!std::is_sorted(start, days.end())) {
+        std::sort(start, days.end());
     }
-    return out;
+    days.erase(std::unique(start, days.end()), days.end());
 }
 
 std::optional<CivilMoment> Occurrences::FirstAtOrAfter(const CivilMoment& moment) const {

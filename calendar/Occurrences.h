@@ -20,6 +20,10 @@ public:
     // The occurrences whose dates lie from `from` to `to`, both included, in order.
     std::vector<CivilMoment> Within(const CivilDate& from, const CivilDate& to) const;
 
+    // The same as day numbers (days since 1970-01-01), appended to `days` in order: for callers
+    // that count occurrences by day and need no dates.
+    void DaysWithin(const CivilDate& from, const CivilDate& to, std::vector<int>& days) const;
+
     // The first occurrence at or after `moment`; empty when the rule has ended.
     std::optional<CivilMoment> FirstAtOrAfter(const CivilMoment& moment) const;
 

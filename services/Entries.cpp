@@ -382,24 +382,39 @@ std::string EntriesDayMarks(const std::string& first, const std::string& last) {
     const std::optional<CivilDate> from = DayOfText(first);
     const std::optional<CivilDate> to = DayOfText(last);
     if (from && to) {
-        std::map<int64_t, Day> repeated;  // by day number
+        // By day number from the first day; a span the calendar never asks for counts in a map.
+        const int64_t firstDay = MinuteOfMoment({*from, 0}) / 1440;
+        const int64_t span = MinuteOfMoment({*to, 0}) / 1440 - firstDay + 1;
+        constexpr int64_t kDenseSpan = 1000;
+        std::vector<Day> dense(span > 0 && span <= kDenseSpan ? static_cast<size_t>(span) : 0);
+        std::map<int64_t, Day> sparse;
+        const auto dayAt = [&](int64_t number) -> Day& {
+            return span <= kDenseSpan ? dense[static_cast<size_t>(number - firstDay)]
+                                      : sparse[number];
+        };
         const auto count = [](int& number, int64_t& firstId, int64_t id) {
             if (number++ == 0 || id < firstId) {
                 firstId = id;
             }
         };
+        std::vector<int> occurring;
         for (const RepeatingEntry& entry : rules->Entries()) {
             if (!entry.occurrences || (entry.type != "sb" && entry.type != "tx")) {
                 continue;
             }
             const bool note = entry.type == "sb";
-            for (const CivilMoment& at : entry.occurrences->Within(*from, *to)) {
-                Day& day = repeated[MinuteOfMoment(at) / 1440];
+            occurring.clear();
+            entry.occurrences->DaysWithin(*from, *to, occurring);
+            for (const int number : occurring) {
+                Day& day = dayAt(number);
                 count(note ? day.notes : day.reminders, note ? day.firstNote : day.firstReminder,
                       entry.id);
             }
         }
-        for (const auto& [number, extra] : repeated) {
+        const auto addDay = [&](int64_t number, const Day& extra) {
+            if (extra.notes == 0 && extra.reminders == 0) {
+                return;
+            }
             const std::string text = DayText(MomentOfMinute(number * 1440).date);
             std::array<char, 10> key{};
             std::copy_n(text.begin(), key.size(), key.begin());
@@ -412,6 +427,12 @@ std::string EntriesDayMarks(const std::string& first, const std::string& last) {
                 count(day.reminders, day.firstReminder, extra.firstReminder);
                 day.reminders += extra.reminders - 1;
             }
+        };
+        for (size_t i = 0; i < dense.size(); ++i) {
+            addDay(firstDay + static_cast<int64_t>(i), dense[i]);
+        }
+        for (const auto& [number, extra] : sparse) {
+            addDay(number, extra);
         }
     }
     std::map<int64_t, std::string> texts;

@@ -494,5 +494,18 @@ TEST_F(EntriesTest, MarksCountOccurrencesLikeEntries) {
               nlohmann::json::parse(R"([["2012-04-30",0,"",0,0.0,1,"monthly"]])"));
 }
 
+// A span longer than any the calendar shows counts the same days, from its first to its last.
+TEST_F(EntriesTest, MarksOfAnyLengthOfSpanCountOccurrencesAlike) {
+    Exec(kCreateEntryRepeats);
+    EntriesAddRepeating("2012-04-01 20:00", "tx", "0", "monthly", "FREQ=MONTHLY;BYMONTHDAY=-1", 0);
+    const nlohmann::json marks = nlohmann::json::parse(EntriesDayMarks("2012-01-01", "2016-12-31"));
+    ASSERT_EQ(marks.size(), 57u);  // April 2012 to December 2016
+    EXPECT_EQ(marks.front()[0], "2012-04-30");
+    EXPECT_EQ(marks[10][0], "2013-02-28");
+    EXPECT_EQ(marks[22][0], "2014-02-28");
+    EXPECT_EQ(marks[46][0], "2016-02-29");
+    EXPECT_EQ(marks.back()[0], "2016-12-31");
+}
+
 }  // namespace
 }  // namespace tavelo
