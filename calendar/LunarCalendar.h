@@ -2,15 +2,9 @@
 
 #include <optional>
 
-namespace tavelo {
+#include "calendar/CivilDate.h"
 
-// A day of the Gregorian calendar; month 1-12.
-struct CivilDate {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    bool operator==(const CivilDate&) const = default;
-};
+namespace tavelo {
 
 // A day of the Chinese lunar calendar; month 1-12, leap when it is the month repeated after the
 // ordinary month of that number.

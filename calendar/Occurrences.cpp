@@ -12,19 +12,12 @@ using std::chrono::sys_days;
 using std::chrono::year_month_day;
 using std::chrono::year_month_day_last;
 
-int DayNumber(int y, int m, int d) {
-    return static_cast<int>(
-        sys_days(std::chrono::year(y) / std::chrono::month(static_cast<unsigned>(m)) / std::chrono::day(static_cast<unsigned>(d)))
-            .time_since_epoch()
-            .count());
-}
+// Every day this code reckons with lies in years 1-9999, so its number fits an int.
+int DayNumber(const CivilDate& d) { return static_cast<int>(DayNumberOf(d)); }
 
-int DayNumber(const CivilDate& d) { return DayNumber(d.year, d.month, d.day); }
+int DayNumber(int y, int m, int d) { return DayNumber(CivilDate{y, m, d}); }
 
-CivilDate DateOf(int number) {
-    const year_month_day ymd{sys_days(days(number))};
-    return {static_cast<int>(ymd.year()), static_cast<int>(unsigned(ymd.month())), static_cast<int>(unsigned(ymd.day()))};
-}
+CivilDate DateOf(int number) { return CivilDateOf(number); }
 
 int FloorDiv(int a, int b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
 

@@ -136,10 +136,9 @@ std::string RuleWords::Of(const RepeatRule& rule) {
         words += "，共 " + std::to_string(*rule.Count()) + " 次";
     }
     if (const auto until = rule.Until()) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d", until->date.year, until->date.month, until->date.day);
-        std::string end = text;
+        std::string end = DayText(until->date);
         if (!rule.UntilIsDate()) {
+            char text[16];
             std::snprintf(text, sizeof text, " %02d:%02d", until->minute / 60, until->minute % 60);
             end += text;
         }

@@ -29,11 +29,7 @@ DayFacts DayFacts::Of(const CivilDate& date) {
     return facts;
 }
 
-std::string DayFacts::DateText() const {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
-}
+std::string DayFacts::DateText() const { return DayText(date); }
 
 std::string DayFacts::WeekdayText() const { return std::string("周") + kWeekdays[weekday]; }
 

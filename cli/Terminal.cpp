@@ -24,21 +24,7 @@ CivilDate Today() {
     return CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-std::string DayText(const CivilDate& date) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
-}
-
-CivilDate DaysAfter(const CivilDate& date, int days) {
-    using namespace std::chrono;
-    const year_month_day ymd{sys_days(year(date.year) / month(static_cast<unsigned>(date.month)) /
-                                      day(static_cast<unsigned>(date.day))) +
-                             std::chrono::days(days)};
-    return CivilDate{static_cast<int>(ymd.year()),
-                     static_cast<int>(static_cast<unsigned>(ymd.month())),
-                     static_cast<int>(static_cast<unsigned>(ymd.day()))};
-}
+CivilDate DaysAfter(const CivilDate& date, int days) { return CivilDateOf(DayNumberOf(date) + days); }
 
 void Cal(const CommandLine& line, std::ostream& out, bool outIsTerminal) {
     const CivilDate today = Today();

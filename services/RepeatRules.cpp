@@ -31,14 +31,6 @@ bool ReadDigits(std::string_view text, size_t at, size_t count, int& value) {
     return true;
 }
 
-int64_t DayNumber(const CivilDate& d) {
-    return std::chrono::sys_days(std::chrono::year(d.year) /
-                                 std::chrono::month(static_cast<unsigned>(d.month)) /
-                                 std::chrono::day(static_cast<unsigned>(d.day)))
-        .time_since_epoch()
-        .count();
-}
-
 // The file the rules were read from and what they were read as: the folder and the file's
 // identity tell a file replaced or another folder, the data version a commit by anyone else.
 struct Kept {
@@ -100,12 +92,6 @@ std::optional<CivilMoment> EntryMoment(std::string_view time) {
     return CivilMoment{*date, h * 60 + mi};
 }
 
-std::string DayText(const CivilDate& date) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
-}
-
 std::string MomentText(const CivilMoment& moment) {
     char time[8];
     std::snprintf(time, sizeof time, "%02d:%02d", (moment.minute / 60) % 24, moment.minute % 60);
@@ -113,17 +99,13 @@ std::string MomentText(const CivilMoment& moment) {
 }
 
 int64_t MinuteOfMoment(const CivilMoment& moment) {
-    return DayNumber(moment.date) * 1440 + moment.minute;
+    return DayNumberOf(moment.date) * 1440 + moment.minute;
 }
 
 CivilMoment MomentOfMinute(int64_t minute) {
     minute = std::clamp(minute, kFirstMinute, kLastMinute);
     const int64_t days = (minute >= 0 ? minute : minute - 1439) / 1440;
-    const std::chrono::year_month_day ymd{
-        std::chrono::sys_days(std::chrono::days(static_cast<int>(days)))};
-    return {{static_cast<int>(ymd.year()), static_cast<int>(unsigned(ymd.month())),
-             static_cast<int>(unsigned(ymd.day()))},
-            static_cast<int>(minute - days * 1440)};
+    return {CivilDateOf(days), static_cast<int>(minute - days * 1440)};
 }
 
 std::string RepeatRules::Words(const RepeatingEntry& entry) const {

@@ -21,7 +21,6 @@ std::optional<CivilMoment> EntryMoment(std::string_view time);
 
 // A day "YYYY-MM-DD"; nothing for any other form or a day the calendar lacks.
 std::optional<CivilDate> DayOfText(std::string_view day);
-std::string DayText(const CivilDate& date);
 // A moment as "YYYY-MM-DD HH:MM".
 std::string MomentText(const CivilMoment& moment);
 

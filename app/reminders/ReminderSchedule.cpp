@@ -1,5 +1,7 @@
 #include "app/reminders/ReminderSchedule.h"
 
+#include "calendar/CivilDate.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -15,16 +17,6 @@ bool ReadNumber(std::string_view text, size_t at, size_t digits, int& out) {
         out = out * 10 + (text[i] - '0');
     }
     return true;
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date.
-int64_t DaysFromCivil(int64_t y, int m, int d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
 }
 
 int DaysInMonth(int y, int m) {
@@ -46,7 +38,7 @@ std::optional<int64_t> MinuteOf(std::string_view time) {
     if (mo < 1 || mo > 12 || d < 1 || d > DaysInMonth(y, mo) || h > 23 || mi > 59) {
         return std::nullopt;
     }
-    return DaysFromCivil(y, mo, d) * 1440 + h * 60 + mi;
+    return DayNumberOf(CivilDate{y, mo, d}) * 1440 + h * 60 + mi;
 }
 
 std::string MinuteText(int64_t minute) {
