@@ -10,6 +10,7 @@
 
 #include "calendar/RuleWords.h"
 #include "cli/DayFacts.h"
+#include "services/RepeatRules.h"
 
 namespace tavelo {
 namespace {
@@ -109,8 +110,12 @@ void AgendaView::Add(const EntryOccurrence& e, std::string& out) {
 const std::string& AgendaView::WordsOf(const EntryOccurrence& e) {
     auto found = m_words.find(e.id);
     if (found == m_words.end()) {
-        const auto parsed = RepeatRule::Parse(e.rule, CivilMoment{DateOf(e.date), MinuteOf(e.time)});
-        found = m_words.emplace(e.id, parsed.rule ? RuleWords::Of(*parsed.rule) : e.rule).first;
+        if (e.repeating != nullptr && e.repeating->occurrences) {
+            found = m_words.emplace(e.id, RuleWords::Of(e.repeating->occurrences->Rule())).first;
+        } else {
+            const auto parsed = RepeatRule::Parse(e.rule, CivilMoment{DateOf(e.date), MinuteOf(e.time)});
+            found = m_words.emplace(e.id, parsed.rule ? RuleWords::Of(*parsed.rule) : e.rule).first;
+        }
     }
     return found->second;
 }

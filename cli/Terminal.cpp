@@ -42,9 +42,11 @@ void Agenda(const CommandLine& line, std::ostream& out) {
         throw UsageError("--days 超出了 9999 年");
     }
     const std::filesystem::path database = DataFolder::DatabaseOf(line.db);
-    // The lines are written out only once all are read, so a file that cannot be read prints
-    // no half list; they are kept in pieces, so a long list is not copied as it grows.
-    std::vector<std::string> pieces(1);
+    // The lines go out in blocks as they are made, so a long span needs little memory; a file
+    // that cannot be opened or read from the start prints no line.
+    constexpr size_t kBlock = 1 << 16;
+    std::string block;
+    block.reserve(kBlock + 4096);
     bool any = false;
     std::error_code ec;
     // A file not made yet holds no entries, and reading must not make it.
@@ -53,19 +55,17 @@ void Agenda(const CommandLine& line, std::ostream& out) {
         AgendaView view(line.json);
         EachEntryOccurring(DayText(first), DayText(last), [&](const EntryOccurrence& e) {
             any = true;
-            constexpr size_t kPiece = 1 << 20;
-            if (pieces.back().size() >= kPiece) {
-                pieces.emplace_back().reserve(kPiece + 4096);
+            view.Add(e, block);
+            if (block.size() >= kBlock) {
+                out << block;
+                block.clear();
             }
-            view.Add(e, pieces.back());
         });
     }
     if (!any && !line.json) {
         out << DayText(first) << " 至 " << DayText(last) << " 没有记事、记账或提醒。\n";
     }
-    for (const std::string& piece : pieces) {
-        out << piece;
-    }
+    out << block;
 }
 
 void Add(const CommandLine& line, std::ostream& out, std::ostream& err) {

@@ -1,7 +1,6 @@
 #include "services/EntryOccurrences.h"
 
 #include <algorithm>
-#include <map>
 #include <tuple>
 
 #include "services/RepeatRules.h"
@@ -11,34 +10,6 @@
 
 namespace tavelo {
 namespace {
-
-// The stored remarks of entries, by id, in UTF-8.
-std::map<int64_t, std::string> Remarks(sqlite3* db, const std::vector<int64_t>& ids) {
-    std::map<int64_t, std::string> remarks;
-    // Asked for in slices, as a statement takes only so many values.
-    constexpr size_t kSlice = 500;
-    for (size_t from = 0; from < ids.size(); from += kSlice) {
-        std::string marks;
-        SqlValues values;
-        for (size_t i = from; i < std::min(ids.size(), from + kSlice); ++i) {
-            marks += marks.empty() ? "?" : ",?";
-            values.emplace_back(ids[i]);
-        }
-        if (!ReadRows(db, "select id,remark from shzl where id in (" + marks + ")", values,
-                      [&](const RowView& row) {
-                          remarks[row.Integer(0)] = FromCodePage(row.Text(1));
-                      })) {
-            StorageError::Raise(db);
-        }
-    }
-    return remarks;
-}
-
-std::vector<int64_t> SortedIds(std::vector<int64_t> ids) {
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    return ids;
-}
 
 // The time of day of a stored time whose day the calendar can place it on: a day, a blank and a
 // time up to "23:59:59", as the marks count it; nothing otherwise.
@@ -67,48 +38,52 @@ void EachEntryOccurring(const std::string& first, const std::string& last,
     }
     const std::shared_ptr<const RepeatRules> rules = RepeatRules::Current();
     DbConnection db = OpenDatabase();
-    // The occurrences of repeating entries as small keys in order; each is made whole only when
-    // its turn comes, between the one-off entries read in the same order.
-    struct Due {
-        char date[11];
-        const RepeatingEntry* entry;
-        std::string_view Date() const { return {date, 10}; }
-        std::tuple<std::string_view, std::string_view, int64_t> Key() const {
-            return {Date(), entry->timeOfDay, entry->id};
-        }
-    };
-    std::vector<Due> dues;
-    std::vector<int64_t> repeating;
-    for (const RepeatingEntry& entry : rules->Entries()) {
-        if (!entry.occurrences) {
-            continue;
-        }
-        for (const CivilMoment& at : entry.occurrences->Within(*from, *to)) {
-            Due due{{}, &entry};
-            const std::string text = DayText(at.date);
-            text.copy(due.date, 10);
-            dues.push_back(due);
-        }
-        if (!dues.empty() && dues.back().entry == &entry) {
-            repeating.push_back(entry.id);
+    // Repeating entries ranked by time of day and id, the order of occurrences on one day.
+    const std::vector<RepeatingEntry>& entries = rules->Entries();
+    std::vector<uint32_t> ranked;
+    for (uint32_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].occurrences) {
+            ranked.push_back(i);
         }
     }
-    std::sort(dues.begin(), dues.end(), [](const Due& a, const Due& b) { return a.Key() < b.Key(); });
-    const std::map<int64_t, std::string> remarks = Remarks(db.get(), repeating);
+    std::sort(ranked.begin(), ranked.end(), [&](uint32_t a, uint32_t b) {
+        return std::tie(entries[a].timeOfDay, entries[a].id) < std::tie(entries[b].timeOfDay, entries[b].id);
+    });
+    // The occurrences as one number each, day then rank, so sorting them is sorting numbers;
+    // each is made whole only when its turn comes, between the one-off entries read in order.
+    std::vector<uint64_t> dues;
+    std::vector<int> days;
+    for (uint32_t rank = 0; rank < ranked.size(); ++rank) {
+        days.clear();
+        entries[ranked[rank]].occurrences->DaysWithin(*from, *to, days);
+        for (const int day : days) {
+            dues.push_back(static_cast<uint64_t>(static_cast<uint32_t>(day) ^ 0x80000000u) << 32 | rank);
+        }
+    }
+    std::sort(dues.begin(), dues.end());
+    const auto dayOf = [](uint64_t due) { return static_cast<int>(static_cast<uint32_t>(due >> 32) ^ 0x80000000u); };
+    const auto entryOf = [&](uint64_t due) -> const RepeatingEntry& { return entries[ranked[due & 0xFFFFFFFFu]]; };
 
     EntryOccurrence occurrence;
     size_t next = 0;
+    int textDay = 0;
+    std::string dayText;
     const auto handDue = [&]() {
-        const RepeatingEntry& entry = *dues[next].entry;
+        const RepeatingEntry& entry = entryOf(dues[next]);
+        const int day = dayOf(dues[next]);
+        if (dayText.empty() || day != textDay) {
+            dayText = DayText(CivilDateOf(day));
+            textDay = day;
+        }
         occurrence.id = entry.id;
-        occurrence.date.assign(dues[next].Date());
+        occurrence.date = dayText;
         occurrence.time = entry.timeOfDay;
         occurrence.type = entry.type;
         occurrence.amount = entry.amount;
-        const auto remark = remarks.find(entry.id);
-        occurrence.remark = remark == remarks.end() ? std::string() : remark->second;
+        occurrence.remark = entry.remark;
         occurrence.rule = entry.rule;
         occurrence.advance = entry.advance;
+        occurrence.repeating = &entry;
         ++next;
         each(occurrence);
     };
@@ -119,16 +94,19 @@ void EachEntryOccurring(const std::string& first, const std::string& last,
                       const int64_t id = row.Integer(0);
                       const std::string_view time = row.Text(1);
                       const std::optional<std::string> timeOfDay = TimeOfDayOn(time);
-                      if (!timeOfDay || rules->Repeats(id)) {
+                      const RepeatingEntry* entry = rules->Find(id);
+                      if (!timeOfDay || (entry != nullptr && entry->occurrences)) {
                           return;
                       }
                       const std::string_view date = time.substr(0, 10);
+                      const int day = static_cast<int>(DayNumberOf(*DayOfText(date)));
                       while (next < dues.size() &&
-                             dues[next].Key() < std::tuple<std::string_view, std::string_view,
-                                                           int64_t>(date, *timeOfDay, id)) {
+                             (dayOf(dues[next]) < day ||
+                              (dayOf(dues[next]) == day &&
+                               std::tie(entryOf(dues[next]).timeOfDay, entryOf(dues[next]).id) <
+                                   std::tie(*timeOfDay, id)))) {
                           handDue();
                       }
-                      const RepeatingEntry* entry = rules->Find(id);
                       occurrence.id = id;
                       occurrence.date.assign(date);
                       occurrence.time = *timeOfDay;
@@ -137,6 +115,7 @@ void EachEntryOccurring(const std::string& first, const std::string& last,
                       occurrence.remark = FromCodePage(row.Text(4));
                       occurrence.rule.clear();
                       occurrence.advance = entry != nullptr ? entry->advance : 0;
+                      occurrence.repeating = nullptr;
                       each(occurrence);
                   })) {
         StorageError::Raise(db.get());
@@ -156,16 +135,16 @@ std::vector<DueReminder> RemindersDue(int64_t after, int64_t until) {
     const std::shared_ptr<const RepeatRules> rules = RepeatRules::Current();
     DbConnection db = OpenDatabase();
     std::vector<DueReminder> due;
-    const auto dueAt = [&](int64_t id, const CivilMoment& at, int advance) {
+    const auto dueAt = [&](int64_t id, const CivilMoment& at, int advance, const auto& text) {
         const int64_t minute = MinuteOfMoment(at) - advance;
         if (minute > after && minute <= until) {
-            due.push_back({id, minute, MomentText(at), ""});
+            due.push_back({id, minute, MomentText(at), text()});
         }
     };
     // A one-off reminder falls due at most the largest advance before its time.
     const std::string firstDay = DayText(MomentOfMinute(after).date);
     const std::string lastDay = DayText(MomentOfMinute(until + rules->MaxAdvance()).date);
-    if (!ReadRows(db.get(), "select id,time from shzl where time>=? and time<=? and type='tx'",
+    if (!ReadRows(db.get(), "select id,time,remark from shzl where time>=? and time<=? and type='tx'",
                   {firstDay + " ", lastDay + " 23:59:59"}, [&](const RowView& row) {
                       const int64_t id = row.Integer(0);
                       const std::optional<CivilMoment> at = EntryMoment(row.Text(1));
@@ -173,7 +152,8 @@ std::vector<DueReminder> RemindersDue(int64_t after, int64_t until) {
                           return;
                       }
                       const RepeatingEntry* entry = rules->Find(id);
-                      dueAt(id, *at, entry != nullptr ? entry->advance : 0);
+                      dueAt(id, *at, entry != nullptr ? entry->advance : 0,
+                            [&] { return FromCodePage(row.Text(2)); });
                   })) {
         StorageError::Raise(db.get());
     }
@@ -184,17 +164,8 @@ std::vector<DueReminder> RemindersDue(int64_t after, int64_t until) {
         const CivilDate from = MomentOfMinute(after + entry.advance).date;
         const CivilDate to = MomentOfMinute(until + entry.advance).date;
         for (const CivilMoment& at : entry.occurrences->Within(from, to)) {
-            dueAt(entry.id, at, entry.advance);
+            dueAt(entry.id, at, entry.advance, [&] { return entry.remark; });
         }
-    }
-    std::vector<int64_t> ids;
-    for (const DueReminder& d : due) {
-        ids.push_back(d.id);
-    }
-    const std::map<int64_t, std::string> remarks = Remarks(db.get(), SortedIds(ids));
-    for (DueReminder& d : due) {
-        const auto it = remarks.find(d.id);
-        d.text = it == remarks.end() ? std::string() : it->second;
     }
     std::sort(due.begin(), due.end(), [](const DueReminder& a, const DueReminder& b) {
         return std::tie(a.due, a.id, a.occurrence) < std::tie(b.due, b.id, b.occurrence);

@@ -8,6 +8,8 @@
 
 namespace tavelo {
 
+struct RepeatingEntry;
+
 // Entries as they fall on days: one-off entries on their own day, repeating ones on every
 // occurrence of their rule (table shzlRepeat beside shzl). Texts are UTF-8.
 
@@ -20,6 +22,9 @@ struct EntryOccurrence {
     std::string remark;      // UTF-8, whole
     std::string rule;        // canonical RRULE text; "" for a one-off entry
     int advance = 0;         // minutes
+    // The repeating entry this is an occurrence of, with its parsed rule; null for a one-off
+    // entry. Valid only while the occurrence is handed over.
+    const RepeatingEntry* repeating = nullptr;
 };
 
 // Every entry dated from first to last (both "YYYY-MM-DD", included) and every occurrence of a

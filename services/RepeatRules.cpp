@@ -185,7 +185,8 @@ std::shared_ptr<const RepeatRules> RepeatRules::Read(sqlite3* db) {
     std::unordered_map<std::string, std::string> canonicalTexts;
     const bool read = ReadRows(
         db,
-        "select r.id,r.rule,r.advance,r.exceptions,s.id,s.time,s.type,s.cont from shzlRepeat r "
+        "select r.id,r.rule,r.advance,r.exceptions,s.id,s.time,s.type,s.cont,s.remark "
+        "from shzlRepeat r "
         "left join shzl s on s.id=r.id order by r.id",
         [&](const RowView& row) {
             const int64_t id = row.Integer(0);
@@ -200,6 +201,7 @@ std::shared_ptr<const RepeatRules> RepeatRules::Read(sqlite3* db) {
             entry.type = row.Text(6);
             const std::string time(row.Text(5));
             entry.amount = row.Text(7);
+            entry.remark = FromCodePage(row.Text(8));
             entry.advance = std::clamp<int64_t>(row.Integer(2), 0, 1 << 30);
             const std::optional<CivilMoment> start = EntryMoment(time);
             if (start) {

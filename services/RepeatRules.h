@@ -38,6 +38,7 @@ struct RepeatingEntry {
     CivilMoment start;
     std::string timeOfDay;  // as stored: "HH:MM" or "HH:MM:SS"
     std::string amount;     // as stored
+    std::string remark;     // UTF-8, whole
     int advance = 0;
     std::string rule;  // canonical RRULE text; "" when the entry does not repeat
     std::vector<CivilDate> exceptions;
