@@ -98,9 +98,6 @@ const std::map<std::string, std::string>& Kinds() {
 
 }  // namespace
 
-bool CommandLine::IsTerminalWord(const std::string& word) {
-    return word == "--help" || word == "-h" || word.empty() || word[0] != '-';
-}
 
 const char* CommandLine::Usage() {
     return "用法：\n"

@@ -30,10 +30,6 @@ struct CommandLine {
     // The words after the program's name. Throws UsageError.
     static CommandLine Parse(const std::vector<std::string>& words);
 
-    // Whether the first word names the terminal face (a command or a request for help) rather
-    // than the window.
-    static bool IsTerminalWord(const std::string& word);
-
     static const char* Usage();
 };
 

@@ -86,7 +86,6 @@ void Add(const CommandLine& line, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-bool Terminal::Handles(const char* firstWord) { return CommandLine::IsTerminalWord(firstWord); }
 
 int Terminal::Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& err,
                   bool outIsTerminal) {

@@ -11,10 +11,6 @@ namespace tavelo {
 // cannot read and 1 for a failure.
 class Terminal {
 public:
-    // Whether the program's first argument asks for the terminal face (a command, or --help)
-    // rather than the window, whose own options start with "-".
-    static bool Handles(const char* firstWord);
-
     // `words` are the arguments after the program's name; `outIsTerminal` lets the month's grid
     // mark today with the terminal's reverse video.
     static int Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& err,

@@ -3,12 +3,9 @@
 #include <iostream>
 
 #include "cli/Terminal.h"
-#include "cli/WindowProgram.h"
 
+// The terminal commands, started by `tavelo` when its first argument is one.
 int main(int argc, char** argv) {
-    if (argc > 1 && tavelo::Terminal::Handles(argv[1])) {
-        return tavelo::Terminal::Run({argv + 1, argv + argc}, std::cout, std::cerr,
-                                     isatty(STDOUT_FILENO) == 1);
-    }
-    return tavelo::WindowProgram::Exec(argv);
+    return tavelo::Terminal::Run({argv + 1, argv + argc}, std::cout, std::cerr,
+                                 isatty(STDOUT_FILENO) == 1);
 }

@@ -15,7 +15,7 @@ today=$(date +%Y-%m-%d)
 # folders only root can enter.
 chmod 755 "$work"
 mkdir -p "$work/bin" "$work/home" "$work/run"
-cp "$build/app/gtk/tavelo" "$build/app/gtk/tavelo-window" "$root/scripts/tavelo-launch" "$work/bin/"
+cp "$build/app/gtk/tavelo" "$build/app/gtk/tavelo-window" "$build/app/gtk/tavelo-terminal" "$root/scripts/tavelo-launch" "$work/bin/"
 as_user=()
 if [ "$(id -u)" = 0 ]; then
     user=tavelofaults
