@@ -215,12 +215,13 @@ void BM_RepeatFarMonth(benchmark::State& state) {
 constexpr int64_t kManyEntries = 1000000;
 constexpr int kManyRules = 10000;
 
-// The month on show: its marks with every occurrence counted, as the calendar asks for them.
+// The month on show: its marks with every occurrence counted, as the calendar asks for them; a
+// month within the ten years of one-off entries, so their rows count too.
 void BM_MarksWithRepeats(benchmark::State& state) {
     Database(kManyEntries, kManyRules);
     size_t bytes = 0;
     for (auto _ : state) {
-        bytes = EntriesDayMarks("2026-12-01", "2026-12-31").size();
+        bytes = EntriesDayMarks("2015-05-01", "2015-05-31").size();
     }
     state.counters["answer_bytes"] = static_cast<double>(bytes);
 }

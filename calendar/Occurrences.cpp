@@ -1,6 +1,7 @@
 #include "calendar/Occurrences.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <climits>
 
@@ -68,7 +69,25 @@ int LastLunarDay() {
 }
 
 LunarDate LunarOf(int day) {
-    return *LunarCalendar::FromCivil(DateOf(std::clamp(day, FirstLunarDay(), LastLunarDay())));
+    static const int first = FirstLunarDay();
+    static const int last = LastLunarDay();
+    day = std::clamp(day, first, last);
+    // A month's many rules ask for the same few days in turn.
+    struct Known {
+        int day = 0;
+        LunarDate lunar;
+    };
+    thread_local std::array<Known, 4> known{};
+    thread_local size_t next = 0;
+    for (const Known& k : known) {
+        if (k.day == day && k.lunar.year != 0) {
+            return k.lunar;
+        }
+    }
+    const LunarDate lunar = *LunarCalendar::FromCivil(DateOf(day));
+    known[next] = {day, lunar};
+    next = (next + 1) % known.size();
+    return lunar;
 }
 
 // Day `d` of a month that begins on day number `first` and has `length` days; a day the month

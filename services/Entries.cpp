@@ -318,17 +318,33 @@ std::string EntriesDayMarks(const std::string& first, const std::string& last) {
     if (!IsDayText(first) || !IsDayText(last)) {
         return "[]";
     }
-    // An entry the calendar can place on a day: its kind ('s', 'j' or 't') and, for the ledger,
-    // its amount as the rows answer carries it (its text form; nothing for a non-finite one).
-    struct Entry {
+    struct Day {
+        int notes = 0;
+        int64_t firstNote = 0;
+        int ledger = 0;
+        double sum = 0.0;
+        int reminders = 0;
+        int64_t firstReminder = 0;
+    };
+    // Counts a kind of entry on a day; the first one is the one earliest in the table's order.
+    const auto count = [](int& number, int64_t& firstId, int64_t id) {
+        if (number++ == 0 || id < firstId) {
+            firstId = id;
+        }
+    };
+    std::map<std::array<char, 10>, Day> days;
+    // A ledger entry and the day it counts on; the day's sum is added up in the table's order.
+    struct LedgerEntry {
         int64_t id;
-        std::array<char, 10> day;
-        char kind;
+        Day* day;
         double amount;
     };
-    std::vector<Entry> entries;
+    std::vector<LedgerEntry> ledger;
     const std::shared_ptr<const RepeatRules> rules = RepeatRules::Current();
     DbConnection db = OpenDatabase();
+    // The rows come in the order of their times, so one day's rows come together.
+    Day* current = nullptr;
+    std::array<char, 10> currentKey{};
     // Every column asked for is in the index on time, so the rows themselves are not read.
     const bool read = ReadRows(
         db.get(), std::string("select id,time,type,cont from shzl where") + kDaysCondition,
@@ -339,42 +355,32 @@ std::string EntriesDayMarks(const std::string& first, const std::string& last) {
                 time.substr(11) > "23:59:59" || (type != "sb" && type != "jz" && type != "tx")) {
                 return;
             }
-            Entry e{row.Integer(0), {}, type[0], 0.0};
-            if (rules->Repeats(e.id)) {
+            const int64_t id = row.Integer(0);
+            if (rules->Repeats(id)) {
                 return;
             }
-            std::copy_n(time.begin(), e.day.size(), e.day.begin());
-            if (e.kind == 'j') {
-                const double amount = AnswerAmount(LeadingReal(row.Text(3)));
-                e.amount = std::isfinite(amount) ? amount : 0.0;
+            if (current == nullptr || !std::equal(currentKey.begin(), currentKey.end(), time.begin())) {
+                std::copy_n(time.begin(), currentKey.size(), currentKey.begin());
+                current = &days[currentKey];
             }
-            entries.push_back(e);
+            if (type[0] == 's') {
+                count(current->notes, current->firstNote, id);
+            } else if (type[0] == 't') {
+                count(current->reminders, current->firstReminder, id);
+            } else {
+                // Its amount as the rows answer carries it; nothing for a non-finite one.
+                const double amount = AnswerAmount(LeadingReal(row.Text(3)));
+                ++current->ledger;
+                ledger.push_back({id, current, std::isfinite(amount) ? amount : 0.0});
+            }
         });
     if (!read) {
         StorageError::Raise(db.get());
     }
-    // Firsts and the order of each sum follow the table's order.
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return a.id < b.id; });
-    struct Day {
-        int notes = 0;
-        int64_t firstNote = 0;
-        int ledger = 0;
-        double sum = 0.0;
-        int reminders = 0;
-        int64_t firstReminder = 0;
-    };
-    std::map<std::array<char, 10>, Day> days;
-    for (const Entry& e : entries) {
-        Day& day = days[e.day];
-        if (e.kind == 's' && day.notes++ == 0) {
-            day.firstNote = e.id;
-        } else if (e.kind == 'j') {
-            ++day.ledger;
-            day.sum += e.amount;
-        } else if (e.kind == 't' && day.reminders++ == 0) {
-            day.firstReminder = e.id;
-        }
+    std::sort(ledger.begin(), ledger.end(),
+              [](const LedgerEntry& a, const LedgerEntry& b) { return a.id < b.id; });
+    for (const LedgerEntry& entry : ledger) {
+        entry.day->sum += entry.amount;
     }
     // A repeating entry is marked on each of its occurrences instead of its own day, counted by
     // day in place, as a month holds tens of thousands of them; it comes first on a day where
@@ -391,11 +397,6 @@ std::string EntriesDayMarks(const std::string& first, const std::string& last) {
         const auto dayAt = [&](int64_t number) -> Day& {
             return span <= kDenseSpan ? dense[static_cast<size_t>(number - firstDay)]
                                       : sparse[number];
-        };
-        const auto count = [](int& number, int64_t& firstId, int64_t id) {
-            if (number++ == 0 || id < firstId) {
-                firstId = id;
-            }
         };
         std::vector<int> occurring;
         for (const RepeatingEntry& entry : rules->Entries()) {
@@ -466,7 +467,7 @@ std::string EntriesDayMarks(const std::string& first, const std::string& last) {
         }
     }
     CloseDatabase(db);
-    const auto text = [&](int count, int64_t id) { return count > 0 ? texts[id] : std::string(); };
+    const auto text = [&](int number, int64_t id) { return number > 0 ? texts[id] : std::string(); };
     nlohmann::json marks = nlohmann::json::array();
     for (const auto& [date, day] : days) {
         marks.push_back({std::string(date.begin(), date.end()), day.notes,
