@@ -345,6 +345,7 @@ function rlLoad() {
     document.onclick = rlDocumentClick;
     document.addEventListener('keydown', rlKey, false);
     window.onresize = function () {
+        rlSizes = null;
         ChangeRowHeight();
         drawIcon();
     };

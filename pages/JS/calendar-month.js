@@ -95,7 +95,7 @@ function drawCld(y, m) {
     if (!rlSelDay) rlSelDay = y === tY && m === tM ? tD : 1;
     rlSelDay = Math.min(rlSelDay, cld.length);
     // Every cell is as wide as the others, and every day number has the same font.
-    var cellWidth = El('GD0').clientWidth;
+    var cellWidth = rlKnownSizes().cell;
     var numberFont = rlFontOf(El('SD0'));
     for (var n = 0; n < 42; n++) {
         var cell = El('GD' + n);
@@ -144,8 +144,23 @@ function changeCld() {
     drawCld(rlYear(), rlMonth());
 }
 
+// The page's height and a day cell's width change only with the window's size, and asking the
+// engine for them lays the page out there and then; a month step keeps them rather than pay for
+// a layout of its own before the one its drawing needs.
+var rlSizes = null;
+
+function rlKnownSizes() {
+    if (!rlSizes) {
+        rlSizes = {
+            height: document.documentElement.clientHeight || window.innerHeight || 0,
+            cell: El('GD0').clientWidth
+        };
+    }
+    return rlSizes;
+}
+
 function rlClientHeight() {
-    return document.documentElement.clientHeight || window.innerHeight || 0;
+    return rlKnownSizes().height;
 }
 
 // The month's ledger line along the foot of the calendar takes this much of its height.

@@ -73,10 +73,20 @@ var rlMeasure = null;
 var rlLunarFont = null;
 
 // The width of a text in a font, measured without laying the page out again.
+// Widths already measured, by font and text: a month measures the same day numbers and lunar
+// names again and again, and setting a font on the canvas is the costly part.
+var rlWidths = new Map();
+
 function rlTextWidth(text, font) {
+    var key = font + '\n' + text;
+    var width = rlWidths.get(key);
+    if (width !== undefined) return width;
     if (!rlMeasure) rlMeasure = document.createElement('canvas').getContext('2d');
     rlMeasure.font = font;
-    return rlMeasure.measureText(text).width;
+    width = rlMeasure.measureText(text).width;
+    if (rlWidths.size > 4000) rlWidths.clear();
+    rlWidths.set(key, width);
+    return width;
 }
 
 function rlFontOf(e) {
