@@ -41,7 +41,12 @@ public:
         m_units += other.m_units;
         return *this;
     }
+    ExactAmount& operator-=(const ExactAmount& other) {
+        m_units -= other.m_units;
+        return *this;
+    }
     friend ExactAmount operator+(ExactAmount a, const ExactAmount& b) { return a += b; }
+    friend ExactAmount operator-(ExactAmount a, const ExactAmount& b) { return a -= b; }
     friend bool operator==(const ExactAmount& a, const ExactAmount& b) = default;
 
     int Sign() const { return m_units > 0 ? 1 : (m_units < 0 ? -1 : 0); }
