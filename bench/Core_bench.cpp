@@ -150,16 +150,7 @@ void BM_MonthList(benchmark::State& state) {
 
 // The year page's ask: a year's twelve months summed exactly, in a file whose entries span ten
 // years (2015 is one of them, with a tenth of the entries, half of them ledger entries).
-void BM_LedgerYear(benchmark::State& state) {
-    Database(state.range(0));
-    NullPlatform platform;
-    RequestRouter router({platform, platform, platform, platform, platform.m_chosen});
-    for (auto _ : state) {
-        router.ServerFun("shzl", "ledgerYear", "2015", "", "", "");
-    }
-    state.counters["answer_bytes"] =
-        static_cast<double>(platform.m_answerBytes) / static_cast<double>(state.iterations());
-}
+void BM_LedgerYear(benchmark::State& state) { CalendarRequest(state, "ledgerYear", "2015", ""); }
 
 // A million ledger entries of 0.1 in one year, the worst a year can hold: every row is summed,
 // and the year's income must be exactly 100000.

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Times `tavelo cal`, `tavelo agenda --days 30` and `--days 1` and `tavelo ledger` as whole
-# processes on a file of 1,000,000 entries spread over the ten years before 2027-06-01, 10,000 of them repeating (every third
-# day, weekly, monthly, yearly by the lunar calendar), and prints the median and range of each.
+# processes on a file of 1,000,000 entries spread over the ten years before 2027-06-01, 10,000 of
+# them repeating (every third day, weekly, monthly, yearly by the lunar calendar), and prints the
+# median and range of each.
 # Usage: bench/cli/run.sh <build dir> [runs]
 set -eu
 build=$(cd "$1" && pwd)
