@@ -273,12 +273,13 @@ function lyDraw() {
     var h = document.documentElement.clientHeight;
     var table = El('lyTable');
     lyDrawTable(table);
+    // In a short window the chart keeps 80 pixels and the table scrolls below it.
+    var above = El('lyBar').offsetHeight + El('lyFault').offsetHeight;
+    table.style.maxHeight = Math.max(0, h - above - 80) + 'px';
     // Long figures take a smaller type before they would have to scroll.
     table.classList.remove('lySmall');
     if (table.scrollWidth > table.clientWidth) table.classList.add('lySmall');
-    var chart = El('lyChart');
-    var room = h - El('lyBar').offsetHeight - table.offsetHeight - El('lyFault').offsetHeight;
-    lyDrawChart(chart, w, Math.max(80, room));
+    lyDrawChart(El('lyChart'), w, Math.max(80, h - above - table.offsetHeight));
 }
 
 function lyKey(e) {

@@ -137,6 +137,12 @@ test('the chart and the table fit the window, drawn again when it changes size',
         await until(() => Number(doc.getElementById('lySvg').getAttribute('width')) === 640, 3000, 'the chart drawn again');
         ok(doc.getElementById('lyTable').getBoundingClientRect().bottom <= 600.5, 'the table still fits');
         ok(doc.getElementById('lySvg').getAttribute('height') > svg.getAttribute('height'), 'the chart grows');
+        // A short window keeps the chart and lets the table scroll.
+        element.style.height = '260px';
+        await until(() => Number(doc.getElementById('lySvg').getAttribute('width')) === 640 &&
+            Number(doc.getElementById('lySvg').getAttribute('height')) === 80, 3000, 'the chart at its least');
+        const short = doc.getElementById('lyTable');
+        ok(short.getBoundingClientRect().bottom <= 260.5 && short.scrollHeight > short.clientHeight, 'the table scrolls');
         element.style.width = '';
         element.style.height = '';
         await until(() => Number(doc.getElementById('lySvg').getAttribute('width')) !== 640, 3000, 'back to size');
