@@ -6,6 +6,7 @@
 #include "services/About.h"
 #include "services/Entries.h"
 #include "services/EntryOccurrences.h"
+#include "services/LedgerYear.h"
 #include "services/AnswerLiteral.h"
 #include "services/PictureShowSettings.h"
 #include "services/QuickLaunch.h"
@@ -162,6 +163,12 @@ void RequestRouter::Entries(const std::string& action, const std::string& a1,
         page.LoadPage(HTML_shzl);
     } else if (action == "getRepeat") {
         page.CallScript("InitRepeat", EntryRepeatJson(RequireId(a1, kBadEntryId)));
+    } else if (action == "ledgerYear") {
+        const std::optional<int> year = LedgerYear::ParseYear(a1);
+        if (!year) {
+            throw ServiceError("无法识别要显示的年份，年度账目未打开。");
+        }
+        page.CallScript("InitLedgerYear", LedgerYear::Read(*year).Json());
     } else if (action == "ruleWords") {
         page.CallScript("InitRuleWords", RuleWordsJson(a1, a2));
     } else if (action == "InitData") {

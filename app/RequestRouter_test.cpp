@@ -251,6 +251,26 @@ TEST_F(RequestRouterTest, EditRiliSumAndAddAnswerThroughTheirFunctions) {
                       "call setZJVal(274.50)"}));
 }
 
+// The year page asks for a year's ledger; a year it cannot have sent is refused before anything is
+// read.
+TEST_F(RequestRouterTest, LedgerYearAnswersWithTheYearsExactSums) {
+    test::Exec("insert into shzl(time,type,cont,remark) values('2026-03-02 08:00','jz',-35.5,'a'),"
+               "('2026-03-09 08:00','jz',0.1,'b'),('2026-03-10 08:00','jz',0.2,'c')");
+    Send("shzl", "ledgerYear", "2026");
+    const Events events = m_platform.Take();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(events[0].starts_with(R"(call InitLedgerYear({"year":2026,"months":[)"))
+        << events[0];
+    EXPECT_NE(events[0].find(R"({"month":3,"income":"0.3","spending":"-35.5",)"
+                             R"("balance":"-35.2","count":3})"),
+              std::string::npos)
+        << events[0];
+    for (const char* bad : {"", "26", "2026-03", "2026' or 1", "0000"}) {
+        EXPECT_THROW(Send("shzl", "ledgerYear", bad), ServiceError) << bad;
+    }
+    EXPECT_EQ(m_platform.Take(), Events{});
+}
+
 TEST_F(RequestRouterTest, SumOfAnEmptyTableIsZero) {
     Send("shzl", "getSum");
     EXPECT_EQ(m_platform.Take(), Events{"call setZJVal(0.00)"});

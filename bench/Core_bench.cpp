@@ -16,6 +16,7 @@
 #include "calendar/Occurrences.h"
 #include "services/Entries.h"
 #include "services/EntryOccurrences.h"
+#include "services/LedgerYear.h"
 #include "services/RepeatRules.h"
 #include "storage/Parameters.h"
 #include "tests/support/TempDir.h"
@@ -144,6 +145,37 @@ void BM_MonthList(benchmark::State& state) {
                          " time>='2015-05-01' and time<'2015-06-01' ORDER BY time DESC", "", "",
                          "");
         router.ServerFun("shzl", "InitData", "", "", "", "");
+    }
+}
+
+// The year page's ask: a year's twelve months summed exactly, in a file whose entries span ten
+// years (2015 is one of them, with a tenth of the entries, half of them ledger entries).
+void BM_LedgerYear(benchmark::State& state) { CalendarRequest(state, "ledgerYear", "2015", ""); }
+
+// A million ledger entries of 0.1 in one year, the worst a year can hold: every row is summed,
+// and the year's income must be exactly 100000.
+void BM_LedgerYearMillionTenths(benchmark::State& state) {
+    static std::unique_ptr<test::ScopedWorkDir> dir;
+    if (!dir) {
+        dir = std::make_unique<test::ScopedWorkDir>();
+        Silent silent;
+        LoadParameters(" name='pos'", silent);
+        sqlite3* db = nullptr;
+        sqlite3_open("taveloDB.db", &db);
+        sqlite3_exec(db,
+                     "insert into shzl(time,type,cont,remark) with recursive n(i) as (select 0 "
+                     "union all select i+1 from n where i<999999) select strftime('%Y-%m-%d "
+                     "%H:%M','2026-01-01',printf('+%d minutes',i/2)),'jz',0.1,'tea' from n",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    std::filesystem::current_path(dir->Path());
+    std::string income;
+    for (auto _ : state) {
+        income = LedgerYear::Read(2026).Total().income.Text();
+    }
+    if (income != "100000") {
+        state.SkipWithError(("the year's income is " + income + ", not 100000").c_str());
     }
 }
 
@@ -276,6 +308,8 @@ BENCHMARK(BM_CalendarMonthRows)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(ben
 BENCHMARK(BM_MonthTotal)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthList)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddData)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LedgerYear)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LedgerYearMillionTenths)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

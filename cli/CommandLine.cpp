@@ -6,6 +6,7 @@
 #include <map>
 
 #include "cli/UsageError.h"
+#include "services/LedgerYear.h"
 
 namespace tavelo {
 namespace {
@@ -96,6 +97,19 @@ const std::map<std::string, std::string>& Kinds() {
     return kinds;
 }
 
+// ledger's one word, the year; none stands for the current one.
+void ParseLedgerYear(CommandLine& line, const std::vector<std::string>& positional) {
+    if (positional.size() > 1) {
+        throw UsageError("ledger 只接受一个年份：" + positional[1]);
+    }
+    if (!positional.empty()) {
+        line.year = LedgerYear::ParseYear(positional[0]);
+        if (!line.year) {
+            throw UsageError("年份应写作四位数字 YYYY：" + positional[0]);
+        }
+    }
+}
+
 }  // namespace
 
 
@@ -111,6 +125,8 @@ const char* CommandLine::Usage() {
            "      添加一条记事、记账或提醒，显示它的编号；记账须有 --amount（支出写负数），\n"
            "      --repeat 是 iCalendar 的重复规则，如每年农历八月十五：\n"
            "      --repeat \"FREQ=YEARLY;RSCALE=CHINESE;BYMONTH=8;BYMONTHDAY=15\"\n"
+           "  tavelo ledger [YYYY] [--json]\n"
+           "      显示一年每月的收入、支出、结余和笔数，默认今年\n"
            "每个命令都可加 --db 路径（taveloDB.db 文件或存放它的文件夹），\n"
            "默认是 ${XDG_DATA_HOME:-~/.local/share}/tavelo/taveloDB.db。\n";
 }
@@ -118,23 +134,24 @@ const char* CommandLine::Usage() {
 CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
     CommandLine line;
     if (words.empty()) {
-        throw UsageError("缺少命令；可用的命令是 cal、agenda、add（tavelo --help 显示用法）");
+        throw UsageError("缺少命令；可用的命令是 cal、agenda、add、ledger（tavelo --help 显示用法）");
     }
     const std::string& name = words[0];
     if (name == "--help" || name == "-h" || name == "help") {
         return line;
     }
     static const std::map<std::string, Command> commands{
-        {"cal", Command::Cal}, {"agenda", Command::Agenda}, {"add", Command::Add}};
+        {"cal", Command::Cal}, {"agenda", Command::Agenda}, {"add", Command::Add},
+        {"ledger", Command::Ledger}};
     const auto command = commands.find(name);
     if (command == commands.end()) {
-        throw UsageError("未知的命令：" + name + "（可用的命令是 cal、agenda、add）");
+        throw UsageError("未知的命令：" + name + "（可用的命令是 cal、agenda、add、ledger）");
     }
     line.command = command->second;
 
     // The options each command takes and whether each needs a value.
     const std::map<std::string, bool> options =
-        line.command == Command::Cal
+        line.command == Command::Cal || line.command == Command::Ledger
             ? std::map<std::string, bool>{{"--json", false}, {"--db", true}}
         : line.command == Command::Agenda ? std::map<std::string, bool>{{"--json", false},
                                                                         {"--db", true},
@@ -246,6 +263,9 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
             }
             break;
         }
+        case Command::Ledger:
+            ParseLedgerYear(line, positional);
+            break;
         case Command::Help:
             break;
     }

@@ -11,7 +11,7 @@ namespace tavelo {
 // What one terminal command asks for, read from its words; every value is checked here, so a
 // command that runs has only sound input.
 struct CommandLine {
-    enum class Command { Help, Cal, Agenda, Add };
+    enum class Command { Help, Cal, Agenda, Add, Ledger };
     Command command = Command::Help;
     bool json = false;
     std::optional<std::string> db;  // as given, before it is resolved
@@ -20,6 +20,8 @@ struct CommandLine {
     // agenda: the first day (unset for today) and the number of days.
     std::optional<CivilDate> from;
     int days = 7;
+    // ledger: the year; unset for the current one.
+    std::optional<int> year;
     // add: the kind ("sb", "jz" or "tx"), the time "YYYY-MM-DD HH:MM", the amount, rule and text.
     std::string type;
     std::string at;

@@ -8,6 +8,7 @@
 #include "cli/AgendaView.h"
 #include "cli/CommandLine.h"
 #include "cli/DataFolder.h"
+#include "cli/LedgerView.h"
 #include "cli/MonthView.h"
 #include "cli/StreamMessageBox.h"
 #include "cli/UsageError.h"
@@ -84,6 +85,18 @@ void Add(const CommandLine& line, std::ostream& out, std::ostream& err) {
     }
 }
 
+void Ledger(const CommandLine& line, std::ostream& out) {
+    LedgerYear year(line.year.value_or(Today().year));
+    const std::filesystem::path database = DataFolder::DatabaseOf(line.db);
+    std::error_code ec;
+    // A file not made yet holds no entries, and reading must not make it.
+    if (std::filesystem::exists(database, ec)) {
+        DataFolder::Enter(database, false);
+        year = LedgerYear::Read(year.Year());
+    }
+    out << (line.json ? year.JsonLines() : LedgerView::Table(year));
+}
+
 }  // namespace
 
 
@@ -103,6 +116,9 @@ int Terminal::Run(const std::vector<std::string>& words, std::ostream& out, std:
                 break;
             case CommandLine::Command::Add:
                 Add(line, out, err);
+                break;
+            case CommandLine::Command::Ledger:
+                Ledger(line, out);
                 break;
         }
         out.flush();

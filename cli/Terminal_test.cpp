@@ -37,6 +37,10 @@ TEST(Terminal, ReadsTheCommandLineItIsGiven) {
         {{"agenda", "--from=2027-09-01", "--days=3", "--db=" + db},
          0,
          "2027-09-01 至 2027-09-03 没有"},
+        {{"ledger", "2026", "--db", db}, 0, "2026年账目\n月份"},
+        {{"ledger", "--json", "--db=" + db, "2026"},
+         0,
+         R"({"month":"2026-01","income":"0","spending":"0","balance":"0","count":0})"},
         {{"--help"}, 0, "用法"},
         {{"add", "note", "--help"}, 0, "用法"},
         {{}, 2, ""},
@@ -46,6 +50,8 @@ TEST(Terminal, ReadsTheCommandLineItIsGiven) {
         {{"agenda", "--from", "9999-12-31", "--days", "2", "--db", db}, 2, ""},
         {{"add", "reminder", "--at", "2027-09-01 08:00", "--at", "2027-09-02 08:00", "x"}, 2, ""},
         {{"add", "reminder", "--at", "2027-09-01 8:00", "x"}, 2, ""},
+        {{"ledger", "26"}, 2, ""},
+        {{"ledger", "2026", "2027"}, 2, ""},
     };
     for (const Case& c : cases) {
         const Result r = RunWords(c.words);

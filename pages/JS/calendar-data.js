@@ -284,13 +284,13 @@ function rlBuildTool() {
     fault.textContent = '记录读取失败';
     bar.appendChild(fault);
     var tool = new LTool();
-    tool.SetData([
+    tool.SetData(rlWithLedgerYear([
         ['当月记录', 'rlMonthQuery', img_image, 'rlMonthItem'],
         ['|'],
         ['记事', 'EventAddSb', img_sb, 'rlSbItem'],
         ['记账', 'EventAddJz', img_calculator, 'rlJzItem'],
         ['提醒', 'EventAddTx', img_clock_add, 'rlTxItem']
-    ]);
+    ]));
     bar.appendChild(tool.tool);
 }
 
@@ -300,6 +300,7 @@ function rlBuildTotal() {
     if (rlAbout) return;
     var line = Gel('div');
     line.id = 'rlTotal';
+    rlLedgerYearLink(line);
     document.body.appendChild(line);
 }
 

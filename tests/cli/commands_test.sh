@@ -1,5 +1,5 @@
 #!/bin/bash
-# Runs `tavelo cal`, `agenda` and `add` as a person does in a terminal: the real executable, no
+# Runs `tavelo cal`, `agenda`, `add` and `ledger` as a person does in a terminal: the real executable, no
 # display, a real SQLite file under a throwaway HOME, the clock's zone pinned and every date given.
 # Usage: commands_test.sh <build dir>
 set -u
@@ -104,6 +104,20 @@ else
     fail "lunar birthday in 2028: $birthday"
 fi
 
+# --- ledger: a year's months from the page tests' fixture, as the year page shows them ----------
+fixtures="$root/tests/pages/fixtures"
+run "ledger without a file" 0 "$tavelo" ledger 2026 --db "$work/noledger/taveloDB.db" &&
+    [ "$(tail -n1 <<<"$out" | tr -s ' ')" = "全年 0 0 0 0" ] && [ ! -e "$work/noledger" ] && pass ||
+    fail "ledger without a file: '$out'"
+mkdir -p "$work/ledger"
+run "ledger file" 0 "$tavelo" add note --db "$work/ledger" --at "2027-06-01 08:00" first &&
+    sqlite3 "$work/ledger/taveloDB.db" <"$fixtures/ledger-year.sql" && pass
+run "ledger 2026" 0 "$tavelo" ledger 2026 --db "$work/ledger" && same "ledger 2026" ledger-2026.txt
+run "ledger 2026 --json" 0 "$tavelo" ledger --json 2026 --db "$work/ledger/taveloDB.db" &&
+    if diff -u "$fixtures/ledger-2026.jsonl" "$work/out" >"$work/diff"; then pass; else fail "ledger --json differs:"; cat "$work/diff"; fi
+run "ledger of this year" 0 "$tavelo" ledger --db "$work/ledger" && [[ "$out" == "$(date +%Y)年账目"* ]] && pass ||
+    fail "ledger of this year: '$out'"
+
 # --- bad usage: one line on stderr, exit 2, nothing written --------------------------------------
 before=$(sha256sum "$db")
 while IFS='|' read -r name words; do
@@ -140,6 +154,10 @@ amount too large|add ledger --at "2027-09-01 08:00" --amount -1000000000 午饭
 amount of a sign alone|add ledger --at "2027-09-01 08:00" --amount - 午饭
 amount on a note|add note --at "2027-09-01 08:00" --amount 5 买菜
 db of another name|agenda --db /tmp/other.db
+year of two digits|ledger 26
+two years|ledger 2026 2027
+year zero|ledger 0000
+option of another command on ledger|ledger --days 3
 CASES
 [ "$(sha256sum "$db")" = "$before" ] && pass || fail "bad usage changed the file"
 run "--help" 0 "$tavelo" --help && [[ "$out" == 用法* ]] && pass || fail "--help: '$out'"
