@@ -5,6 +5,7 @@
 
 #include "services/About.h"
 #include "services/Entries.h"
+#include "services/EntrySearch.h"
 #include "services/EntryOccurrences.h"
 #include "services/AnswerLiteral.h"
 #include "services/PictureShowSettings.h"
@@ -162,6 +163,8 @@ void RequestRouter::Entries(const std::string& action, const std::string& a1,
         page.LoadPage(HTML_shzl);
     } else if (action == "getRepeat") {
         page.CallScript("InitRepeat", EntryRepeatJson(RequireId(a1, kBadEntryId)));
+    } else if (action == "search") {
+        page.CallScript("InitSearch", EntrySearch::PageJson(a1, a2, a3));
     } else if (action == "ruleWords") {
         page.CallScript("InitRuleWords", RuleWordsJson(a1, a2));
     } else if (action == "InitData") {
