@@ -210,21 +210,21 @@ std::vector<uint32_t> SearchIndex::Find(const SearchQuery& query) const {
         const char* const begin = block.data();
         const char* const end = begin + block.size();
         const char* at = begin;
+        // Hits come in the block's order, so the item holding each is found by walking on from
+        // the last one: the whole search costs one pass over the items, however many hits.
+        size_t item = 0;
         while (at < end) {
             const void* hit = memmem(at, static_cast<size_t>(end - at), needle.data(), needle.size());
             if (hit == nullptr) {
                 break;
             }
             const auto offset = static_cast<uint32_t>(static_cast<const char*>(hit) - begin);
-            // The item whose text holds the hit: the last one starting at or before it.
-            const auto item = std::upper_bound(m_items.begin(), m_items.end(), offset,
-                                               [](uint32_t value, const Item& i) {
-                                                   return value < i.textAt;
-                                               }) -
-                              1;
-            byText.push_back(static_cast<uint32_t>(item - m_items.begin()));
+            while (item + 1 < m_items.size() && m_items[item + 1].textAt <= offset) {
+                ++item;
+            }
+            byText.push_back(static_cast<uint32_t>(item));
             // The next look starts after this item's text: each entry is found once.
-            at = begin + item->textAt + item->textBytes + 1;
+            at = begin + m_items[item].textAt + m_items[item].textBytes + 1;
         }
     }
     if (!query.amount) {
@@ -269,76 +269,84 @@ std::shared_ptr<const SearchIndex> SearchIndex::Read(sqlite3* db, const SearchIn
             return before->m_items[a].id < before->m_items[b].id;
         });
     }
-    size_t walk = 0;
-    struct Read {
+    // Each row's place in the order of the results, and where its text is: in the earlier
+    // index's block, or converted now into `fresh`.
+    struct Placed {
         TimeKey key;
-        Item item;
-        std::string text;  // folded; empty when kept from the earlier index
-        bool kept = false;
+        int64_t id;
+        uint32_t item;
     };
-    std::vector<Read> rows;
+    std::vector<Item> items;
+    std::vector<Placed> order;
+    std::vector<bool> kept;
+    std::string fresh;
+    if (!ReadRows(db, "select count(*) from shzl", [&](const RowView& row) {
+            items.reserve(static_cast<size_t>(row.Integer(0)));
+            order.reserve(static_cast<size_t>(row.Integer(0)));
+            kept.reserve(static_cast<size_t>(row.Integer(0)));
+        })) {
+        StorageError::Raise(db);
+    }
+    size_t walk = 0;
     // The amount's whole yuan and its fraction in units of 1e-8 apart, each exact in an
     // integer, and whether the ledger's sums take it, as the ledger reads them.
     constexpr const char* kAmount = "CAST(cont AS REAL)";
-    const std::string sql = std::string("select id,time,type,cont,remark,CAST(") + kAmount +
+    const std::string sql = std::string("select id,time,type,remark,CAST(") + kAmount +
                             " AS INTEGER),CAST(ROUND((" + kAmount + "-CAST(" + kAmount +
                             " AS INTEGER))*100000000) AS INTEGER)," +
-                            ExactAmount::SqlSummable(kAmount) + " from shzl order by id";
+                            ExactAmount::SqlSummable(kAmount) + ",cont is null from shzl order by id";
+    const std::hash<std::string_view> hash;
     const bool read = ReadRows(db, sql, [&](const RowView& row) {
-        Read r;
-        const std::string_view time = row.Text(1);
-        const std::string_view type = row.Text(2);
-        const std::string_view amount = row.Text(3);
-        const std::string_view remark = row.Text(4);
-        r.item.id = row.Integer(0);
-        r.item.kind = KindOf(type);
-        r.item.countable = r.item.kind == 'j' && !row.IsNull(3) && row.Integer(7) != 0;
-        if (r.item.countable) {
-            r.item.whole = row.Integer(5);
-            r.item.fraction = row.Integer(6);
+        Item& item = items.emplace_back();
+        const std::string_view remark = row.Text(3);
+        item.id = row.Integer(0);
+        item.kind = KindOf(row.Text(2));
+        item.countable = item.kind == 'j' && row.Integer(6) != 0 && row.Integer(7) == 0;
+        if (item.countable) {
+            item.whole = row.Integer(4);
+            item.fraction = row.Integer(5);
         }
-        const std::hash<std::string_view> hash;
-        r.item.stamp = hash(remark) ^ (hash(time) * 31) ^ (hash(type) * 131) ^ (hash(amount) * 1031);
-        r.key = KeyOf(time);
-        while (walk < beforeById.size() && before->m_items[beforeById[walk]].id < r.item.id) {
+        item.stamp = hash(remark);
+        order.push_back({KeyOf(row.Text(1)), item.id, static_cast<uint32_t>(items.size() - 1)});
+        while (walk < beforeById.size() && before->m_items[beforeById[walk]].id < item.id) {
             ++walk;
         }
         if (walk < beforeById.size()) {
             const Item& old = before->m_items[beforeById[walk]];
-            if (old.id == r.item.id && old.stamp == r.item.stamp) {
-                r.item.textAt = old.textAt;
-                r.item.textBytes = old.textBytes;
-                r.kept = true;
+            if (old.id == item.id && old.stamp == item.stamp) {
+                item.textAt = old.textAt;
+                item.textBytes = old.textBytes;
+                kept.push_back(true);
+                return;
             }
         }
-        if (!r.kept) {
-            r.text = FoldForSearch(IsAscii(remark) ? MakeValidUtf8(remark)
-                                                   : FromCodePage(remark));
-        }
-        rows.push_back(std::move(r));
+        item.textAt = static_cast<uint32_t>(fresh.size());
+        fresh += FoldForSearch(IsAscii(remark) ? MakeValidUtf8(remark) : FromCodePage(remark));
+        item.textBytes = static_cast<uint32_t>(fresh.size() - item.textAt);
+        kept.push_back(false);
     });
     if (!read) {
         StorageError::Raise(db);
     }
     // Newest first, as the results are listed; entries of the same time by id, newest first.
-    std::sort(rows.begin(), rows.end(), [](const Read& a, const Read& b) {
-        return a.key != b.key ? a.key > b.key : a.item.id > b.item.id;
+    std::sort(order.begin(), order.end(), [](const Placed& a, const Placed& b) {
+        return a.key != b.key ? a.key > b.key : a.id > b.id;
     });
     size_t bytes = 0;
-    for (const Read& r : rows) {
-        bytes += (r.kept ? r.item.textBytes : r.text.size()) + 1;
+    for (const Item& item : items) {
+        bytes += item.textBytes + 1;
     }
     index->m_block.reserve(bytes);
-    index->m_items.reserve(rows.size());
-    for (Read& r : rows) {
-        const std::string_view text =
-            r.kept ? std::string_view(before->m_block).substr(r.item.textAt, r.item.textBytes)
-                   : std::string_view(r.text);
-        r.item.textAt = static_cast<uint32_t>(index->m_block.size());
-        r.item.textBytes = static_cast<uint32_t>(text.size());
+    index->m_items.reserve(items.size());
+    for (const Placed& placed : order) {
+        Item item = items[placed.item];
+        const std::string_view from = kept[placed.item] ? std::string_view(before->m_block)
+                                                        : std::string_view(fresh);
+        const std::string_view text = from.substr(item.textAt, item.textBytes);
+        item.textAt = static_cast<uint32_t>(index->m_block.size());
         index->m_block += text;
         index->m_block += '\0';
-        index->m_items.push_back(r.item);
+        index->m_items.push_back(item);
     }
     return index;
 }

@@ -53,10 +53,9 @@ public:
         uint32_t textBytes = 0;
         int64_t whole = 0;       // the amount in whole units and hundred-millionths
         int64_t fraction = 0;
-        uint64_t stamp = 0;      // a hash of the stored row, to tell it changed
+        uint64_t stamp = 0;      // a hash of the stored text, to tell it changed
         char kind = 0;           // 's', 'j', 't' or '?'
         bool countable = false;  // a ledger entry with a finite amount
-        std::string time;        // as stored, UTF-8
     };
 
     // The entries matching a query, as positions in Items(), newest first.

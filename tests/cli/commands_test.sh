@@ -104,6 +104,28 @@ else
     fail "lunar birthday in 2028: $birthday"
 fi
 
+# --- search: the agenda's forms, newest first, with the ledger of what was found --------------------
+run "search 午" 0 "$tavelo" search 午 && same "search 午" search-wu.txt
+run "search by an amount of either sign" 0 "$tavelo" search 35.5 --json && same "search 35.5 --json" search-35.5.jsonl
+run "search for a spending" 0 "$tavelo" search -35.5 && [[ "$out" == *"记账 -35.5 午饭"* ]] && pass ||
+    fail "search -35.5: '$out'"
+run "search in either case, across words" 0 "$tavelo" search 带 伞 && [[ "$out" == *"提醒 带 伞"* ]] && pass ||
+    fail "search 带 伞: '$out'"
+run "search finding nothing" 0 "$tavelo" search "%_'" &&
+    [ "$out" = "没有找到含“%_'”的记事、记账或提醒。" ] && pass || fail "search %_': '$out'"
+run "search --json finding nothing" 0 "$tavelo" search --json 没有 && [ -z "$out" ] && pass
+# The sqlite3 shell writes straight into the file, in its code page; the next search sees it.
+codepage() { printf '%s' "$1" | iconv -f UTF-8 -t GB18030 | od -An -tx1 | tr -d ' \n'; }
+sqlite3 "$db" "update shzl set remark=CAST(X'$(codepage '晚饭 Dinner')' AS TEXT) where id=2"
+run "search after the shell's write" 0 "$tavelo" search DINNER --json &&
+    [[ "$out" == *'"id":2,'*'"text":"晚饭 Dinner"'* ]] && pass || fail "search after the shell's write: '$out'"
+run "search for the old text" 0 "$tavelo" search 午饭 --json && [ -z "$out" ] && pass || fail "old text still found: '$out'"
+sqlite3 "$db" "update shzl set remark=CAST(X'$(codepage '午饭')' AS TEXT) where id=2"
+run "search for a repeating reminder" 0 "$tavelo" search 垃圾 &&
+    [[ "$out" == *"提醒 倒垃圾（每周三）"* ]] && pass || fail "search 垃圾: '$out'"
+run "search without a file" 0 "$tavelo" search x --db "$work/nowhere/taveloDB.db" &&
+    [ ! -e "$work/nowhere" ] && pass || fail "search without a file: '$out'"
+
 # --- bad usage: one line on stderr, exit 2, nothing written --------------------------------------
 before=$(sha256sum "$db")
 while IFS='|' read -r name words; do
@@ -140,6 +162,8 @@ amount too large|add ledger --at "2027-09-01 08:00" --amount -1000000000 午饭
 amount of a sign alone|add ledger --at "2027-09-01 08:00" --amount - 午饭
 amount on a note|add note --at "2027-09-01 08:00" --amount 5 买菜
 db of another name|agenda --db /tmp/other.db
+search without text|search
+search of blanks|search "  "
 CASES
 [ "$(sha256sum "$db")" = "$before" ] && pass || fail "bad usage changed the file"
 run "--help" 0 "$tavelo" --help && [[ "$out" == 用法* ]] && pass || fail "--help: '$out'"
