@@ -295,6 +295,17 @@ void BM_SearchIndexRead(benchmark::State& state) {
     }
 }
 
+// The index read again over the earlier one, as after any write: every row is read, no text is
+// converted again.
+void BM_SearchIndexReread(benchmark::State& state) {
+    Database(kManyEntries, kManyRules);
+    DbConnection db = OpenDatabase();
+    const std::shared_ptr<const SearchIndex> earlier = SearchIndex::Read(db.get(), nullptr);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SearchIndex::Read(db.get(), earlier.get()));
+    }
+}
+
 // A search right after an entry was added: the index reads the rows again but converts only
 // the new one.
 void BM_SearchAfterAdd(benchmark::State& state) {
@@ -312,6 +323,7 @@ void BM_SearchAfterAdd(benchmark::State& state) {
 
 BENCHMARK(BM_SearchFirstPage)->DenseRange(0, std::size(kSearches))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchIndexRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SearchIndexReread)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SearchAfterAdd)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MarksWithRepeats)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayListWithRepeats)->Unit(benchmark::kMillisecond);

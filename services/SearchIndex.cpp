@@ -6,8 +6,10 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "services/ExactAmount.h"
+#include "services/PictureShow.h"
 #include "storage/Database.h"
 #include "storage/DatabaseVersion.h"
 #include "storage/StorageError.h"
@@ -284,6 +286,8 @@ std::shared_ptr<const SearchIndex> SearchIndex::Read(sqlite3* db, const SearchIn
             items.reserve(static_cast<size_t>(row.Integer(0)));
             order.reserve(static_cast<size_t>(row.Integer(0)));
             kept.reserve(static_cast<size_t>(row.Integer(0)));
+            // Room for texts of a usual length, so the block of new texts seldom moves.
+            fresh.reserve(before == nullptr ? static_cast<size_t>(row.Integer(0)) * 24 : 4096);
         })) {
         StorageError::Raise(db);
     }
@@ -332,9 +336,14 @@ std::shared_ptr<const SearchIndex> SearchIndex::Read(sqlite3* db, const SearchIn
     std::sort(order.begin(), order.end(), [](const Placed& a, const Placed& b) {
         return a.key != b.key ? a.key > b.key : a.id > b.id;
     });
-    size_t bytes = 0;
-    for (const Item& item : items) {
-        bytes += item.textBytes + 1;
+    size_t bytes = fresh.size();
+    for (size_t i = 0; i < items.size(); ++i) {
+        bytes += kept[i] ? items[i].textBytes + 1 : 1;
+    }
+    // Places in the block are counted in 32 bits, which four thousand million bytes of text
+    // would outgrow.
+    if (bytes >= std::numeric_limits<uint32_t>::max()) {
+        throw ServiceError("记录的文字太多，无法搜索。");
     }
     index->m_block.reserve(bytes);
     index->m_items.reserve(items.size());
