@@ -6,6 +6,7 @@
 
 #include "services/Entries.h"
 #include "services/EntryOccurrences.h"
+#include "storage/Schema.h"
 #include "storage/TextCodec.h"
 #include "tests/support/TempDir.h"
 
@@ -173,6 +174,19 @@ TEST_F(EntrySearchTest, ListsARepeatingEntryOnceWithItsRule) {
     EXPECT_EQ(result.rows[0].date, "2026-01-05");
     EXPECT_FALSE(result.rows[0].rule.empty());
     EXPECT_NE(result.rows[0].ruleWords.find("每周"), std::string::npos);
+}
+
+// A file an older version made has the entries alone: no repeat rules, no index on time.
+TEST(EntrySearchOlderFileTest, SearchesItAndAddsNothingToIt) {
+    test::ScopedWorkDir dir;
+    Exec(kCreateEntries);
+    Exec("insert into shzl(time,type,cont,remark) values('2010-01-01 08:00','sb',0,'Old note')");
+    const std::vector<std::string> schema = test::Rows("select name from sqlite_master order by name");
+    const SearchResult result = EntrySearch::Find("old", 1, 20);
+    ASSERT_EQ(result.total, 1);
+    EXPECT_EQ(result.rows[0].text, "Old note");
+    EXPECT_EQ(result.rows[0].ruleWords, "");
+    EXPECT_EQ(test::Rows("select name from sqlite_master order by name"), schema);
 }
 
 TEST(EntrySearchWithoutFileTest, FindsNothingAndMakesNoFile) {
