@@ -109,7 +109,7 @@ void Search(const CommandLine& line, std::ostream& out) {
     // A file not made yet holds no entries, and reading must not make it.
     if (std::filesystem::exists(database, ec)) {
         DataFolder::Enter(database, false);
-        result = EntrySearch::Find(line.query, 1, 0);
+        result = EntrySearch::Find(line.query, 1, 0, true);
     }
     std::string lines;
     AgendaView view(line.json);

@@ -82,14 +82,22 @@ int64_t NumberOr(const std::string& text, int64_t fallback) {
 
 }  // namespace
 
-SearchResult EntrySearch::Find(std::string_view typed, int64_t page, int64_t perPage) {
+SearchResult EntrySearch::Find(std::string_view typed, int64_t page, int64_t perPage,
+                               bool once) {
     SearchResult result;
     const std::optional<SearchQuery> query = SearchQuery::Of(typed);
     if (!query) {
         return result;
     }
     result.query = query->text;
-    const std::shared_ptr<const SearchIndex> index = SearchIndex::Current();
+    std::shared_ptr<const SearchIndex> index;
+    if (once) {
+        DbConnection db = OpenDatabase();
+        index = SearchIndex::ReadFor(db.get(), *query);
+        CloseDatabase(db);
+    } else {
+        index = SearchIndex::Current();
+    }
     const std::vector<uint32_t> found = index->Find(*query);
     const std::vector<SearchIndex::Item>& items = index->Items();
 

@@ -51,7 +51,11 @@ public:
     // (% _ ' \ " and markup are plain text); a number also finds ledger entries of that amount
     // ("-35.5" spending of 35.5, "35.5" either). A query of only blanks finds nothing. Throws
     // StorageError, saying why, when the entries cannot be read.
-    static SearchResult Find(std::string_view query, int64_t page, int64_t perPage);
+    // `once` reads only the candidates of this query rather than the kept index of every
+    // text: faster for a process that searches once (the terminal's), slower for a second
+    // search.
+    static SearchResult Find(std::string_view query, int64_t page, int64_t perPage,
+                             bool once = false);
 
     // The result as the page reads it: one JSON object.
     static std::string Json(const SearchResult& result);

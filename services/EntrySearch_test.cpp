@@ -28,11 +28,12 @@ protected:
         EntriesAdd("2026-10-06 12:00", "sb", "0", "<b>bold</b> &amp;");        // 6
         EntriesAdd("2026-10-07 13:00", "sb", "0", "癮昣丂");                    // 7
         EntriesAdd("2026-10-08 14:00", "jz", "-12", "LUNCH again 午");          // 8
+        EntriesAdd("2026-09-01 08:00", "sb", "0", "Привет ａｂ");              // 9
     }
 
-    static std::vector<int64_t> Found(const std::string& query) {
+    static std::vector<int64_t> Found(const std::string& query, bool once = false) {
         std::vector<int64_t> ids;
-        for (const SearchResult::Row& row : EntrySearch::Find(query, 1, 100).rows) {
+        for (const SearchResult::Row& row : EntrySearch::Find(query, 1, 100, once).rows) {
             ids.push_back(row.id);
         }
         return ids;
@@ -75,9 +76,14 @@ TEST_F(EntrySearchTest, FindsTextsByCharactersCaseAndAmountsLiterally) {
         {"12.00", {8}},
         {"没有的", {}},
         {"   ", {}},
+        {"ПРИВЕТ", {9}},
+        {"ＡＢ", {9}},
+        {"привет ａｂ", {9}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Found(c.query), c.ids) << c.query;
+        // A single search, as the terminal's, reads only candidates and finds the same.
+        EXPECT_EQ(Found(c.query, true), c.ids) << c.query << " once";
     }
     EXPECT_EQ(Found(std::string(10000, '%')), Ids{});
     EXPECT_EQ(Found(std::string(10000, '\'') + "午"), Ids{});
@@ -162,7 +168,7 @@ TEST_F(EntrySearchTest, SeesChangesOtherProgramsMakeToTheFile) {
     EXPECT_EQ(Found("午饭"), std::vector<int64_t>{});
     EXPECT_EQ(Found("晚饭"), std::vector<int64_t>{1});
     EXPECT_EQ(Found("豆腐"), std::vector<int64_t>{});
-    EXPECT_EQ(Found("new"), std::vector<int64_t>{9});
+    EXPECT_EQ(Found("new"), std::vector<int64_t>{10});
 }
 
 TEST_F(EntrySearchTest, ListsARepeatingEntryOnceWithItsRule) {

@@ -251,6 +251,49 @@ std::vector<uint32_t> SearchIndex::Find(const SearchQuery& query) const {
 }
 
 std::shared_ptr<const SearchIndex> SearchIndex::Read(sqlite3* db, const SearchIndex* before) {
+    return Read(db, before, "", {});
+}
+
+std::shared_ptr<const SearchIndex> SearchIndex::ReadFor(sqlite3* db, const SearchQuery& query) {
+    // Every row the query can match passes, and some that it cannot: those are left to Find.
+    // A text matches only where its stored bytes hold the query's in the file's code page,
+    // ASCII letters folded on both sides byte by byte, which keeps a match a match; compared
+    // as bytes, since the engine's text functions read the code page as UTF-8.
+    std::string where;
+    SqlValues values;
+    bool narrowed = !query.folded.empty();
+    for (size_t at = 0; at < query.text.size() && narrowed;) {
+        size_t bytes = 1;
+        const char32_t cp = CodePointAt(query.text, at, bytes);
+        // Letters of other scripts have capitals the file's code page spells otherwise.
+        narrowed = cp < 0x80 || (cp >= 0x2E80 && !(cp >= 0xFF21 && cp <= 0xFF5A));
+        at += bytes;
+    }
+    if (!narrowed) {
+        return Read(db, nullptr);
+    }
+    std::string needle = ToCodePage(query.text);
+    for (char& c : needle) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c + 0x20);
+        }
+    }
+    where = " where instr(CAST(lower(remark) AS BLOB),CAST(? AS BLOB))>0";
+    values.emplace_back(needle);
+    if (query.amount) {
+        const double value = static_cast<double>(std::abs(query.amount->whole)) +
+                             static_cast<double>(std::abs(query.amount->fraction)) / 1e8;
+        where += " or (type='jz' and abs(CAST(cont AS REAL)) between ? and ?)";
+        const double margin = std::max(1e-6, value * 1e-12);
+        values.emplace_back(value - margin);
+        values.emplace_back(value + margin);
+    }
+    return Read(db, nullptr, where, values);
+}
+
+std::shared_ptr<const SearchIndex> SearchIndex::Read(sqlite3* db, const SearchIndex* before,
+                                                     const std::string& where,
+                                                     const SqlValues& values) {
     auto index = std::make_shared<SearchIndex>();
     bool hasTable = false;
     if (!ReadRows(db, "select 1 from sqlite_master where type='table' and name='shzl'",
@@ -282,7 +325,7 @@ std::shared_ptr<const SearchIndex> SearchIndex::Read(sqlite3* db, const SearchIn
     std::vector<Placed> order;
     std::vector<bool> kept;
     std::string fresh;
-    if (!ReadRows(db, "select count(*) from shzl", [&](const RowView& row) {
+    if (!ReadRows(db, "select count(*) from shzl" + where, values, [&](const RowView& row) {
             items.reserve(static_cast<size_t>(row.Integer(0)));
             order.reserve(static_cast<size_t>(row.Integer(0)));
             kept.reserve(static_cast<size_t>(row.Integer(0)));
@@ -298,9 +341,10 @@ std::shared_ptr<const SearchIndex> SearchIndex::Read(sqlite3* db, const SearchIn
     const std::string sql = std::string("select id,time,type,remark,CAST(") + kAmount +
                             " AS INTEGER),CAST(ROUND((" + kAmount + "-CAST(" + kAmount +
                             " AS INTEGER))*100000000) AS INTEGER)," +
-                            ExactAmount::SqlSummable(kAmount) + ",cont is null from shzl order by id";
+                            ExactAmount::SqlSummable(kAmount) + ",cont is null from shzl" + where +
+                            " order by id";
     const std::hash<std::string_view> hash;
-    const bool read = ReadRows(db, sql, [&](const RowView& row) {
+    const bool read = ReadRows(db, sql, values, [&](const RowView& row) {
         Item& item = items.emplace_back();
         const std::string_view remark = row.Text(3);
         item.id = row.Integer(0);

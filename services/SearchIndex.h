@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "storage/Database.h"
+
 struct sqlite3;
 
 namespace tavelo {
@@ -70,7 +72,16 @@ public:
     // stored bytes are unchanged.
     static std::shared_ptr<const SearchIndex> Read(sqlite3* db, const SearchIndex* before);
 
+    // Builds an index of only the entries that may match `query`, for a single search (the
+    // terminal's): the file's own engine passes over every row once and only its candidates
+    // are converted; Find on it gives what Find on the whole index gives.
+    static std::shared_ptr<const SearchIndex> ReadFor(sqlite3* db, const SearchQuery& query);
+
 private:
+    static std::shared_ptr<const SearchIndex> Read(sqlite3* db, const SearchIndex* before,
+                                                   const std::string& where,
+                                                   const SqlValues& values);
+
     std::vector<Item> m_items;
     std::string m_block;  // texts separated by NUL
 };
