@@ -55,6 +55,6 @@ time_runs "tavelo cal" "$tavelo" cal 2027-01
 time_runs "tavelo agenda --days 30" "$tavelo" agenda --db "$work" --from 2027-01-01 --days 30
 time_runs "tavelo agenda --days 1" "$tavelo" agenda --db "$work" --from 2027-01-01 --days 1
 time_runs "tavelo agenda --days 30 --json" "$tavelo" agenda --db "$work" --from 2027-01-01 --days 30 --json
-# A search reads the index of every text first, as each process starts without one.
+# A search lets the file's engine pick the rows that may match and converts only those.
 time_runs "tavelo search entry 99999" "$tavelo" search --db "$work" entry 99999
 time_runs "tavelo search 9 --json" "$tavelo" search --db "$work" 9 --json
