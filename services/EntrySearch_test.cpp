@@ -29,6 +29,8 @@ protected:
         EntriesAdd("2026-10-07 13:00", "sb", "0", "癮昣丂");                    // 7
         EntriesAdd("2026-10-08 14:00", "jz", "-12", "LUNCH again 午");          // 8
         EntriesAdd("2026-09-01 08:00", "sb", "0", "Привет ａｂ");              // 9
+        EntriesAdd("2026-08-01 08:00", "sb", "0", "");                          // 10
+        Exec("update shzl set remark=CAST(X'FF' AS TEXT) where id=10");
     }
 
     static std::vector<int64_t> Found(const std::string& query, bool once = false) {
@@ -79,6 +81,7 @@ TEST_F(EntrySearchTest, FindsTextsByCharactersCaseAndAmountsLiterally) {
         {"ПРИВЕТ", {9}},
         {"ＡＢ", {9}},
         {"привет ａｂ", {9}},
+        {"\xEF\xBF\xBD", {10}},  // stands for the stored bytes that are no character
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Found(c.query), c.ids) << c.query;
@@ -168,7 +171,7 @@ TEST_F(EntrySearchTest, SeesChangesOtherProgramsMakeToTheFile) {
     EXPECT_EQ(Found("午饭"), std::vector<int64_t>{});
     EXPECT_EQ(Found("晚饭"), std::vector<int64_t>{1});
     EXPECT_EQ(Found("豆腐"), std::vector<int64_t>{});
-    EXPECT_EQ(Found("new"), std::vector<int64_t>{10});
+    EXPECT_EQ(Found("new"), std::vector<int64_t>{11});
 }
 
 TEST_F(EntrySearchTest, ListsARepeatingEntryOnceWithItsRule) {

@@ -265,8 +265,9 @@ std::shared_ptr<const SearchIndex> SearchIndex::ReadFor(sqlite3* db, const Searc
     for (size_t at = 0; at < query.text.size() && narrowed;) {
         size_t bytes = 1;
         const char32_t cp = CodePointAt(query.text, at, bytes);
-        // Letters of other scripts have capitals the file's code page spells otherwise.
-        narrowed = cp < 0x80 || (cp >= 0x2E80 && !(cp >= 0xFF21 && cp <= 0xFF5A));
+        // Letters of other scripts have capitals the file's code page spells otherwise, and
+        // U+FFFD also stands for stored bytes that were no character.
+        narrowed = cp < 0x80 || (cp >= 0x2E80 && !(cp >= 0xFF21 && cp <= 0xFF5A) && cp != 0xFFFD);
         at += bytes;
     }
     if (!narrowed) {
