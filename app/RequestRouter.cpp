@@ -5,6 +5,7 @@
 
 #include "services/About.h"
 #include "services/Entries.h"
+#include "services/EntrySearch.h"
 #include "services/EntryOccurrences.h"
 #include "services/LedgerYear.h"
 #include "services/AnswerLiteral.h"
@@ -169,6 +170,8 @@ void RequestRouter::Entries(const std::string& action, const std::string& a1,
             throw ServiceError("无法识别要显示的年份，年度账目未打开。");
         }
         page.CallScript("InitLedgerYear", LedgerYear::Read(*year).Json());
+    } else if (action == "search") {
+        page.CallScript("InitSearch", EntrySearch::PageJson(a1, a2, a3));
     } else if (action == "ruleWords") {
         page.CallScript("InitRuleWords", RuleWordsJson(a1, a2));
     } else if (action == "InitData") {

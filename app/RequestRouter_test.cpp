@@ -373,6 +373,20 @@ TEST_F(RequestRouterTest, RepeatingEntriesAreAddedReadEditedAndDeleted) {
     EXPECT_EQ(Rows("select count(*) from shzlRepeat"), std::vector<std::string>{"0"});
 }
 
+// A search answers through one page function with the page of rows asked for.
+TEST_F(RequestRouterTest, SearchAnswersWithTheAskedPage) {
+    Send("shzl", "addData", "2026-10-01 12:00", "jz", "-35.5", "午饭");
+    Send("shzl", "addData", "2026-10-02 12:00", "sb", "0", "午饭 <b>");
+    m_platform.Take();
+    Send("shzl", "search", "午饭", "2", "1");
+    EXPECT_EQ(m_platform.Take(),
+              Events{R"(call InitSearch({"query":"午饭","total":2,"page":2,"pages":2,"perPage":1,)"
+                     R"("income":"0","spending":"-35.5","balance":"-35.5","rows":[{"id":1,)"
+                     R"("date":"2026-10-01","time":"12:00","weekday":"周四","lunar":"八月廿一",)"
+                     R"("kind":"jz","amount":"-35.5","text":"午饭","spans":[[0,2]],)"
+                     R"("amountMatch":false,"repeat":""}]}))"});
+}
+
 TEST_F(RequestRouterTest, ARefusedRepeatingEntryIsToldAndChangesNothing) {
     const auto refusal = [&](const std::string& action, const std::string& a1,
                              const std::string& a2 = "", const std::string& a3 = "",

@@ -18,6 +18,8 @@
 #include "services/EntryOccurrences.h"
 #include "services/LedgerYear.h"
 #include "services/RepeatRules.h"
+#include "services/SearchIndex.h"
+#include "storage/Database.h"
 #include "storage/Parameters.h"
 #include "tests/support/TempDir.h"
 
@@ -295,6 +297,67 @@ void BM_RemindersDueOverADay(benchmark::State& state) {
     state.counters["due"] = static_cast<double>(due);
 }
 
+// A search's first page of 20 rows through the router, the index read already: the entries'
+// texts are "remark N 记事", so "记" and "记事" find every entry and "没有" none, each having
+// looked through every text.
+const char* const kSearches[] = {"记", "记事", "k 12345 记", "9", "REMARK 99999", "-12.5", "没有"};
+
+void BM_SearchFirstPage(benchmark::State& state) {
+    Database(kManyEntries, kManyRules);
+    const std::string query = state.range(0) < static_cast<int64_t>(std::size(kSearches))
+                                  ? kSearches[state.range(0)]
+                                  : std::string(10000, '%');
+    state.SetLabel(query.size() > 20 ? "10,000 x %" : query);
+    NullPlatform platform;
+    RequestRouter router({platform, platform, platform, platform, platform.m_chosen});
+    router.ServerFun("shzl", "search", query, "1", "20", "");
+    for (auto _ : state) {
+        router.ServerFun("shzl", "search", query, "1", "20", "");
+    }
+    state.counters["answer_bytes"] =
+        static_cast<double>(platform.m_answerBytes) / static_cast<double>(state.iterations() + 1);
+}
+
+// The index read from nothing, as the first search of a process (and each `tavelo search`)
+// reads it.
+void BM_SearchIndexRead(benchmark::State& state) {
+    Database(kManyEntries, kManyRules);
+    DbConnection db = OpenDatabase();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SearchIndex::Read(db.get(), nullptr));
+    }
+}
+
+// The index read again over the earlier one, as after any write: every row is read, no text is
+// converted again.
+void BM_SearchIndexReread(benchmark::State& state) {
+    Database(kManyEntries, kManyRules);
+    DbConnection db = OpenDatabase();
+    const std::shared_ptr<const SearchIndex> earlier = SearchIndex::Read(db.get(), nullptr);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SearchIndex::Read(db.get(), earlier.get()));
+    }
+}
+
+// A search right after an entry was added: the index reads the rows again but converts only
+// the new one.
+void BM_SearchAfterAdd(benchmark::State& state) {
+    Database(kManyEntries, kManyRules);
+    NullPlatform platform;
+    RequestRouter router({platform, platform, platform, platform, platform.m_chosen});
+    router.ServerFun("shzl", "search", "记事", "1", "20", "");
+    for (auto _ : state) {
+        state.PauseTiming();
+        router.ServerFun("shzl", "addData", "2030-01-01 08:00", "sb", "0", "search bench");
+        state.ResumeTiming();
+        router.ServerFun("shzl", "search", "记事", "1", "20", "");
+    }
+}
+
+BENCHMARK(BM_SearchFirstPage)->DenseRange(0, std::size(kSearches))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchIndexRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SearchIndexReread)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SearchAfterAdd)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MarksWithRepeats)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayListWithRepeats)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NextReminderDue)->Unit(benchmark::kMillisecond);

@@ -127,6 +127,9 @@ const char* CommandLine::Usage() {
            "      --repeat \"FREQ=YEARLY;RSCALE=CHINESE;BYMONTH=8;BYMONTHDAY=15\"\n"
            "  tavelo ledger [YYYY] [--json]\n"
            "      显示一年每月的收入、支出、结余和笔数，默认今年\n"
+           "  tavelo search 文字 [--json]\n"
+           "      查找含这些文字的记事、记账和提醒（不分大小写；数字也找这个金额的记账，\n"
+           "      如 -35.5），从新到旧，最后是找到的记账合计\n"
            "每个命令都可加 --db 路径（taveloDB.db 文件或存放它的文件夹），\n"
            "默认是 ${XDG_DATA_HOME:-~/.local/share}/tavelo/taveloDB.db。\n";
 }
@@ -134,7 +137,7 @@ const char* CommandLine::Usage() {
 CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
     CommandLine line;
     if (words.empty()) {
-        throw UsageError("缺少命令；可用的命令是 cal、agenda、add、ledger（tavelo --help 显示用法）");
+        throw UsageError("缺少命令；可用的命令是 cal、agenda、add、ledger、search（tavelo --help 显示用法）");
     }
     const std::string& name = words[0];
     if (name == "--help" || name == "-h" || name == "help") {
@@ -142,16 +145,17 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
     }
     static const std::map<std::string, Command> commands{
         {"cal", Command::Cal}, {"agenda", Command::Agenda}, {"add", Command::Add},
-        {"ledger", Command::Ledger}};
+        {"ledger", Command::Ledger}, {"search", Command::Search}};
     const auto command = commands.find(name);
     if (command == commands.end()) {
-        throw UsageError("未知的命令：" + name + "（可用的命令是 cal、agenda、add、ledger）");
+        throw UsageError("未知的命令：" + name + "（可用的命令是 cal、agenda、add、ledger、search）");
     }
     line.command = command->second;
 
     // The options each command takes and whether each needs a value.
     const std::map<std::string, bool> options =
-        line.command == Command::Cal || line.command == Command::Ledger
+        line.command == Command::Cal || line.command == Command::Ledger ||
+                line.command == Command::Search
             ? std::map<std::string, bool>{{"--json", false}, {"--db", true}}
         : line.command == Command::Agenda ? std::map<std::string, bool>{{"--json", false},
                                                                         {"--db", true},
@@ -167,7 +171,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
     bool optionsEnded = false;
     for (size_t i = 1; i < words.size(); ++i) {
         std::string word = words[i];
-        if (optionsEnded || word.size() < 2 || word[0] != '-') {
+        // A search for a spending ("-35.5") is a word to look for, not an option.
+        const bool negativeNumber = line.command == Command::Search && word.size() >= 2 &&
+                                    word[1] >= '0' && word[1] <= '9';
+        if (optionsEnded || word.size() < 2 || word[0] != '-' || negativeNumber) {
             positional.push_back(word);
             continue;
         }
@@ -265,6 +272,14 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
         }
         case Command::Ledger:
             ParseLedgerYear(line, positional);
+            break;
+        case Command::Search:
+            for (const std::string& word : positional) {
+                line.query += (line.query.empty() ? "" : " ") + word;
+            }
+            if (line.query.find_first_not_of(" \t\r\n") == std::string::npos) {
+                throw UsageError("缺少要查找的文字");
+            }
             break;
         case Command::Help:
             break;

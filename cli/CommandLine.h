@@ -11,7 +11,7 @@ namespace tavelo {
 // What one terminal command asks for, read from its words; every value is checked here, so a
 // command that runs has only sound input.
 struct CommandLine {
-    enum class Command { Help, Cal, Agenda, Add, Ledger };
+    enum class Command { Help, Cal, Agenda, Add, Ledger, Search };
     Command command = Command::Help;
     bool json = false;
     std::optional<std::string> db;  // as given, before it is resolved
@@ -28,6 +28,8 @@ struct CommandLine {
     std::string amount;
     std::string repeat;
     std::string text;
+    // search: the words to look for, joined by a space.
+    std::string query;
 
     // The words after the program's name. Throws UsageError.
     static CommandLine Parse(const std::vector<std::string>& words);

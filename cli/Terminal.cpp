@@ -13,6 +13,7 @@
 #include "cli/StreamMessageBox.h"
 #include "cli/UsageError.h"
 #include "services/EntryOccurrences.h"
+#include "services/EntrySearch.h"
 #include "storage/DatabaseCheck.h"
 
 namespace tavelo {
@@ -97,8 +98,44 @@ void Ledger(const CommandLine& line, std::ostream& out) {
     out << (line.json ? year.JsonLines() : LedgerView::Table(year));
 }
 
-}  // namespace
+// What a search finds, newest first, in the agenda's forms (one line or one JSON object each);
+// the plain form ends with how many were found and their ledger.
+void Search(const CommandLine& line, std::ostream& out) {
+    const std::filesystem::path database = DataFolder::DatabaseOf(line.db);
+    SearchResult result;
+    result.query = line.query;
+    std::error_code ec;
+    // A file not made yet holds no entries, and reading must not make it.
+    if (std::filesystem::exists(database, ec)) {
+        DataFolder::Enter(database, false);
+        result = EntrySearch::Find(line.query, 1, 0, true);
+    }
+    std::string lines;
+    AgendaView view(line.json);
+    EntryOccurrence entry;
+    for (const SearchResult::Row& row : result.rows) {
+        entry.id = row.id;
+        entry.date = row.date;
+        entry.time = row.time;
+        entry.type = row.type;
+        entry.amount = row.amount;
+        entry.remark = row.text;
+        entry.rule = row.rule;
+        view.Add(entry, lines);
+    }
+    out << lines;
+    if (line.json) {
+        return;
+    }
+    if (result.total == 0) {
+        out << "没有找到含“" << result.query << "”的记事、记账或提醒。\n";
+    } else {
+        out << "共 " << result.total << " 条；记账收入 " << result.income << "，支出 "
+            << result.spending << "，结余 " << result.balance << "\n";
+    }
+}
 
+}  // namespace
 
 int Terminal::Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& err,
                   bool outIsTerminal) {
@@ -119,6 +156,9 @@ int Terminal::Run(const std::vector<std::string>& words, std::ostream& out, std:
                 break;
             case CommandLine::Command::Ledger:
                 Ledger(line, out);
+                break;
+            case CommandLine::Command::Search:
+                Search(line, out);
                 break;
         }
         out.flush();

@@ -1,18 +1,17 @@
 #include "services/RepeatRules.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <chrono>
-#include <filesystem>
 #include <mutex>
 #include <set>
 #include <unordered_map>
 
 #include "calendar/RuleWords.h"
 #include "storage/Database.h"
+#include "storage/DatabaseVersion.h"
 #include "storage/DbRecord.h"
 #include "storage/StorageError.h"
 #include "storage/TextCodec.h"
@@ -31,16 +30,9 @@ bool ReadDigits(std::string_view text, size_t at, size_t count, int& value) {
     return true;
 }
 
-// The file the rules were read from and what they were read as: the folder and the file's
-// identity tell a file replaced or another folder, the data version a commit by anyone else.
 struct Kept {
+    KeptFromDatabase<RepeatRules> rules;
     std::mutex lock;
-    std::filesystem::path folder;
-    dev_t device = 0;
-    ino_t inode = 0;
-    DbConnection watch;
-    int64_t version = -1;
-    std::shared_ptr<const RepeatRules> rules;
     std::set<std::string> told;
 };
 
@@ -132,39 +124,8 @@ bool RepeatRules::Repeats(int64_t id) const {
 }
 
 std::shared_ptr<const RepeatRules> RepeatRules::Current() {
-    Kept& kept = TheKept();
-    const std::lock_guard<std::mutex> guard(kept.lock);
-    struct stat file {};
-    std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::current_path(ec);
-    if (stat(kDatabaseFile, &file) != 0) {
-        // No file yet: nothing repeats, and none is made just to look.
-        kept.watch.reset();
-        kept.rules = std::make_shared<const RepeatRules>();
-        return kept.rules;
-    }
-    if (!kept.watch || folder != kept.folder || file.st_dev != kept.device ||
-        file.st_ino != kept.inode) {
-        kept.watch = OpenDatabase();
-        kept.folder = folder;
-        kept.device = file.st_dev;
-        kept.inode = file.st_ino;
-        kept.version = -1;
-        kept.rules.reset();
-    }
-    int64_t version = -1;
-    if (!ReadRows(kept.watch.get(), "PRAGMA data_version",
-                  [&](const RowView& row) { version = row.Integer(0); })) {
-        StorageError::Raise(kept.watch.get());
-    }
-    if (kept.rules && version == kept.version) {
-        return kept.rules;
-    }
-    // The version is read before the rules, so a commit between the two reads them again next
-    // time rather than never.
-    kept.rules = Read(kept.watch.get());
-    kept.version = version;
-    return kept.rules;
+    return TheKept().rules.Get(
+        [](sqlite3* db, const RepeatRules*) { return Read(db); });
 }
 
 std::shared_ptr<const RepeatRules> RepeatRules::Read(sqlite3* db) {

@@ -1,8 +1,8 @@
 #!/bin/bash
-# Times `tavelo cal`, `tavelo agenda --days 30` and `--days 1` and `tavelo ledger` as whole
-# processes on a file of 1,000,000 entries spread over the ten years before 2027-06-01, 10,000 of
-# them repeating (every third day, weekly, monthly, yearly by the lunar calendar), and prints the
-# median and range of each.
+# Times `tavelo cal`, `tavelo agenda --days 30` and `--days 1`, `tavelo ledger` and
+# `tavelo search` as whole processes on a file of 1,000,000 entries spread over the ten years
+# before 2027-06-01, 10,000 of them repeating (every third day, weekly, monthly, yearly by the
+# lunar calendar), and prints the median and range of each.
 # Usage: bench/cli/run.sh <build dir> [runs]
 set -eu
 build=$(cd "$1" && pwd)
@@ -56,3 +56,6 @@ time_runs "tavelo agenda --days 30" "$tavelo" agenda --db "$work" --from 2027-01
 time_runs "tavelo agenda --days 1" "$tavelo" agenda --db "$work" --from 2027-01-01 --days 1
 time_runs "tavelo agenda --days 30 --json" "$tavelo" agenda --db "$work" --from 2027-01-01 --days 30 --json
 time_runs "tavelo ledger 2026" "$tavelo" ledger 2026 --db "$work"
+# A search lets the file's engine pick the rows that may match and converts only those.
+time_runs "tavelo search entry 99999" "$tavelo" search --db "$work" entry 99999
+time_runs "tavelo search 9 --json" "$tavelo" search --db "$work" 9 --json

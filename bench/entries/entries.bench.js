@@ -38,3 +38,31 @@ test('entries page with 1,000 entries: navigation to list drawn', async ({ win, 
         times[runs >> 1].toFixed(1) + ' ms over ' + runs + ' runs (fastest ' + times[0].toFixed(1) +
         ', slowest ' + times[runs - 1].toFixed(1) + ', first ' + first.toFixed(1) + ')');
 });
+
+test('entries page search: request to results drawn', async ({ win, load, log }) => {
+    win.external.ServerFun('shzl', 'getDataByData', MAY, '', '', '');
+    await load();
+    // Few runs, as a test has 15 seconds.
+    const runs = 5;
+    // The first search of the window's life reads the index.
+    let start = performance.now();
+    win.tvSearchStart('没有');
+    await frameDrawn(win);
+    log('entries page search, ' + OTHERS + ' entries besides 1000, first search (the index read): ' +
+        (performance.now() - start).toFixed(1) + ' ms');
+    for (const query of ['记', '记事', 'entry 5', 'other', 'OTHER 99999', '-12.5', '没有']) {
+        const times = [];
+        let found = '';
+        for (let i = 0; i < runs; i++) {
+            start = performance.now();
+            win.tvSearchStart(query);
+            await frameDrawn(win);
+            times.push(performance.now() - start);
+            found = win.tvSearchAnswer ? win.tvSearchAnswer.total : '?';
+        }
+        times.sort((a, b) => a - b);
+        log('entries page search "' + query + '" (' + found + ' found), request to drawn: median ' +
+            times[runs >> 1].toFixed(1) + ' ms (fastest ' + times[0].toFixed(1) + ', slowest ' +
+            times[runs - 1].toFixed(1) + ')');
+    }
+});

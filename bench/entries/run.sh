@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Prints how long the entries page takes from the request for a month with 1,000 entries to the
-# list drawn on screen (target: under 100 ms). Not part of the tests.
+# list drawn on screen (target: under 100 ms), and from a search's request to its first page
+# drawn (target: under 150 ms). Not part of the tests.
 # Usage: bench/entries/run.sh <build-dir> [counts of entries before the month]
 #   (DISPLAY set, e.g. under xvfb-run -a; the counts default to "0 1000000")
 set -euo pipefail

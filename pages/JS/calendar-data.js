@@ -291,6 +291,7 @@ function rlBuildTool() {
         ['记账', 'EventAddJz', img_calculator, 'rlJzItem'],
         ['提醒', 'EventAddTx', img_clock_add, 'rlTxItem']
     ]));
+    if (typeof tvSearchField === 'function') tool.tool.insertBefore(tvSearchField(), tool.tool.firstChild);
     bar.appendChild(tool.tool);
 }
 

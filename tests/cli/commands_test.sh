@@ -117,6 +117,27 @@ run "ledger 2026 --json" 0 "$tavelo" ledger --json 2026 --db "$work/ledger/tavel
     if diff -u "$fixtures/ledger-2026.jsonl" "$work/out" >"$work/diff"; then pass; else fail "ledger --json differs:"; cat "$work/diff"; fi
 run "ledger of this year" 0 "$tavelo" ledger --db "$work/ledger" && [[ "$out" == "$(date +%Y)年账目"* ]] && pass ||
     fail "ledger of this year: '$out'"
+# --- search: the agenda's forms, newest first, with the ledger of what was found --------------------
+run "search 午" 0 "$tavelo" search 午 && same "search 午" search-wu.txt
+run "search by an amount of either sign" 0 "$tavelo" search 35.5 --json && same "search 35.5 --json" search-35.5.jsonl
+run "search for a spending" 0 "$tavelo" search -35.5 && [[ "$out" == *"记账 -35.5 午饭"* ]] && pass ||
+    fail "search -35.5: '$out'"
+run "search in either case, across words" 0 "$tavelo" search 带 伞 && [[ "$out" == *"提醒 带 伞"* ]] && pass ||
+    fail "search 带 伞: '$out'"
+run "search finding nothing" 0 "$tavelo" search "%_'" &&
+    [ "$out" = "没有找到含“%_'”的记事、记账或提醒。" ] && pass || fail "search %_': '$out'"
+run "search --json finding nothing" 0 "$tavelo" search --json 没有 && [ -z "$out" ] && pass
+# The sqlite3 shell writes straight into the file, in its code page; the next search sees it.
+codepage() { printf '%s' "$1" | iconv -f UTF-8 -t GB18030 | od -An -tx1 | tr -d ' \n'; }
+sqlite3 "$db" "update shzl set remark=CAST(X'$(codepage '晚饭 Dinner')' AS TEXT) where id=2"
+run "search after the shell's write" 0 "$tavelo" search DINNER --json &&
+    [[ "$out" == *'"id":2,'*'"text":"晚饭 Dinner"'* ]] && pass || fail "search after the shell's write: '$out'"
+run "search for the old text" 0 "$tavelo" search 午饭 --json && [ -z "$out" ] && pass || fail "old text still found: '$out'"
+sqlite3 "$db" "update shzl set remark=CAST(X'$(codepage '午饭')' AS TEXT) where id=2"
+run "search for a repeating reminder" 0 "$tavelo" search 垃圾 &&
+    [[ "$out" == *"提醒 倒垃圾（每周三）"* ]] && pass || fail "search 垃圾: '$out'"
+run "search without a file" 0 "$tavelo" search x --db "$work/nowhere/taveloDB.db" &&
+    [ ! -e "$work/nowhere" ] && pass || fail "search without a file: '$out'"
 
 # --- bad usage: one line on stderr, exit 2, nothing written --------------------------------------
 before=$(sha256sum "$db")
@@ -158,6 +179,8 @@ year of two digits|ledger 26
 two years|ledger 2026 2027
 year zero|ledger 0000
 option of another command on ledger|ledger --days 3
+search without text|search
+search of blanks|search "  "
 CASES
 [ "$(sha256sum "$db")" = "$before" ] && pass || fail "bad usage changed the file"
 run "--help" 0 "$tavelo" --help && [[ "$out" == 用法* ]] && pass || fail "--help: '$out'"
