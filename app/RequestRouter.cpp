@@ -6,6 +6,7 @@
 #include "services/About.h"
 #include "services/Entries.h"
 #include "services/EntryOccurrences.h"
+#include "services/Holidays.h"
 #include "services/AnswerLiteral.h"
 #include "services/PictureShowSettings.h"
 #include "services/QuickLaunch.h"
@@ -52,6 +53,15 @@ void RemoveIcons(const std::vector<int64_t>& ids) {
     if (!failed.empty()) {
         throw ServiceError("已删除，但 icons 文件夹里的图标 " + failed + " 未能删除。");
     }
+}
+
+// The calendar's days off and workdays of a year, from the data folder the program runs in; a
+// year that is not a number is simply not covered.
+std::string HolidaysYear(const std::string& year) {
+    std::error_code ec;
+    const std::optional<int64_t> number = ParseId(year);
+    return Holidays(std::filesystem::current_path(ec))
+        .YearJson(number && *number < 100000 ? static_cast<int>(*number) : 0);
 }
 
 }  // namespace
@@ -162,6 +172,8 @@ void RequestRouter::Entries(const std::string& action, const std::string& a1,
         page.LoadPage(HTML_shzl);
     } else if (action == "getRepeat") {
         page.CallScript("InitRepeat", EntryRepeatJson(RequireId(a1, kBadEntryId)));
+    } else if (action == "getHolidays") {
+        page.CallScript("InitHolidays", HolidaysYear(a1));
     } else if (action == "ruleWords") {
         page.CallScript("InitRuleWords", RuleWordsJson(a1, a2));
     } else if (action == "InitData") {
