@@ -36,6 +36,7 @@ TEST(HolidaySchedule, ShippedDaysAreMarkedAsTheNoticesSay) {
         {{2026, 9, 19}, ""},                // a plain Saturday
         {{2026, 9, 16}, ""},                // a plain Wednesday
         {{2004, 1, 1}, "休 元旦"},
+        {{2012, 6, 23}, "休 端午节"},       // a Saturday inside the break
         {{2027, 10, 1}, ""},                // not covered
     };
     const HolidaySchedule& shipped = HolidayFile::Shipped();

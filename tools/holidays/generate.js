@@ -41,6 +41,28 @@ function add(kind, table) {
 add('休', data.holidays);
 add('班', data.workdays);
 
+// The package leaves out a weekend day inside a few breaks (端午节 2011-06-05, 2012-06-23,
+// 2015-06-21) though the notices give the break whole: a Saturday or Sunday between two days off
+// of the same holiday, and not worked, is a day off of that holiday too.
+function dayAfter(day, n) {
+    const d = new Date(day + 'T00:00:00Z');
+    d.setUTCDate(d.getUTCDate() + n);
+    return d.toISOString().slice(0, 10);
+}
+for (const year of Object.values(years)) {
+    const off = year['休'];
+    for (const day of Object.keys(off)) {
+        for (const gap of [1, 2]) {
+            const inside = Array.from({ length: gap }, (_, k) => dayAfter(day, k + 1));
+            const after = dayAfter(day, gap + 1);
+            const weekend = inside.every((d) => [0, 6].includes(new Date(d + 'T00:00:00Z').getUTCDay()));
+            if (off[after] === off[day] && weekend && inside.every((d) => !off[d] && !year['班'][d])) {
+                for (const d of inside) off[d] = off[day];
+            }
+        }
+    }
+}
+
 // One day a line, so that a change reads as the days it changes.
 const lines = ['{', `  "source": "chinese-days ${meta.version} (MIT)",`, '  "years": {'];
 const yearKeys = Object.keys(years).sort();
