@@ -280,8 +280,10 @@ HolidaySchedule FromICalendar(std::string_view text) {
                 throw HolidayFile::Refused(at.endLine, "“" + at.end + "”不是有效的日期");
             }
             const sys_days until{year_month_day{year(end->year), month(end->month), day(end->day)}};
-            // An all-day event ends the day before its end; a timed one on the day it ends.
-            to = std::max(to, at.end.size() > 8 ? until + days(1) : until);
+            // An all-day event, or one that ends at midnight, ends the day before its end; any
+            // other timed one on the day it ends.
+            const bool midnight = at.end.size() <= 8 || at.end.compare(9, 6, "000000") == 0;
+            to = std::max(to, midnight ? until : until + days(1));
             if (until < from) {
                 throw HolidayFile::Refused(at.endLine, "结束日期早于开始日期");
             }

@@ -36,9 +36,11 @@ TEST(HolidayFile, ReadsICalendarEventsAndTheirSpans) {
             Event("20270101", "20270102", "休") + Event("20270102", "20270103", "生日") +
             Event("20271231", "20280102", "元旦 (休)") +
             "BEGIN:VEVENT\r\nDTSTART:20270925T090000\r\nDTEND:20270925T180000\r\n"
-            "SUMMARY:调休\\, 上班(班)\r\nEND:VEVENT\r\n"));
+            "SUMMARY:调休\\, 上班(班)\r\nEND:VEVENT\r\n"
+            "BEGIN:VEVENT\r\nDTSTART;TZID=Asia/Shanghai:20270501T000000\r\n"
+            "DTEND;TZID=Asia/Shanghai:20270503T000000\r\nSUMMARY:劳动节(休)\r\nEND:VEVENT\r\n"));
     EXPECT_EQ(Marks(s, 2027),
-              "1-1休 9-25班调休, 上班 9-26班国庆节 10-1休国庆节 10-2休国庆节 10-3休国庆节 "
+              "1-1休 5-1休劳动节 5-2休劳动节 9-25班调休, 上班 9-26班国庆节 10-1休国庆节 10-2休国庆节 10-3休国庆节 "
               "12-31休元旦 ");
     EXPECT_EQ(Marks(s, 2028), "1-1休元旦 ");
     EXPECT_EQ(s.Years(), (std::vector<int>{2027, 2028}));
