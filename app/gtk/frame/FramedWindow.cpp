@@ -363,14 +363,14 @@ void FramedWindow::PopupSystemMenu(const GdkEvent* trigger) {
             gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
         }
     }
-    for (const MenuAction& action : m_menuActions) {
+    for (MenuAction& action : m_menuActions) {
         // The action runs once the menu has gone, so a dialog it opens is not under the menu.
         AddMenuItem(menu, action.label, true, G_CALLBACK(+[](gpointer run) {
                         g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, +[](gpointer r) -> gboolean {
                             (*static_cast<std::function<void()>*>(r))();
                             return G_SOURCE_REMOVE;
                         }, run, nullptr);
-                    }), const_cast<std::function<void()>*>(&action.run));
+                    }), &action.run);
     }
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
     AddMenuItem(menu, "关闭(_C)", true, G_CALLBACK(+[](gpointer self) {
