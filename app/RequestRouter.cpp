@@ -7,6 +7,7 @@
 #include "services/Entries.h"
 #include "services/EntrySearch.h"
 #include "services/EntryOccurrences.h"
+#include "services/Holidays.h"
 #include "services/LedgerYear.h"
 #include "services/AnswerLiteral.h"
 #include "services/PictureShowSettings.h"
@@ -54,6 +55,15 @@ void RemoveIcons(const std::vector<int64_t>& ids) {
     if (!failed.empty()) {
         throw ServiceError("已删除，但 icons 文件夹里的图标 " + failed + " 未能删除。");
     }
+}
+
+// The calendar's days off and workdays of a year, from the data folder the program runs in; a
+// year that is not a number is simply not covered.
+std::string HolidaysYear(const std::string& year) {
+    std::error_code ec;
+    const std::optional<int64_t> number = ParseId(year);
+    return Holidays(std::filesystem::current_path(ec))
+        .YearJson(number && *number < 100000 ? static_cast<int>(*number) : 0);
 }
 
 }  // namespace
@@ -172,6 +182,8 @@ void RequestRouter::Entries(const std::string& action, const std::string& a1,
         page.CallScript("InitLedgerYear", LedgerYear::Read(*year).Json());
     } else if (action == "search") {
         page.CallScript("InitSearch", EntrySearch::PageJson(a1, a2, a3));
+    } else if (action == "getHolidays") {
+        page.CallScript("InitHolidays", HolidaysYear(a1));
     } else if (action == "ruleWords") {
         page.CallScript("InitRuleWords", RuleWordsJson(a1, a2));
     } else if (action == "InitData") {

@@ -6,6 +6,7 @@
 
 #include "services/Entries.h"
 #include "services/PictureShow.h"
+#include "storage/SafeFile.h"
 #include "storage/StorageError.h"
 #include "tests/support/TempDir.h"
 
@@ -571,6 +572,25 @@ TEST_F(RequestRouterTest, DoublesEveryBackslashOnce) {
     for (const std::string text : {"C:\\a\\\\b", "a\\", "\\\\\\", "none", ""}) {
         EXPECT_EQ(UndoubleBackslashes(DoubleBackslashes(text)), text);
     }
+}
+
+// The calendar asks for a year's days off and workdays; those imported into the data folder
+// (the working directory) take the place of the shipped year.
+TEST_F(RequestRouterTest, HolidaysOfAYearAreAnsweredFromTheDataFolder) {
+    Send("shzl", "getHolidays", "2027");
+    Send("shzl", "getHolidays", "twenty");
+    EXPECT_EQ(m_platform.Take(),
+              (Events{R"(call InitHolidays({"year":2027,"covered":false,"nextCovered":false,"days":{}}))",
+                      R"(call InitHolidays({"year":0,"covered":false,"nextCovered":false,"days":{}}))"}));
+    SafeFile::Write(m_dir.Path() / "holidays.json",
+                    R"({"years": {"2027": {"休": {"2027-10-01": "国庆节"}, "班": {}}}})");
+    Send("shzl", "getHolidays", "2026");
+    Send("shzl", "getHolidays", "2027");
+    const Events events = m_platform.Take();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_NE(events[0].find(R"("nextCovered":true,"days":{"2026-01-01":["休","元旦"])"), std::string::npos);
+    EXPECT_EQ(events[1],
+              R"(call InitHolidays({"year":2027,"covered":true,"nextCovered":false,"days":{"2027-10-01":["休","国庆节"]}}))");
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ std::string CellLine(const std::vector<std::string>& cells, int marked) {
 
 }  // namespace
 
-std::string MonthView::Grid(int year, int month, const std::optional<CivilDate>& today) {
+std::string MonthView::Grid(int year, int month, const std::optional<CivilDate>& today,
+                            const HolidaySchedule& holidays) {
     const std::vector<DayFacts> days = DaysOf(year, month);
     std::string out = std::to_string(year) + "年" + std::to_string(month) + "月\n";
     out += CellLine({"日", "一", "二", "三", "四", "五", "六"}, -1);
@@ -66,7 +67,8 @@ std::string MonthView::Grid(int year, int month, const std::optional<CivilDate>&
                 continue;
             }
             const DayFacts& day = days[static_cast<size_t>(index)];
-            numbers.push_back(std::to_string(day.date.day));
+            const HolidayDay* holiday = holidays.On(day.date);
+            numbers.push_back(std::to_string(day.date.day) + (holiday ? holiday->Mark() : ""));
             labels.push_back(TextWidth::Cut(day.Label(), kLabelChars));
             if (today && *today == day.date) {
                 marked = column;
@@ -85,6 +87,10 @@ std::string MonthView::Grid(int year, int month, const std::optional<CivilDate>&
         for (const std::string& name : day.festivals.All()) {
             names.push_back(name);
         }
+        if (const HolidayDay* holiday = holidays.On(day.date)) {
+            names.push_back(holiday->name +
+                            (holiday->kind == HolidayDay::Kind::Off ? "放假" : "调休上班"));
+        }
         if (names.empty()) {
             continue;
         }
@@ -101,7 +107,7 @@ std::string MonthView::Grid(int year, int month, const std::optional<CivilDate>&
     return out;
 }
 
-std::string MonthView::JsonLines(int year, int month) {
+std::string MonthView::JsonLines(int year, int month, const HolidaySchedule& holidays) {
     std::string out;
     for (const DayFacts& day : DaysOf(year, month)) {
         nlohmann::ordered_json line;
@@ -120,6 +126,10 @@ std::string MonthView::JsonLines(int year, int month) {
         }
         line["term"] = day.term;
         line["festivals"] = day.festivals.All();
+        if (const HolidayDay* holiday = holidays.On(day.date)) {
+            line["holiday"] = holiday->Mark();
+            line["holidayName"] = holiday->name;
+        }
         out += line.dump() + "\n";
     }
     return out;

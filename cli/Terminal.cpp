@@ -14,6 +14,7 @@
 #include "cli/UsageError.h"
 #include "services/EntryOccurrences.h"
 #include "services/EntrySearch.h"
+#include "services/Holidays.h"
 #include "storage/DatabaseCheck.h"
 
 namespace tavelo {
@@ -28,13 +29,28 @@ CivilDate Today() {
 
 CivilDate DaysAfter(const CivilDate& date, int days) { return CivilDateOf(DayNumberOf(date) + days); }
 
-void Cal(const CommandLine& line, std::ostream& out, bool outIsTerminal) {
+// The days off and workdays in effect for the data folder of the database named: the built-in
+// ones with those imported there. A kept file that cannot be read is said on `err`, and the
+// built-in ones serve.
+HolidaySchedule HolidaysOf(const CommandLine& line, std::ostream& err) {
+    std::string problem;
+    HolidaySchedule schedule =
+        Holidays(DataFolder::DatabaseOf(line.db).parent_path()).Schedule(&problem);
+    if (!problem.empty()) {
+        err << problem << "，只用内置的放假安排。\n";
+    }
+    return schedule;
+}
+
+void Cal(const CommandLine& line, std::ostream& out, std::ostream& err, bool outIsTerminal) {
     const CivilDate today = Today();
     const CivilDate month = line.month.value_or(today);
+    const HolidaySchedule holidays = HolidaysOf(line, err);
     out << (line.json
-                ? MonthView::JsonLines(month.year, month.month)
+                ? MonthView::JsonLines(month.year, month.month, holidays)
                 : MonthView::Grid(month.year, month.month,
-                                  outIsTerminal ? std::optional<CivilDate>(today) : std::nullopt));
+                                  outIsTerminal ? std::optional<CivilDate>(today) : std::nullopt,
+                                  holidays));
 }
 
 void Agenda(const CommandLine& line, std::ostream& out) {
@@ -146,7 +162,7 @@ int Terminal::Run(const std::vector<std::string>& words, std::ostream& out, std:
                 out << CommandLine::Usage();
                 break;
             case CommandLine::Command::Cal:
-                Cal(line, out, outIsTerminal);
+                Cal(line, out, err, outIsTerminal);
                 break;
             case CommandLine::Command::Agenda:
                 Agenda(line, out);

@@ -34,6 +34,13 @@ TEST(Terminal, ReadsTheCommandLineItIsGiven) {
         {{"cal", "2027-09", "--json"}, 0, R"({"date":"2027-09-01","lunar":"八月初一",)"},
         {{"cal", "--json", "2100-12"}, 0, R"({"date":"2100-12-01","lunar":"十一月初一",)"},
         {{"cal", "2027-02"}, 0, "2027年2月\n日        一        二"},
+        {{"cal", "2026-10", "--json", "--db", db},
+         0,
+         R"({"date":"2026-10-01","lunar":"八月廿一","lunarYear":2026,"lunarMonth":8,"lunarDay":21,)"
+         R"("leap":false,"term":"","festivals":["国庆节"],"holiday":"休","holidayName":"国庆节"})"
+         "\n"},
+        {{"cal", "2026-10", "--db", db}, 0, "2026年10月\n日        一        二        三        四        五        六\n"
+                                            "                                        1休       2休       3休\n"},
         {{"agenda", "--from=2027-09-01", "--days=3", "--db=" + db},
          0,
          "2027-09-01 至 2027-09-03 没有"},

@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
+#include "app/gtk/GHandles.h"
 #include "app/gtk/Resources.h"
 #include "app/gtk/WindowPlacement.h"
 #include "app/gtk/frame/DesktopAttachment.h"
+#include "services/Holidays.h"
 #include "storage/SafeFile.h"
 #include "storage/DatabaseCheck.h"
 #include "storage/DbRecord.h"
@@ -59,6 +62,7 @@ MainWindow::MainWindow()
     SetCaption(kCaption);
     SetIcon();
     SetMenuPages({{"日历(_L)", HTML_rili}, {"快速启动(_Q)", HTML_rjbqh}, {"图片秀(_P)", HTML_tpx}});
+    AddMenuAction("导入放假安排(_H)…", [this] { ImportHolidays(); });
     gtk_widget_set_size_request(m_page.Widget(), kWidth, kHeight);
     SetClient(m_page.Widget());
     g_signal_connect(m_window, "delete-event", G_CALLBACK(&MainWindow::OnDelete), this);
@@ -233,6 +237,41 @@ void MainWindow::ShowWelcome() {
 void MainWindow::OnAboutButton() { m_page.LoadPage(HTML_about); }
 
 void MainWindow::OnPageChosen(int pageId) { m_page.LoadPage(pageId); }
+
+void MainWindow::ImportHolidays() {
+    GObjectPtr<GtkFileChooserNative> chooser(gtk_file_chooser_native_new(
+        "导入放假安排", Window(), GTK_FILE_CHOOSER_ACTION_OPEN, "导入(_O)", "取消(_C)"));
+    GtkFileChooser* files = GTK_FILE_CHOOSER(chooser.get());
+    GtkFileFilter* calendars = gtk_file_filter_new();
+    gtk_file_filter_set_name(calendars, "放假安排（iCalendar .ics 或 JSON）");
+    for (const char* pattern : {"*.ics", "*.ICS", "*.ical", "*.json", "*.JSON"}) {
+        gtk_file_filter_add_pattern(calendars, pattern);
+    }
+    gtk_file_chooser_add_filter(files, calendars);
+    GtkFileFilter* all = gtk_file_filter_new();
+    gtk_file_filter_set_name(all, "所有文件");
+    gtk_file_filter_add_pattern(all, "*");
+    gtk_file_chooser_add_filter(files, all);
+    gtk_file_chooser_set_current_folder(files, g_get_home_dir());
+    if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser.get())) != GTK_RESPONSE_ACCEPT) {
+        return;
+    }
+    g_autofree char* path = gtk_file_chooser_get_filename(files);
+    if (path == nullptr) {
+        m_messages->ShowMessage("未导入：所选的不是本机上的文件。");
+        return;
+    }
+    std::string outcome;
+    try {
+        std::error_code ec;
+        outcome = Holidays(std::filesystem::current_path(ec)).Import(path);
+    } catch (const std::exception& e) {
+        m_messages->ShowMessage(e.what());
+        return;
+    }
+    m_page.CallPageFunction(kHolidaysChanged, "");
+    m_messages->ShowMessage(outcome);
+}
 
 void MainWindow::Close() {
     if (m_window != nullptr) {

@@ -52,6 +52,8 @@ public:
         "页面进程意外退出，已重新载入，未保存的输入已恢复。";
     static constexpr const char* kDraftNotKept = "正在输入的内容未能存为草稿，请及时保存：";
     static constexpr const char* kDraftNotCleared = "草稿文件未能删除，下次启动时可能再次询问：";
+    // The calendar page's function that forgets the days off it has and draws its month again.
+    static constexpr const char* kHolidaysChanged = "rlHolidaysChanged";
     static constexpr const char* kReloadStopped =
         "页面进程接连意外退出，已停止重新载入。请从菜单重新打开页面，或重新启动 Tavelo。";
 
@@ -60,6 +62,9 @@ protected:
     void OnPageChosen(int pageId) override;
 
 private:
+    // Asks for an iCalendar or JSON file of days off and workdays, keeps its years and tells the
+    // outcome; the calendar on show draws its month again with them.
+    void ImportHolidays();
     void InitDialog();
     void SetIcon();
     void ShowRepeatProblems();

@@ -51,7 +51,21 @@ test('timings', async ({ win, doc, eq, ok, goto, click }) => {
         win.external.ServerFun('shzl', 'getDayMarks', '2012-05-01', '2012-05-31', '', '');
         asked.push(win.performance.now() - t0);
     }
+    // The days off and workdays on their own: a year's answer (asked once per year) and a month's
+    // badges drawn from the year kept.
+    const year = [];
+    const badges = [];
+    for (let r = 0; r < RUNS && typeof win.rlDrawHolidays === 'function'; r++) {
+        let t0 = win.performance.now();
+        win.external.ServerFun('shzl', 'getHolidays', String(win.rlYear()), '', '', '');
+        year.push(win.performance.now() - t0);
+        t0 = win.performance.now();
+        win.rlDrawHolidays(win.rlYear(), win.rlMonth());
+        badges.push(win.performance.now() - t0);
+    }
     print(`# calendar ${COUNT} entries${RULES ? ', ' + RULES + ' repeating' : ''}: navigation to marks drawn ${median(load).toFixed(1)} ms ` +
           `(median of ${RUNS}; a month's day marks answered and drawn in the page ` +
-          `${median(asked).toFixed(1)} ms), month step with marks ${median(step).toFixed(1)} ms`);
+          `${median(asked).toFixed(1)} ms), month step with marks ${median(step).toFixed(1)} ms` +
+          (year.length ? `; 休/班: a year answered ${median(year).toFixed(1)} ms, a month's badges drawn ` +
+                         `${median(badges).toFixed(1)} ms` : ''));
 });

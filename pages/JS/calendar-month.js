@@ -136,6 +136,7 @@ function drawCld(y, m) {
             cellWidth - 2 - rlTextWidth(String(i + 1), numberFont) - 3);
     }
     rlShowSelected();
+    if (typeof rlDrawHolidays === 'function') rlDrawHolidays(y, m);
     ChangeRowHeight();
     if (!rlAskEntries(y, m)) drawIcon();
 }
@@ -174,7 +175,8 @@ function ChangeRowHeight() {
     } else if (!El('TD5')) {
         rows = 5;
     }
-    var h = Math.floor((rlClientHeight() - 89 - (El('rlTotal') ? RL_TOTAL_HEIGHT : 0)) / rows);
+    var foot = (El('rlTotal') ? RL_TOTAL_HEIGHT : 0) + (typeof rlHolidayNote === 'number' ? rlHolidayNote : 0);
+    var h = Math.floor((rlClientHeight() - 89 - foot) / rows);
     if (h < 20) h = 20;
     for (var r = 0; r < rows; r++) {
         var tr = El('TD' + r);
@@ -285,6 +287,11 @@ function drawIcon() {
         var ldBottom = rlPagePos(ld).bottom - (parseFloat(window.getComputedStyle(ld).paddingBottom) || 0);
         var textBottom = Math.max(rlPagePos(El('SD' + n)).bottom, ldBottom);
         var width = Math.min(50, cell.offsetWidth - 3);
+        var kinds = (d.sb ? 1 : 0) + (d.jz ? 1 : 0) + (d.tx ? 1 : 0);
+        var room = cellPos.y + cell.offsetHeight - (textBottom + 2);
+        // A day off's or workday's badge in the cell's corner narrows the marks that reach down to it.
+        var widths = typeof rlHolidayMarkWidths === 'function'
+            ? rlHolidayMarkWidths(n, cellPos.x + 2, textBottom + 2, kinds, room, width) : [width, width, width];
         var box = Gel('div');
         box.id = 'MK' + n;
         box.className = 'rlMark';
@@ -292,6 +299,7 @@ function drawIcon() {
         box.style.top = (textBottom + 2 - layerPos.y) + 'px';
         // Counts and sums too long for the mark are written shorter; the tooltip has them whole.
         if (d.sb) {
+            width = widths[box.children.length];
             var sb = rlKindBlock('rlIconSb', 'rlSbText',
                 ' ' + (d.sb === 1 ? rlCut(d.sbText) : d.sb + '条'), width);
             if (d.sb > 1) rlFitText(sb.lastChild, rlShortForms(d.sb, '条'), width - 15, font);
@@ -299,6 +307,7 @@ function drawIcon() {
             box.appendChild(sb);
         }
         if (d.jz) {
+            width = widths[box.children.length];
             var jz = rlKindBlock('rlIconJz', 'rlJzText', ' ' + rlSignedForms(d.jzSum)[0], width);
             rlFitText(jz.lastChild, rlSignedForms(d.jzSum), width - 17, font, 4);
             jz.lastChild.style.color = Math.round(d.jzSum * 100) >= 0 ? 'red' : 'green';
@@ -306,13 +315,14 @@ function drawIcon() {
             box.appendChild(jz);
         }
         if (d.tx) {
+            width = widths[box.children.length];
             var tx = rlKindBlock('rlIconTx', 'rlTxText',
                 ' ' + (d.tx === 1 ? rlCut(d.txText) : d.tx + '条'), width);
             if (d.tx > 1) rlFitText(tx.lastChild, rlShortForms(d.tx, '条'), width - 15, font);
             tx.title = d.tx === 1 ? d.txText : d.tx + '条提醒';
             box.appendChild(tx);
         }
-        rlFitMarks(box, cellPos.y + cell.offsetHeight - (textBottom + 2));
+        rlFitMarks(box, room);
         box.onclick = (function (k) { return function (e) { if (e) e.stopPropagation(); daypop(k); }; })(n);
         fragment.appendChild(box);
     }

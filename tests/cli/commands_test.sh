@@ -43,8 +43,8 @@ same() {
 
 rows() { sqlite3 "$1" "select count(*) from shzl"; }
 
-# --- cal: grids and days of two months, one of them the lunar table's last ----------------------
-for month in 2027-09 2100-12; do
+# --- cal: grids and days of three months, one of them the lunar table's last, one with 休 and 班 --
+for month in 2027-09 2100-12 2026-10; do
     run "cal $month" 0 "$tavelo" cal "$month" && same "cal $month" "cal-$month.txt"
     run "cal $month --json" 0 "$tavelo" cal "$month" --json && same "cal $month --json" "cal-$month.jsonl"
 done
@@ -54,6 +54,16 @@ if grep -qxF '{"date":"2027-09-15","lunar":"八月十五","lunarYear":2027,"luna
 else
     fail "cal --json has no mid-autumn line for 2027-09-15"
 fi
+# Years imported beside the database are marked too; a kept file that cannot be read is said
+# and the built-in years still serve.
+mkdir -p "$work/imported"
+printf '{"years": {"2027": {"休": {"2027-10-01": "国庆节"}, "班": {"2027-09-26": "国庆节"}}}}' >"$work/imported/holidays.json"
+run "cal 2027-10 --json with an imported year" 0 "$tavelo" cal 2027-10 --json --db "$work/imported"
+if grep -q '^{"date":"2027-10-01",.*"holiday":"休","holidayName":"国庆节"}$' "$work/out" &&
+   [ "$(grep -c '"holiday"' "$work/out")" = 1 ]; then pass; else fail "cal --json does not mark the imported 2027-10-01 alone: $out"; fi
+printf '{ broken' >"$work/imported/holidays.json"
+run "cal with an unreadable holidays.json" 0 "$tavelo" cal 2026-10 --db "$work/imported/taveloDB.db" && same "cal 2026-10 beside an unreadable holidays.json" "cal-2026-10.txt"
+[ "$err" = "已导入的放假安排 holidays.json 无法读取：第 1 行：不是有效的 JSON，只用内置的放假安排。" ] && pass || fail "unreadable holidays.json told as: $err"
 # No display is needed and neither the toolkit nor the web engine is loaded.
 LD_DEBUG=files "$tavelo" cal 2027-09 >/dev/null 2>"$work/loaded"
 if grep -qE 'file=lib(gtk|gdk|webkit|javascriptcoregtk|X11)' "$work/loaded"; then

@@ -81,6 +81,10 @@ void FramedWindow::SetCaption(const std::string& caption) {
 
 void FramedWindow::SetMenuPages(std::initializer_list<MenuPage> pages) { m_menuPages = pages; }
 
+void FramedWindow::AddMenuAction(const char* label, std::function<void()> run) {
+    m_menuActions.push_back({label, std::move(run)});
+}
+
 FrameGeometry FramedWindow::Geometry() const {
     return FrameGeometry(gtk_widget_get_allocated_width(m_window),
                          gtk_widget_get_allocated_height(m_window));
@@ -358,6 +362,15 @@ void FramedWindow::PopupSystemMenu(const GdkEvent* trigger) {
                              this);
             gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
         }
+    }
+    for (MenuAction& action : m_menuActions) {
+        // The action runs once the menu has gone, so a dialog it opens is not under the menu.
+        AddMenuItem(menu, action.label, true, G_CALLBACK(+[](gpointer run) {
+                        g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, +[](gpointer r) -> gboolean {
+                            (*static_cast<std::function<void()>*>(r))();
+                            return G_SOURCE_REMOVE;
+                        }, run, nullptr);
+                    }), &action.run);
     }
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
     AddMenuItem(menu, "关闭(_C)", true, G_CALLBACK(+[](gpointer self) {

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -50,6 +51,8 @@ protected:
     void AttachToDesktop();
     void SetCaption(const std::string& caption);
     void SetMenuPages(std::initializer_list<MenuPage> pages);
+    // Adds an item the system menu shows after the pages, running `run` when chosen.
+    void AddMenuAction(const char* label, std::function<void()> run);
     // Destroys the window; the object stays usable but shows nothing.
     void DestroyWindow();
 
@@ -82,6 +85,11 @@ private:
     FrameTooltip m_tooltip;
     std::string m_caption;
     std::vector<MenuPage> m_menuPages;
+    struct MenuAction {
+        const char* label;
+        std::function<void()> run;
+    };
+    std::vector<MenuAction> m_menuActions;
     FrameButton m_pressed = FrameButton::None;
     bool m_dragArmed = false;
     guint m_minimizeCheck = 0;
