@@ -284,13 +284,14 @@ function rlBuildTool() {
     fault.textContent = '记录读取失败';
     bar.appendChild(fault);
     var tool = new LTool();
-    tool.SetData(rlWithLedgerYear([
+    tool.SetData([
         ['当月记录', 'rlMonthQuery', img_image, 'rlMonthItem'],
         ['|'],
         ['记事', 'EventAddSb', img_sb, 'rlSbItem'],
         ['记账', 'EventAddJz', img_calculator, 'rlJzItem'],
         ['提醒', 'EventAddTx', img_clock_add, 'rlTxItem']
-    ]));
+    ]);
+    // The search field comes first: the toolbar stands at the right, so the items keep their places.
     if (typeof tvSearchField === 'function') tool.tool.insertBefore(tvSearchField(), tool.tool.firstChild);
     bar.appendChild(tool.tool);
 }

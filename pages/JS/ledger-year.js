@@ -339,12 +339,6 @@ function rlOpenLedgerYear() {
     tvOpenLedgerYear(rlYear(), rlMonth());
 }
 
-// The calendar's toolbar items with 年度账目 after 当月记录, on a page that has this script.
-function rlWithLedgerYear(items) {
-    if (typeof rlAbout !== 'undefined' && rlAbout) return items;
-    return items.slice(0, 1).concat([['年度账目', 'rlOpenLedgerYear', img_money_yen, 'rlYearItem']], items.slice(1));
-}
-
 // The month's ledger at the foot of the calendar opens the year.
 function rlLedgerYearLink(line) {
     line.classList.add('rlYearLink');

@@ -25,20 +25,28 @@ function tvMonthTotalLine(holder, answer) {
         return false;
     }
     if (!(total instanceof Array) || total.length !== 3) return false;
-    var parts = [['收入', total[0]], ['支出', total[1]], ['结余', total[2]]];
-    var line = '本月';
-    holder.appendChild(Gtext('本月'));
+    var captions = ['收入', '支出', '结余'];
+    var parts = [];
+    for (var i = 0; i < 3; i++) {
+        parts.push([captions[i], tvMoneyText(total[i]), Math.round(Number(total[i]) * 100)]);
+    }
+    tvLedgerLine(holder, '本月', parts);
+    return true;
+}
+
+// Writes a ledger line into `holder`: the lead, then each [caption, amount text, sign] with the
+// amount red above zero and green below; the tooltip holds the whole line.
+function tvLedgerLine(holder, lead, parts) {
+    var line = lead;
+    holder.appendChild(Gtext(lead));
     for (var i = 0; i < parts.length; i++) {
-        var amount = tvMoneyText(parts[i][1]);
         var b = Gel('span');
         b.className = 'tvMoney';
-        var cents = Math.round(Number(parts[i][1]) * 100);
-        b.style.color = cents < 0 ? 'green' : cents > 0 ? 'red' : '';
-        b.appendChild(Gtext(amount));
+        b.style.color = parts[i][2] < 0 ? 'green' : parts[i][2] > 0 ? 'red' : '';
+        b.appendChild(Gtext(parts[i][1]));
         holder.appendChild(Gtext(' ' + parts[i][0] + ' '));
         holder.appendChild(b);
-        line += ' ' + parts[i][0] + ' ' + amount;
+        line += ' ' + parts[i][0] + ' ' + parts[i][1];
     }
     holder.title = line;
-    return true;
 }

@@ -203,20 +203,14 @@ function tvSearchOpenDay(date) {
 function tvSearchTotal(answer) {
     var line = Gel('div');
     line.id = 'tvMonthTotal';
+    // The sums are exact decimal texts, so their sign is read from the text.
+    var sign = function (amount) { return amount.charAt(0) === '-' ? -1 : amount === '0' ? 0 : 1; };
     var parts = [['收入', answer.income], ['支出', answer.spending], ['结余', answer.balance]];
-    var title = '找到的记账合计';
-    line.appendChild(Gtext(title));
     for (var i = 0; i < parts.length; i++) {
-        var b = Gel('span');
-        b.className = 'tvMoney';
-        var amount = String(parts[i][1]);
-        b.style.color = amount.charAt(0) === '-' ? 'green' : amount === '0' ? '' : 'red';
-        b.appendChild(Gtext(amount));
-        line.appendChild(Gtext(' ' + parts[i][0] + ' '));
-        line.appendChild(b);
-        title += ' ' + parts[i][0] + ' ' + amount;
+        parts[i][1] = String(parts[i][1]);
+        parts[i].push(sign(parts[i][1]));
     }
-    line.title = title;
+    tvLedgerLine(line, '找到的记账合计', parts);
     return line;
 }
 

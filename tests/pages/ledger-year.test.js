@@ -39,12 +39,12 @@ function tableRows(doc) {
 }
 
 async function openYear({ doc, load, click, until }) {
-    await click(doc.getElementById('rlYearItem'));
+    await click(doc.getElementById('rlTotal'));
     await load();
     await until(() => doc.querySelector('#lySvg g.lyMonth'), 5000, 'the chart is drawn');
 }
 
-test('the 年度账目 item and the month\'s ledger at the foot both open the year of the month on show',
+test('the month\'s ledger at the foot opens the year of the month on show',
     async ({ win, doc, load, click, until, eq, ok, requests, screenshot }) => {
         await until(() => doc.getElementById('rlTotal') && doc.getElementById('rlTotal').textContent, 5000, 'the foot line');
         await screenshot('calendar');
@@ -169,8 +169,8 @@ test('a month of the chart, or a row of the table, opens that month\'s list',
         eq(doc.getElementById('listTitle').textContent.startsWith('2026年6月'), true, doc.getElementById('listTitle').textContent);
         await key('Escape');
         await load();
-        await until(() => doc.getElementById('rlYearItem'), 5000, 'the calendar');
-        await click(doc.getElementById('rlYearItem'));
+        await until(() => doc.getElementById('rlTotal') && doc.getElementById('rlTotal').textContent, 5000, 'the calendar');
+        await click(doc.getElementById('rlTotal'));
         await load();
         await until(() => doc.querySelector('#lyTableBody tr.lyRow'), 5000, 'the table');
         await click(doc.querySelector('#lyTableBody tr.lyRow[data-month="12"]'));
