@@ -1,5 +1,7 @@
 // Calendar page timings with COUNT entries spread over ten years: from the start of the page's
-// navigation to its marks drawn, and from a month button to the next month's marks drawn.
+// navigation to its marks drawn, and from a month button to the next month's marks drawn, both
+// as the first step after a load (the engine's compiled code still cold) and as steps one after
+// another.
 // bench/calendar/run.sh fills in COUNT and runs this with the page test runner.
 const COUNT = __COUNT__;
 // How many of the entries dated before 2011 repeat, in four kinds, all without an end.
@@ -44,6 +46,13 @@ test('timings', async ({ win, doc, eq, ok, goto, click }) => {
         win.pushBtm(r % 2 ? 'monthBack' : 'monthForward');
         step.push(win.performance.now() - t);
     }
+    // Steps one after another in the page once loaded, as a person pages through the months.
+    const steps = [];
+    for (let r = 0; r < 4 * RUNS; r++) {
+        const t = win.performance.now();
+        win.pushBtm(r % 2 ? 'monthBack' : 'monthForward');
+        steps.push(win.performance.now() - t);
+    }
     // The month's request and the drawing of its marks on their own, inside the page.
     const asked = [];
     for (let r = 0; r < RUNS; r++) {
@@ -65,7 +74,8 @@ test('timings', async ({ win, doc, eq, ok, goto, click }) => {
     }
     print(`# calendar ${COUNT} entries${RULES ? ', ' + RULES + ' repeating' : ''}: navigation to marks drawn ${median(load).toFixed(1)} ms ` +
           `(median of ${RUNS}; a month's day marks answered and drawn in the page ` +
-          `${median(asked).toFixed(1)} ms), month step with marks ${median(step).toFixed(1)} ms` +
+          `${median(asked).toFixed(1)} ms), month step with marks ${median(step).toFixed(1)} ms the first after ` +
+          `a load, ${median(steps).toFixed(1)} ms one after another (median of ${steps.length})` +
           (year.length ? `; 休/班: a year answered ${median(year).toFixed(1)} ms, a month's badges drawn ` +
                          `${median(badges).toFixed(1)} ms` : ''));
 });
