@@ -33,11 +33,19 @@ MainWindow::MainWindow()
             m_router.OpenDay(day);
         },
         [this](const std::string& why) { m_page.ShowNotice(why); });
-    m_router.m_onEntriesWritten = [this] { m_reminders->EntriesChanged(); };
+    m_router.m_onEntriesWritten = [this] {
+        m_reminders->EntriesChanged();
+        if (m_searchWarmer) {
+            m_searchWarmer->Nudge();
+        }
+    };
     // Entries another program wrote (the command line, sqlite3) are reminded of, and the
     // calendar on show draws its month again when its marks read otherwise now.
     m_watcher = std::make_unique<DatabaseWatcher>([this] {
         m_reminders->EntriesChanged();
+        if (m_searchWarmer) {
+            m_searchWarmer->Nudge();
+        }
         ShowRepeatProblems();
         if (!m_page.ShownMonth().empty() && m_router.ShownMarksChanged()) {
             if (g_getenv("TAVELO_REPORT_PAGES") != nullptr) {
@@ -92,8 +100,13 @@ MainWindow::MainWindow()
             Close();
             return;
         }
-        // The whole file is checked and copied once the first page is on show, not before.
+        // The whole file is checked and copied once the first page is on show, not before; the
+        // search index is read then too, so the first search finds it ready.
         m_deepCheck->Start();
+        if (!m_searchWarmer) {
+            m_searchWarmer = std::make_unique<SearchWarmer>();
+        }
+        m_searchWarmer->Nudge();
         if (m_welcomePending) {
             m_welcomePending = false;
             m_page.AfterNextPaint([this] { ShowWelcome(); });
@@ -127,6 +140,7 @@ MainWindow::MainWindow()
 MainWindow::~MainWindow() {
     m_deepCheck.reset();
     m_watcher.reset();
+    m_searchWarmer.reset();
     m_reminders.reset();
     m_page.OnLoaded(nullptr);
     m_page.OnTerminated(nullptr);

@@ -8,6 +8,7 @@
 #include "app/DraftStore.h"
 #include "app/ReloadGuard.h"
 #include "app/RequestRouter.h"
+#include "app/SearchWarmer.h"
 #include "app/gtk/DeepCheckRunner.h"
 #include "app/gtk/IconWriter.h"
 #include "app/gtk/MessageBox.h"
@@ -95,6 +96,8 @@ private:
     std::unique_ptr<MessageBox> m_messages;
     std::unique_ptr<Reminders> m_reminders;
     std::unique_ptr<DatabaseWatcher> m_watcher;
+    // Reads the search index again in the background after the first page and after writes.
+    std::unique_ptr<SearchWarmer> m_searchWarmer;
     std::unique_ptr<DeepCheckRunner> m_deepCheck;
     double m_dInitWidth = 0;
     double m_dInitHeight = 0;
