@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 
 namespace tavelo {
 
@@ -13,6 +14,12 @@ public:
     // `done` of `total` steps so far (total 0 when not known yet). Returning false asks the work
     // to stop; it then leaves nothing half-written and reports that it was cancelled.
     virtual bool Step(std::uint64_t done, std::uint64_t total) = 0;
+};
+
+// Thrown by work that stopped because its progress asked it to.
+class WorkCancelled : public std::runtime_error {
+public:
+    WorkCancelled() : std::runtime_error("已取消") {}
 };
 
 // For callers that neither show progress nor cancel.
