@@ -61,6 +61,9 @@ HolidaySchedule FromJson(std::string_view text) {
     } catch (const nlohmann::json::parse_error& e) {
         throw HolidayFile::Refused(LineAt(text, e.byte == 0 ? 0 : e.byte - 1),
                                    "不是有效的 JSON");
+    } catch (const nlohmann::json::exception&) {
+        // A number no value can hold (1e999999) is the one other fault the reader throws for.
+        throw HolidayFile::Refused(1, "不是有效的 JSON（数字超出范围）");
     }
     if (!doc.is_object() || !doc.contains("years") || !doc["years"].is_object()) {
         throw HolidayFile::Refused(1, "缺少按年份列出的 \"years\"");

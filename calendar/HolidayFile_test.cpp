@@ -92,6 +92,7 @@ TEST(HolidayFile, RefusesFaultyFilesWithLineAndReason) {
         {"{\"years\": {}}", "第 1 行：文件里没有任何一年的放假安排"},
         {"{\"days\": []}", "第 1 行：缺少按年份列出的 \"years\""},
         {"{\n\"years\": {\n\"2027\": ,\n}", "第 3 行：不是有效的 JSON"},
+        {"{\"years\": 1e999999}", "第 1 行：不是有效的 JSON（数字超出范围）"},
     };
     for (const auto& c : cases) {
         try {
