@@ -182,6 +182,10 @@ void RequestRouter::Entries(const std::string& action, const std::string& a1,
         page.CallScript("InitLedgerYear", LedgerYear::Read(*year).Json());
     } else if (action == "search") {
         page.CallScript("InitSearch", EntrySearch::PageJson(a1, a2, a3));
+    } else if (action == "searchAhead") {
+        if (m_onSearchAhead) {
+            m_onSearchAhead();
+        }
     } else if (action == "getHolidays") {
         page.CallScript("InitHolidays", HolidaysYear(a1));
     } else if (action == "ruleWords") {

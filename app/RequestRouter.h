@@ -50,6 +50,8 @@ public:
 
     // Called after every request that wrote entries.
     std::function<void()> m_onEntriesWritten;
+    // Called when the person is about to search (the search field took the focus).
+    std::function<void()> m_onSearchAhead;
     // The where fragment the entries page is filled with.
     std::string m_strWhere;
     // The day the calendar selected, "0" for none.

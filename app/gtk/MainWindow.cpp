@@ -33,6 +33,14 @@ MainWindow::MainWindow()
             m_router.OpenDay(day);
         },
         [this](const std::string& why) { m_page.ShowNotice(why); });
+    // What a search looks through is read while its query is typed, and kept up to date after
+    // writes from then on; a person who never searches never holds it in memory.
+    m_router.m_onSearchAhead = [this] {
+        if (!m_searchWarmer) {
+            m_searchWarmer = std::make_unique<SearchWarmer>();
+        }
+        m_searchWarmer->Nudge();
+    };
     m_router.m_onEntriesWritten = [this] {
         m_reminders->EntriesChanged();
         if (m_searchWarmer) {
@@ -100,13 +108,8 @@ MainWindow::MainWindow()
             Close();
             return;
         }
-        // The whole file is checked and copied once the first page is on show, not before; the
-        // search index is read then too, so the first search finds it ready.
+        // The whole file is checked and copied once the first page is on show, not before.
         m_deepCheck->Start();
-        if (!m_searchWarmer) {
-            m_searchWarmer = std::make_unique<SearchWarmer>();
-        }
-        m_searchWarmer->Nudge();
         if (m_welcomePending) {
             m_welcomePending = false;
             m_page.AfterNextPaint([this] { ShowWelcome(); });

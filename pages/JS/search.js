@@ -25,6 +25,9 @@ function tvSearchMemory(key, value) {
     return value;
 }
 
+// Whether this page already told the native side that a search is coming.
+var tvSearchAheadSaid = false;
+
 // The search field for a toolbar: Enter searches, Escape leaves the search.
 function tvSearchField() {
     var box = Gel('span');
@@ -41,6 +44,13 @@ function tvSearchField() {
         if (e.key === 'Enter' || e.keyCode === 13) {
             e.preventDefault();
             tvSearchStart(input.value);
+        }
+    };
+    // The native side reads what a search looks through while the query is being typed.
+    input.onfocus = function () {
+        if (!tvSearchAheadSaid) {
+            tvSearchAheadSaid = true;
+            window.external.ServerFun('shzl', 'searchAhead', '', '', '', '');
         }
     };
     box.appendChild(input);

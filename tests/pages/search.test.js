@@ -47,6 +47,10 @@ test('Ctrl+F on the calendar goes to the field and Enter shows the results in th
         await click(doc.querySelector('td.rlWeek'));
         await key('ctrl+f');
         eq(doc.activeElement && doc.activeElement.id, 'tvSearchBox', 'Ctrl+F focuses the field');
+        await until(() => ctx.sent().some((r) => r[1] === 'searchAhead'), 3000, 'the search said to be coming');
+        doc.activeElement.blur();
+        doc.getElementById('tvSearchBox').focus();
+        eq(ctx.sent().filter((r) => r[1] === 'searchAhead').length, 1, 'said once a page');
         doc.activeElement.value = '午';
         await key('Return');
         await load();
