@@ -108,6 +108,10 @@ void RequestRouter::ServerFun(const std::string& module, const std::string& acti
         QuickLaunch(action, a1, a2, a3, a4);
     } else if (module == "riliAbout") {
         About(action);
+    } else if (module == "exchange") {
+        if (m_onExchange) {
+            m_onExchange(action, a1, a2, a3, a4);
+        }
     }
 }
 

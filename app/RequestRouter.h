@@ -52,6 +52,11 @@ public:
     std::function<void()> m_onEntriesWritten;
     // Called when the person is about to search (the search field took the focus).
     std::function<void()> m_onSearchAhead;
+    // The import and export page's requests (module "exchange"), which need the window's file
+    // choosers and a thread of their own.
+    std::function<void(const std::string& action, const std::string& a1, const std::string& a2,
+                       const std::string& a3, const std::string& a4)>
+        m_onExchange;
     // The where fragment the entries page is filled with.
     std::string m_strWhere;
     // The day the calendar selected, "0" for none.

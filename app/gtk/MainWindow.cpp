@@ -4,7 +4,9 @@
 #include <ctime>
 #include <filesystem>
 
+#include "app/gtk/FileDialog.h"
 #include "app/gtk/GHandles.h"
+#include "app/gtk/ImportExport.h"
 #include "app/gtk/Resources.h"
 #include "app/gtk/WindowPlacement.h"
 #include "app/gtk/frame/DesktopAttachment.h"
@@ -40,6 +42,16 @@ MainWindow::MainWindow()
             m_searchWarmer = std::make_unique<SearchWarmer>();
         }
         m_searchWarmer->Nudge();
+    };
+    // The import and export page's work is set up when that page first asks.
+    m_router.m_onExchange = [this](const std::string& action, const std::string& a1,
+                                   const std::string& a2, const std::string& a3,
+                                   const std::string& a4) {
+        if (!m_importExport) {
+            m_importExport = std::make_unique<ImportExport>(
+                Window(), m_bridge, ImportExport::TheServices(), [this] { m_router.m_onEntriesWritten(); });
+        }
+        m_importExport->Request(action, a1, a2, a3, a4);
     };
     m_router.m_onEntriesWritten = [this] {
         m_reminders->EntriesChanged();
@@ -78,6 +90,7 @@ MainWindow::MainWindow()
     SetCaption(kCaption);
     SetIcon();
     SetMenuPages({{"日历(_L)", HTML_rili}, {"快速启动(_Q)", HTML_rjbqh}, {"图片秀(_P)", HTML_tpx}});
+    AddMenuAction("导入与导出(_E)…", [this] { m_page.LoadPage(HTML_exchange); });
     AddMenuAction("导入放假安排(_H)…", [this] { ImportHolidays(); });
     gtk_widget_set_size_request(m_page.Widget(), kWidth, kHeight);
     SetClient(m_page.Widget());
@@ -256,32 +269,23 @@ void MainWindow::OnAboutButton() { m_page.LoadPage(HTML_about); }
 void MainWindow::OnPageChosen(int pageId) { m_page.LoadPage(pageId); }
 
 void MainWindow::ImportHolidays() {
-    GObjectPtr<GtkFileChooserNative> chooser(gtk_file_chooser_native_new(
-        "导入放假安排", Window(), GTK_FILE_CHOOSER_ACTION_OPEN, "导入(_O)", "取消(_C)"));
-    GtkFileChooser* files = GTK_FILE_CHOOSER(chooser.get());
-    GtkFileFilter* calendars = gtk_file_filter_new();
-    gtk_file_filter_set_name(calendars, "放假安排（iCalendar .ics 或 JSON）");
-    for (const char* pattern : {"*.ics", "*.ICS", "*.ical", "*.json", "*.JSON"}) {
-        gtk_file_filter_add_pattern(calendars, pattern);
-    }
-    gtk_file_chooser_add_filter(files, calendars);
-    GtkFileFilter* all = gtk_file_filter_new();
-    gtk_file_filter_set_name(all, "所有文件");
-    gtk_file_filter_add_pattern(all, "*");
-    gtk_file_chooser_add_filter(files, all);
-    gtk_file_chooser_set_current_folder(files, g_get_home_dir());
-    if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser.get())) != GTK_RESPONSE_ACCEPT) {
+    const std::optional<std::string> path = AskForFile(
+        Window(), {.title = "导入放假安排",
+                   .accept = "导入(_O)",
+                   .filterName = "放假安排（iCalendar .ics 或 JSON）",
+                   .patterns = {"*.ics", "*.ICS", "*.ical", "*.json", "*.JSON"},
+                   .suggested = {}});
+    if (!path) {
         return;
     }
-    g_autofree char* path = gtk_file_chooser_get_filename(files);
-    if (path == nullptr) {
+    if (path->empty()) {
         m_messages->ShowMessage("未导入：所选的不是本机上的文件。");
         return;
     }
     std::string outcome;
     try {
         std::error_code ec;
-        outcome = Holidays(std::filesystem::current_path(ec)).Import(path);
+        outcome = Holidays(std::filesystem::current_path(ec)).Import(*path);
     } catch (const std::exception& e) {
         m_messages->ShowMessage(e.what());
         return;

@@ -11,6 +11,7 @@
 #include "app/SearchWarmer.h"
 #include "app/gtk/DeepCheckRunner.h"
 #include "app/gtk/IconWriter.h"
+#include "app/gtk/ImportExport.h"
 #include "app/gtk/MessageBox.h"
 #include "app/gtk/PictureProbe.h"
 #include "app/gtk/DatabaseWatcher.h"
@@ -99,6 +100,7 @@ private:
     // Reads the search index again in the background after the first page and after writes.
     std::unique_ptr<SearchWarmer> m_searchWarmer;
     std::unique_ptr<DeepCheckRunner> m_deepCheck;
+    std::unique_ptr<ImportExport> m_importExport;
     double m_dInitWidth = 0;
     double m_dInitHeight = 0;
     int m_lastLeft = 0;

@@ -358,6 +358,16 @@ std::string PageTestRunner::Prepare(const std::string& body) {
     }
     m_router = std::make_unique<RequestRouter>(
         RequestRouter::Platform{m_bridge, m_pictures, *m_sizer, m_icons, m_page.Chosen()});
+    m_importExport.reset();
+    m_router->m_onExchange = [this](const std::string& action, const std::string& a1,
+                                    const std::string& a2, const std::string& a3,
+                                    const std::string& a4) {
+        if (!m_importExport) {
+            m_importExport = std::make_unique<ImportExport>(
+                GTK_WINDOW(m_window), m_bridge, ImportExport::TheServices(), [] {});
+        }
+        m_importExport->Request(action, a1, a2, a3, a4);
+    };
     int viewWidth = kDefaultWidth;
     int viewHeight = kDefaultHeight;
     if (options.contains("size") && options["size"].is_array() && options["size"].size() == 2) {

@@ -11,6 +11,7 @@
 
 #include "app/RequestRouter.h"
 #include "app/gtk/IconWriter.h"
+#include "app/gtk/ImportExport.h"
 #include "app/gtk/PictureProbe.h"
 #include "app/gtk/ScriptBridge.h"
 #include "app/gtk/WebPageView.h"
@@ -64,6 +65,7 @@ private:
     IconWriter m_icons;
     ScriptBridge m_bridge;
     std::unique_ptr<RequestRouter> m_router;
+    std::unique_ptr<ImportExport> m_importExport;
     std::string m_suiteName;
     std::string m_suiteSource;
     std::vector<std::string> m_opened;

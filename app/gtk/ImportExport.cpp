@@ -1,0 +1,255 @@
+#include "app/gtk/ImportExport.h"
+
+#include <glib.h>
+
+#include <chrono>
+
+#include <nlohmann/json.hpp>
+
+#include "app/gtk/FileDialog.h"
+#include "services/PictureShow.h"
+
+namespace tavelo {
+
+namespace {
+
+std::string Dumped(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// "" (no bound) or a real day written "YYYY-MM-DD" within the calendar's years.
+bool IsDay(const std::string& text) {
+    if (text.empty()) {
+        return true;
+    }
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
+        return false;
+    }
+    for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+    }
+    const int y = std::stoi(text.substr(0, 4));
+    using namespace std::chrono;
+    return y >= 1900 && y <= 2100 &&
+           year_month_day(year(y), month(static_cast<unsigned>(std::stoi(text.substr(5, 2)))),
+                          day(static_cast<unsigned>(std::stoi(text.substr(8, 2)))))
+               .ok();
+}
+
+std::string TodayText() {
+    g_autoptr(GDateTime) now = g_date_time_new_now_local();
+    g_autofree char* text = g_date_time_format(now, "%Y-%m-%d");
+    return text;
+}
+
+}  // namespace
+
+ImportExport::Services ImportExport::TheServices() {
+    return {};
+}
+
+ImportExport::ImportExport(GtkWindow* parent, IPageHost& page, Services services,
+                           std::function<void()> onImported)
+    : m_parent(parent),
+      m_page(page),
+      m_services(std::move(services)),
+      m_onImported(std::move(onImported)),
+      m_work(
+          [this](std::uint64_t done, std::uint64_t total) {
+              m_page.CallScript(kProgress, Dumped({{"done", done}, {"total", total}}));
+          },
+          [this](const BackgroundWork::Outcome& outcome) { Ended(outcome); }) {}
+
+ImportExport::ExportChoice ImportExport::ParseChoice(const std::string& format,
+                                                     const std::string& from,
+                                                     const std::string& to,
+                                                     const std::string& options) {
+    ExportChoice choice;
+    if (format != "ics" && format != "csv") {
+        throw ServiceError("未知的导出格式。");
+    }
+    choice.format = format;
+    if (!IsDay(from) || !IsDay(to)) {
+        throw ServiceError("日期应写成 YYYY-MM-DD。");
+    }
+    if (!from.empty() && !to.empty() && from > to) {
+        throw ServiceError("开始日期在结束日期之后。");
+    }
+    choice.from = from;
+    choice.to = to;
+    const nlohmann::json parsed = nlohmann::json::parse(options, nullptr, false);
+    if (parsed.is_object()) {
+        const auto years = parsed.find("lunarYears");
+        if (years != parsed.end() && years->is_number_integer()) {
+            choice.lunarYears = years->get<int>();
+        }
+        const auto events = parsed.find("notesAsEvents");
+        choice.notesAsEvents = events != parsed.end() && events->is_boolean() && events->get<bool>();
+    }
+    if (choice.lunarYears < 0 || choice.lunarYears > 100) {
+        throw ServiceError("农历重复另写的年数应在 1 到 100 之间。");
+    }
+    return choice;
+}
+
+void ImportExport::Request(const std::string& action, const std::string& a1,
+                           const std::string& a2, const std::string& a3, const std::string& a4) {
+    if (action == "state") {
+        nlohmann::json state{{"busy", m_work.Busy()}, {"what", m_what}};
+        if (m_reading && !m_work.Busy()) {
+            state["plan"] = nlohmann::json::parse(PlanJson());
+        }
+        m_page.CallScript(kState, Dumped(state));
+        return;
+    }
+    if (action == "cancel") {
+        m_work.Cancel();
+        return;
+    }
+    if (action == "importDrop") {
+        m_reading.reset();
+        return;
+    }
+    if (m_work.Busy()) {
+        throw ServiceError("上一项工作还没有完成。");
+    }
+    // A file chooser runs after the page's request has been answered, never inside it.
+    if (action == "export") {
+        Later([this, choice = ParseChoice(a1, a2, a3, a4)] { Export(choice); });
+    } else if (action == "importChoose") {
+        Later([this] { ChooseImport(); });
+    } else if (action == "importApply") {
+        ApplyImport();
+    }
+}
+
+ImportExport::~ImportExport() {
+    g_idle_remove_by_data(this);
+}
+
+void ImportExport::Later(std::function<void()> step) {
+    if (m_later) {
+        return;
+    }
+    m_later = std::move(step);
+    g_idle_add(
+        [](gpointer self) -> gboolean {
+            auto* exchange = static_cast<ImportExport*>(self);
+            const std::function<void()> next = std::move(exchange->m_later);
+            exchange->m_later = nullptr;
+            try {
+                next();
+            } catch (const std::exception& e) {
+                exchange->m_page.CallScript(
+                    kEnded, Dumped({{"kind", "failed"}, {"message", e.what()}}));
+            }
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
+void ImportExport::Export(ExportChoice choice) {
+    const bool csv = choice.format == "csv";
+    std::string suggested = (csv ? "记账-" : "tavelo-") + TodayText() + (csv ? ".csv" : ".ics");
+    const std::optional<std::string> file =
+        csv ? AskForFile(m_parent, {.save = true,
+                                    .title = "导出记账表格",
+                                    .accept = "保存(_S)",
+                                    .filterName = "CSV 表格（.csv）",
+                                    .patterns = {"*.csv", "*.CSV"},
+                                    .suggested = suggested})
+            : AskForFile(m_parent, {.save = true,
+                                    .title = "导出为 iCalendar 文件",
+                                    .accept = "保存(_S)",
+                                    .filterName = "iCalendar（.ics）",
+                                    .patterns = {"*.ics", "*.ICS"},
+                                    .suggested = suggested});
+    if (!file) {
+        return;
+    }
+    if (file->empty()) {
+        throw ServiceError("所选的不是本机上的文件。");
+    }
+    choice.file = *file;
+    Start("正在导出到 " + choice.file,
+          [exportFile = m_services.exportFile, choice](IProgress& progress) {
+              if (!exportFile) {
+                  throw ServiceError("这一版本不能导出这种文件。");
+              }
+              return exportFile(choice, progress);
+          });
+}
+
+void ImportExport::ChooseImport() {
+    const std::optional<std::string> file =
+        AskForFile(m_parent, {.title = "导入 iCalendar 文件",
+                              .accept = "打开(_O)",
+                              .filterName = "iCalendar（.ics）",
+                              .patterns = {"*.ics", "*.ICS", "*.ical"},
+                              .suggested = {}});
+    if (!file) {
+        return;
+    }
+    if (file->empty()) {
+        throw ServiceError("所选的不是本机上的文件。");
+    }
+    m_reading.reset();
+    m_read = std::make_shared<std::optional<ImportReading>>();
+    Start("正在读取 " + *file,
+          [readImport = m_services.readImport, file = *file, read = m_read](IProgress& progress) {
+              if (!readImport) {
+                  throw ServiceError("这一版本不能导入 iCalendar 文件。");
+              }
+              *read = readImport(file, progress);
+              return std::string();
+          });
+}
+
+void ImportExport::ApplyImport() {
+    if (!m_reading || !m_reading->apply) {
+        throw ServiceError("没有等待导入的文件，请先选择文件。");
+    }
+    ImportReading reading = std::move(*m_reading);
+    m_reading.reset();
+    m_applying = true;
+    Start("正在导入 " + reading.file,
+          [apply = std::move(reading.apply)](IProgress& progress) { return apply(progress); });
+}
+
+void ImportExport::Start(std::string what, BackgroundWork::Work work) {
+    m_what = std::move(what);
+    m_work.Start(std::move(work));
+    m_page.CallScript(kStarted, Dumped({{"what", m_what}}));
+}
+
+std::string ImportExport::PlanJson() const {
+    return Dumped({{"file", m_reading->file},
+                   {"lines", m_reading->lines},
+                   {"skipped", m_reading->skipped},
+                   {"writable", m_reading->writable}});
+}
+
+void ImportExport::Ended(const BackgroundWork::Outcome& outcome) {
+    static constexpr const char* kKinds[] = {"done", "cancelled", "failed"};
+    nlohmann::json ended{{"kind", kKinds[static_cast<int>(outcome.kind)]},
+                         {"message", outcome.message}};
+    if (m_read) {
+        if (outcome.kind == BackgroundWork::Outcome::Kind::Done && m_read->has_value()) {
+            m_reading = std::move(**m_read);
+            ended["plan"] = nlohmann::json::parse(PlanJson());
+        }
+        m_read.reset();
+    }
+    const bool imported = m_applying;
+    m_applying = false;
+    m_what.clear();
+    m_page.CallScript(kEnded, Dumped(ended));
+    // A failed or stopped import wrote nothing; a finished one changed the calendar.
+    if (imported && outcome.kind == BackgroundWork::Outcome::Kind::Done && m_onImported) {
+        m_onImported();
+    }
+}
+
+}  // namespace tavelo
