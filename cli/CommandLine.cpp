@@ -1,10 +1,12 @@
 #include "cli/CommandLine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <map>
 
+#include "calendar/CivilDate.h"
 #include "cli/UsageError.h"
 #include "services/LedgerYear.h"
 
@@ -110,6 +112,48 @@ void ParseLedgerYear(CommandLine& line, const std::vector<std::string>& position
     }
 }
 
+// backup's one word, the folder to copy into; none stands for backups/ beside the database.
+void ParseBackup(CommandLine& line, const std::vector<std::string>& positional) {
+    if (positional.size() > 1) {
+        throw UsageError("backup 只接受一个文件夹：" + positional[1]);
+    }
+    if (!positional.empty()) {
+        if (positional[0].empty()) {
+            throw UsageError("备份的文件夹是空的");
+        }
+        line.file = positional[0];
+    }
+}
+
+// export's target, named .csv (the ledger) or .ics (everything), and its days.
+void ParseExport(CommandLine& line, const std::vector<std::string>& positional,
+                 std::map<std::string, std::string>& given) {
+    if (positional.empty()) {
+        throw UsageError("export 需要目标文件，如 账目.csv 或 日历.ics");
+    }
+    if (positional.size() > 1) {
+        throw UsageError("export 只接受一个目标文件：" + positional[1]);
+    }
+    line.file = positional[0];
+    std::string lower = line.file;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool named = lower.size() > 4 && (lower.ends_with(".csv") || lower.ends_with(".ics")) &&
+                       lower[lower.size() - 5] != '/';
+    if (!named) {
+        throw UsageError("导出的文件名应以 .csv（记账表格）或 .ics（iCalendar）结尾：" + line.file);
+    }
+    if (given.count("--from") != 0) {
+        line.from = DayOrRefuse(given["--from"]);
+    }
+    if (given.count("--to") != 0) {
+        line.to = DayOrRefuse(given["--to"]);
+    }
+    if (line.from && line.to && DayNumberOf(*line.to) < DayNumberOf(*line.from)) {
+        throw UsageError("--to 早于 --from：" + given["--to"]);
+    }
+}
+
 }  // namespace
 
 
@@ -130,6 +174,10 @@ const char* CommandLine::Usage() {
            "  tavelo search 文字 [--json]\n"
            "      查找含这些文字的记事、记账和提醒（不分大小写；数字也找这个金额的记账，\n"
            "      如 -35.5），从新到旧，最后是找到的记账合计\n"
+           "  tavelo export 文件.csv|文件.ics [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--json]\n"
+           "      把这些天的记账导出为表格（CSV，带合计），或把全部内容导出为 iCalendar\n"
+           "  tavelo backup [文件夹] [--json]\n"
+           "      立即备份数据库，默认放在数据库旁的 backups/，显示备份的位置和条数\n"
            "每个命令都可加 --db 路径（taveloDB.db 文件或存放它的文件夹），\n"
            "默认是 ${XDG_DATA_HOME:-~/.local/share}/tavelo/taveloDB.db。\n";
 }
@@ -137,7 +185,7 @@ const char* CommandLine::Usage() {
 CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
     CommandLine line;
     if (words.empty()) {
-        throw UsageError("缺少命令；可用的命令是 cal、agenda、add、ledger、search（tavelo --help 显示用法）");
+        throw UsageError("缺少命令；可用的命令是 cal、agenda、add、ledger、search、export、backup（tavelo --help 显示用法）");
     }
     const std::string& name = words[0];
     if (name == "--help" || name == "-h" || name == "help") {
@@ -145,7 +193,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
     }
     static const std::map<std::string, Command> commands{
         {"cal", Command::Cal}, {"agenda", Command::Agenda}, {"add", Command::Add},
-        {"ledger", Command::Ledger}, {"search", Command::Search}};
+        {"ledger", Command::Ledger}, {"search", Command::Search}, {"backup", Command::Backup},
+        {"export", Command::Export}};
     const auto command = commands.find(name);
     if (command == commands.end()) {
         throw UsageError("未知的命令：" + name + "（可用的命令是 cal、agenda、add、ledger、search）");
@@ -161,6 +210,12 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
                                                                         {"--db", true},
                                                                         {"--from", true},
                                                                         {"--days", true}}
+        : line.command == Command::Backup ? std::map<std::string, bool>{{"--json", false},
+                                                                        {"--db", true}}
+        : line.command == Command::Export ? std::map<std::string, bool>{{"--json", false},
+                                                                        {"--db", true},
+                                                                        {"--from", true},
+                                                                        {"--to", true}}
                                           : std::map<std::string, bool>{{"--json", false},
                                                                         {"--db", true},
                                                                         {"--at", true},
@@ -280,6 +335,12 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
             if (line.query.find_first_not_of(" \t\r\n") == std::string::npos) {
                 throw UsageError("缺少要查找的文字");
             }
+            break;
+        case Command::Backup:
+            ParseBackup(line, positional);
+            break;
+        case Command::Export:
+            ParseExport(line, positional, given);
             break;
         case Command::Help:
             break;

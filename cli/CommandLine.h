@@ -11,13 +11,13 @@ namespace tavelo {
 // What one terminal command asks for, read from its words; every value is checked here, so a
 // command that runs has only sound input.
 struct CommandLine {
-    enum class Command { Help, Cal, Agenda, Add, Ledger, Search };
+    enum class Command { Help, Cal, Agenda, Add, Ledger, Search, Backup, Export };
     Command command = Command::Help;
     bool json = false;
     std::optional<std::string> db;  // as given, before it is resolved
     // cal: the month; unset for the current one.
     std::optional<CivilDate> month;
-    // agenda: the first day (unset for today) and the number of days.
+    // agenda: the first day (unset for today) and the number of days; export: the first day.
     std::optional<CivilDate> from;
     int days = 7;
     // ledger: the year; unset for the current one.
@@ -30,6 +30,10 @@ struct CommandLine {
     std::string text;
     // search: the words to look for, joined by a space.
     std::string query;
+    // export: the target file (.csv or .ics); backup: the folder to copy into, empty for backups/.
+    std::string file;
+    // export: the last day; unset for no bound.
+    std::optional<CivilDate> to;
 
     // The words after the program's name. Throws UsageError.
     static CommandLine Parse(const std::vector<std::string>& words);

@@ -1,5 +1,7 @@
 #include "cli/Terminal.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -10,11 +12,14 @@
 #include "cli/DataFolder.h"
 #include "cli/LedgerView.h"
 #include "cli/MonthView.h"
+#include "cli/ProgressLine.h"
 #include "cli/StreamMessageBox.h"
 #include "cli/UsageError.h"
+#include "services/Backups.h"
 #include "services/EntryOccurrences.h"
 #include "services/EntrySearch.h"
 #include "services/Holidays.h"
+#include "services/LedgerCsv.h"
 #include "storage/DatabaseCheck.h"
 
 namespace tavelo {
@@ -151,10 +156,91 @@ void Search(const CommandLine& line, std::ostream& out) {
     }
 }
 
+// Whether an export's target is named .ics in any case (the command line let only .csv or .ics by).
+bool IsCalendarFile(const std::string& file) {
+    return file.size() >= 4 &&
+           std::equal(file.end() - 4, file.end(), ".ics", [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
+
+// The database a command that reads and writes copies works on; it must be there already.
+void EnterExisting(const CommandLine& line) {
+    const std::filesystem::path database = DataFolder::DatabaseOf(line.db);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(database, ec)) {
+        throw std::runtime_error("没有数据库文件：" + database.string());
+    }
+    DataFolder::Enter(database, false);
+}
+
+// The target as the person named it, made absolute before the working directory changes.
+std::filesystem::path AbsoluteTarget(const std::string& file) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+    return ec ? std::filesystem::path(file) : absolute;
+}
+
+// `tavelo export FILE.csv`: the ledger of the days asked for as a spreadsheet reads it.
+void ExportLedger(const CommandLine& line, std::ostream& out, std::ostream& err,
+                  bool errIsTerminal) {
+    const std::filesystem::path target = AbsoluteTarget(line.file);
+    const std::filesystem::path database = DataFolder::DatabaseOf(line.db);
+    std::error_code ec;
+    if (!std::filesystem::exists(database, ec)) {
+        throw std::runtime_error("没有数据库文件：" + database.string());
+    }
+    DataFolder::Enter(database, false);
+    ProgressLine progress(err, errIsTerminal, "导出中…");
+    const LedgerCsv::Written written = LedgerCsv::Write(
+        target, line.from ? DayText(*line.from) : "", line.to ? DayText(*line.to) : "", progress);
+    progress.Clear();
+    if (line.json) {
+        out << nlohmann::ordered_json{{"file", target.string()},
+                                      {"ledger", written.entries},
+                                      {"total", written.total}}
+                   .dump()
+            << "\n";
+    } else {
+        out << "已导出 " << written.entries << " 条记账到 " << target.string() << "，合计 "
+            << written.total << "\n";
+    }
+}
+
+// `tavelo backup [FOLDER]`: a copy of the database now, into backups/ or the folder named.
+void Backup(const CommandLine& line, std::ostream& out, std::ostream& err, bool errIsTerminal) {
+    const std::filesystem::path folder =
+        line.file.empty() ? std::filesystem::path() : AbsoluteTarget(line.file);
+    EnterExisting(line);
+    ProgressLine progress(err, errIsTerminal, "备份中…");
+    const std::time_t now = std::time(nullptr);
+    const BackupCopy copy = folder.empty() ? Backups::TakeNow(now, progress)
+                                           : Backups::TakeInto(folder, now, progress);
+    progress.Clear();
+    const std::string path = AbsoluteTarget(copy.path.string()).string();
+    if (line.json) {
+        out << nlohmann::ordered_json{{"file", path},
+                                      {"notes", copy.notes},
+                                      {"ledger", copy.ledger},
+                                      {"reminders", copy.reminders}}
+                   .dump()
+            << "\n";
+    } else {
+        out << "已备份到 " << path << "（记事 " << copy.notes << " 条，记账 " << copy.ledger
+            << " 条，提醒 " << copy.reminders << " 条）\n";
+    }
+}
+
+// `tavelo export FILE.ics`: everything as iCalendar.
+void ExportCalendar(const CommandLine&, std::ostream&, std::ostream&, bool) {
+    // iCalendar export: this branch is replaced where the iCalendar writer is built in.
+    throw std::runtime_error("iCalendar export is not available in this build");
+}
+
 }  // namespace
 
 int Terminal::Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& err,
-                  bool outIsTerminal) {
+                  bool outIsTerminal, bool errIsTerminal) {
     try {
         const CommandLine line = CommandLine::Parse(words);
         switch (line.command) {
@@ -175,6 +261,16 @@ int Terminal::Run(const std::vector<std::string>& words, std::ostream& out, std:
                 break;
             case CommandLine::Command::Search:
                 Search(line, out);
+                break;
+            case CommandLine::Command::Export:
+                if (IsCalendarFile(line.file)) {
+                    ExportCalendar(line, out, err, errIsTerminal);
+                } else {
+                    ExportLedger(line, out, err, errIsTerminal);
+                }
+                break;
+            case CommandLine::Command::Backup:
+                Backup(line, out, err, errIsTerminal);
                 break;
         }
         out.flush();

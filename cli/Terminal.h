@@ -12,9 +12,10 @@ namespace tavelo {
 class Terminal {
 public:
     // `words` are the arguments after the program's name; `outIsTerminal` lets the month's grid
-    // mark today with the terminal's reverse video.
+    // mark today with the terminal's reverse video, `errIsTerminal` lets long work show a
+    // progress line.
     static int Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& err,
-                   bool outIsTerminal);
+                   bool outIsTerminal, bool errIsTerminal = false);
 };
 
 }  // namespace tavelo

@@ -204,6 +204,8 @@ int64_t LastInsertId(sqlite3* db) { return db == nullptr ? 0 : sqlite3_last_inse
 
 int64_t RowView::Integer(int column) const { return sqlite3_column_int64(m_statement, column); }
 
+double RowView::Real(int column) const { return sqlite3_column_double(m_statement, column); }
+
 std::string_view RowView::Text(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
     return text == nullptr ? std::string_view()

@@ -69,6 +69,7 @@ class RowView {
 public:
     explicit RowView(sqlite3_stmt* statement) : m_statement(statement) {}
     int64_t Integer(int column) const;
+    double Real(int column) const;
     // The cell as text (numbers in the engine's text form); empty for NULL.
     std::string_view Text(int column) const;
     bool IsNull(int column) const;

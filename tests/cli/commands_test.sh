@@ -191,6 +191,13 @@ year zero|ledger 0000
 option of another command on ledger|ledger --days 3
 search without text|search
 search of blanks|search "  "
+export without a file|export
+export of another kind|export ledger.xlsx
+export of a bare extension|export .csv
+export of two files|export a.csv b.csv
+export of a bad day|export a.csv --from 2027-02-30
+export ending before it starts|export a.csv --from 2027-09-02 --to 2027-09-01
+backup into two folders|backup a b
 CASES
 [ "$(sha256sum "$db")" = "$before" ] && pass || fail "bad usage changed the file"
 run "--help" 0 "$tavelo" --help && [[ "$out" == 用法* ]] && pass || fail "--help: '$out'"
@@ -205,6 +212,27 @@ head -c 8192 /dev/urandom >"$work/junk/taveloDB.db"
 cp "$work/junk/taveloDB.db" "$work/junk.copy"
 run "unreadable file" 1 "$tavelo" agenda --from 2027-09-01 --db "$work/junk" && [ -n "$err" ] && pass
 cmp -s "$work/junk/taveloDB.db" "$work/junk.copy" && pass || fail "agenda changed an unreadable file"
+
+# --- export and backup: the ledger as CSV, copies of the file, and no half file on failure --------
+cd "$work" || exit 1
+run "export csv" 0 "$tavelo" export 账目.csv --from 2027-09-01 --to 2027-09-30 &&
+    [ "$out" = "已导出 2 条记账到 $work/账目.csv，合计 1164.5" ] && pass || fail "export csv said: '$out'"
+printf '\xef\xbb\xbf日期,时间,金额,内容\r\n2027-09-02,12:15,-35.5,午饭\r\n2027-09-03,18:00,1200,稿费\r\n合计,,1164.5,2 条\r\n' >"$work/expected.csv"
+cmp -s "$work/expected.csv" "$work/账目.csv" && pass || fail "exported CSV: $(od -c "$work/账目.csv" | head -5)"
+run "export csv --json" 0 "$tavelo" export "$work/Sept.CSV" --to 2027-09-02 --json &&
+    [ "$out" = '{"file":"'"$work"'/Sept.CSV","ledger":1,"total":"-35.5"}' ] && pass || fail "export --json: '$out'"
+run "export into a missing folder" 1 "$tavelo" export "$work/missing/a.csv" &&
+    [ "$err" = "tavelo: 文件夹不存在" ] && [ ! -e "$work/missing" ] && pass || fail "export into a missing folder: '$err'"
+run "export ics in this build" 1 "$tavelo" export all.ics && [ ! -e all.ics ] && pass
+run "backup" 0 "$tavelo" backup &&
+    [[ "$out" =~ ^已备份到\ $HOME/.local/share/tavelo/backups/taveloDB-[0-9-]{17}\.db（记事\ 2\ 条，记账\ 2\ 条，提醒\ 3\ 条）$ ]] &&
+    pass || fail "backup said: '$out'"
+mkdir -p "$work/usb"
+run "backup into a folder --json" 0 "$tavelo" backup "$work/usb" --json &&
+    [[ "$out" =~ ^\{\"file\":\"$work/usb/taveloDB-[0-9-]{17}\.db\",\"notes\":2,\"ledger\":2,\"reminders\":3\}$ ]] &&
+    [ "$(rows "$work"/usb/taveloDB-*.db)" = 7 ] && pass || fail "backup --json said: '$out'"
+run "backup into a missing folder" 1 "$tavelo" backup "$work/nowhere" && [ -n "$err" ] && pass
+ls -A "$work/usb" | grep -qv '^taveloDB-[0-9-]*\.db$' && fail "a backup left a passing file: $(ls -A "$work/usb")" || pass
 
 # --- install: the prefix's program and launcher from another folder ----------------------------
 prefix="$work/prefix"
