@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "services/AnswerLiteral.h"
+#include "services/EntryUids.h"
 #include "services/PictureShow.h"
 #include "services/RepeatRules.h"
 #include "storage/Database.h"
@@ -578,6 +579,7 @@ void EntriesDelete(int64_t id) {
         !DbTable<EntryRepeatRecord>(db.get(), "shzlRepeat").DeleteWhere("id", id)) {
         StorageError::Raise(db.get());
     }
+    EntryUids::Forget(db.get(), id);
     transaction.Commit();
 }
 

@@ -8,6 +8,7 @@
 #include "calendar/RuleWords.h"
 #include "services/Entries.h"
 #include "services/EntryOccurrences.h"
+#include "services/EntryUids.h"
 #include "services/PictureShow.h"
 #include "services/RepeatRules.h"
 #include "storage/Database.h"
@@ -159,6 +160,7 @@ void DeleteWhole(sqlite3* db, int64_t id) {
         !DbTable<EntryRepeatRecord>(db, kRepeatTable).DeleteWhere("id", id)) {
         StorageError::Raise(db);
     }
+    EntryUids::Forget(db, id);
 }
 
 // Stores what is left of a series, or deletes the entry once no occurrence of it is left, as

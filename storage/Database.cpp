@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
+
 #include <algorithm>
 #include <cctype>
 #include <string_view>
@@ -205,6 +207,17 @@ int64_t LastInsertId(sqlite3* db) { return db == nullptr ? 0 : sqlite3_last_inse
 int64_t RowView::Integer(int column) const { return sqlite3_column_int64(m_statement, column); }
 
 double RowView::Real(int column) const { return sqlite3_column_double(m_statement, column); }
+std::string RowView::NumberText(int column) const {
+    if (sqlite3_column_type(m_statement, column) == SQLITE_FLOAT) {
+        char buffer[64];
+        const auto [end, ec] =
+            std::to_chars(buffer, buffer + sizeof buffer, sqlite3_column_double(m_statement, column));
+        if (ec == std::errc()) {
+            return std::string(buffer, end);
+        }
+    }
+    return std::string(Text(column));
+}
 
 std::string_view RowView::Text(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));

@@ -70,6 +70,10 @@ public:
     explicit RowView(sqlite3_stmt* statement) : m_statement(statement) {}
     int64_t Integer(int column) const;
     double Real(int column) const;
+    // A number cell exactly as the file holds it: an INTEGER's digits, or a REAL's shortest text
+    // that reads back as the same double (the engine's own text keeps only 15 digits); other
+    // cells as Text.
+    std::string NumberText(int column) const;
     // The cell as text (numbers in the engine's text form); empty for NULL.
     std::string_view Text(int column) const;
     bool IsNull(int column) const;

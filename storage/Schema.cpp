@@ -50,6 +50,11 @@ bool EnsureEntryRepeatTable(sqlite3* db) {
     return HasTable(db, "shzlRepeat", &read) || (read && ExecuteSql(db, kCreateEntryRepeats));
 }
 
+bool EnsureEntryUidTable(sqlite3* db) {
+    bool read = false;
+    return HasTable(db, "shzlUid", &read) || (read && ExecuteSql(db, kCreateEntryUids));
+}
+
 void EnsureQuickLaunchTables(sqlite3* db) {
     ExecuteSql(db, kCreateQuickLaunchItem);
     ExecuteSql(db, kCreateQuickLaunchNode);

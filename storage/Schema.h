@@ -28,6 +28,12 @@ inline constexpr const char* kCreateEntryRepeats =
     "CREATE TABLE [shzlRepeat] ([id] INTEGER NOT NULL PRIMARY KEY,[rule] TEXT NOT NULL DEFAULT "
     "'',[advance] INTEGER NOT NULL DEFAULT 0,[exceptions] TEXT NOT NULL DEFAULT '')";
 
+// The iCalendar UID an entry came in with from another program's file, so that importing the
+// file again updates that entry instead of adding it twice; entries without a row here are known
+// by a UID made from their id. Older versions ignore it.
+inline constexpr const char* kCreateEntryUids =
+    "CREATE TABLE [shzlUid] ([id] INTEGER NOT NULL PRIMARY KEY,[uid] TEXT NOT NULL UNIQUE)";
+
 // Serves the calendar's and the entries list's queries by day and month; it holds the kind and
 // the amount too, so a month's marks are read from the index alone. Other versions of the
 // program read and write a file that has it as before.
@@ -50,6 +56,10 @@ bool CreateMissingTables(sqlite3* db);
 // Creates the table of repeat rules when the file lacks it (a file an older version made); false
 // when it is missing and could not be made.
 bool EnsureEntryRepeatTable(sqlite3* db);
+
+// Creates the table of imported UIDs when the file lacks it; false when it is missing and could
+// not be made.
+bool EnsureEntryUidTable(sqlite3* db);
 
 // Creates the two quick-launch tables when they are missing (files written by older versions of
 // the program lack them). Failures are quiet: the tables then read as empty.

@@ -1,0 +1,243 @@
+#include "services/IcsExport.h"
+
+#include <charconv>
+#include <ctime>
+#include <unordered_set>
+
+#include "services/EntryUids.h"
+#include "services/IcalHandles.h"
+#include "services/RepeatRules.h"
+#include "storage/Database.h"
+#include "storage/StagedFile.h"
+#include "storage/StorageError.h"
+#include "storage/TextCodec.h"
+
+namespace tavelo {
+namespace {
+
+constexpr const char* kProductId = "-//Tavelo//Tavelo 日历记事本//ZH";
+constexpr std::uint64_t kProgressEvery = 4096;
+
+icaltimetype Floating(const CivilMoment& at, int seconds) {
+    icaltimetype t = icaltime_null_time();
+    t.year = at.date.year;
+    t.month = at.date.month;
+    t.day = at.date.day;
+    t.hour = at.minute / 60;
+    t.minute = at.minute % 60;
+    t.second = seconds;
+    return t;
+}
+
+icaltimetype AllDay(const CivilDate& date) {
+    icaltimetype t = icaltime_null_date();
+    t.year = date.year;
+    t.month = date.month;
+    t.day = date.day;
+    return t;
+}
+
+// The seconds of a stored "HH:MM:SS" time of day; 0 for "HH:MM".
+int SecondsOf(std::string_view time) {
+    int seconds = 0;
+    if (time.size() == 19 && time[16] == ':') {
+        std::from_chars(time.data() + 17, time.data() + 19, seconds);
+    }
+    return seconds;
+}
+
+void AddText(icalcomponent* c, icalproperty* p) { icalcomponent_add_property(c, p); }
+
+void AddX(icalcomponent* c, const char* name, const std::string& value) {
+    icalproperty* p = icalproperty_new_x(value.c_str());
+    icalproperty_set_x_name(p, name);
+    icalcomponent_add_property(c, p);
+}
+
+// The repeat of an entry: its rule, or for a lunar one asked as plain dates its occurrences as
+// RDATEs (the first becomes the start); EXDATEs for the occurrences the person removed.
+// False when a lunar entry asked as plain dates has none left in the years asked.
+bool AddRepeat(icalcomponent* c, const RepeatingEntry& entry, const IcsExport::Options& options,
+               bool allDay, int seconds) {
+    const auto at = [&](const CivilMoment& m) { return allDay ? AllDay(m.date) : Floating(m, seconds); };
+    if (entry.occurrences->Rule().Lunar() && options.lunarDateYears) {
+        const CivilDate last{options.today.year + *options.lunarDateYears, 12, 31};
+        const std::vector<CivilMoment> dates = entry.occurrences->Within(entry.start.date, last);
+        if (dates.empty()) {
+            return false;
+        }
+        icalcomponent_set_dtstart(c, at(dates.front()));
+        for (size_t i = 1; i < dates.size(); ++i) {
+            icaldatetimeperiodtype rdate{};
+            rdate.time = at(dates[i]);
+            rdate.period = icalperiodtype_null_period();
+            icalcomponent_add_property(c, icalproperty_new_rdate(rdate));
+        }
+        return true;
+    }
+    icalproperty* rule = icalproperty_new_from_string(("RRULE:" + entry.rule).c_str());
+    if (rule != nullptr) {
+        icalcomponent_add_property(c, rule);
+    }
+    for (const CivilDate& removed : entry.exceptions) {
+        icalcomponent_add_property(c, icalproperty_new_exdate(at({removed, entry.start.minute})));
+    }
+    return true;
+}
+
+// The calendar's opening lines, made by libical, and its closing line.
+std::pair<std::string, std::string> CalendarFrame() {
+    IcalComponent calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(kProductId));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
+    const IcalText text(icalcomponent_as_ical_string_r(calendar.get()));
+    std::string whole(text.get());
+    const std::string closing = "END:VCALENDAR\r\n";
+    whole.resize(whole.size() - closing.size());
+    return {whole, closing};
+}
+
+}  // namespace
+
+std::string IcsExport::CarriageReturns(std::string_view text) {
+    std::string offsets;
+    for (size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 1)) {
+        offsets += (offsets.empty() ? "" : " ") + std::to_string(at);
+    }
+    return offsets;
+}
+
+std::string IcsExport::WithCarriageReturns(std::string_view text, std::string_view offsets) {
+    std::string whole;
+    size_t from = 0;
+    while (!offsets.empty()) {
+        size_t at = 0;
+        const auto [end, ec] = std::from_chars(offsets.data(), offsets.data() + offsets.size(), at);
+        // Each offset counts the CRs before it, so the text up to it is at - whole's CRs so far.
+        const size_t taken = at - (whole.size() - from);
+        if (ec != std::errc() || at < whole.size() || taken > text.size() || taken < from) {
+            return std::string(text);
+        }
+        whole.append(text.substr(from, taken - from));
+        whole += '\r';
+        from = taken;
+        offsets.remove_prefix(static_cast<size_t>(end - offsets.data()));
+        while (!offsets.empty() && offsets.front() == ' ') {
+            offsets.remove_prefix(1);
+        }
+    }
+    return whole.append(text.substr(from));
+}
+
+IcsExport::Result IcsExport::Write(const std::filesystem::path& target, const Options& options,
+                                   IProgress& progress) {
+    StagedFile file(target);
+    Result result;
+    const std::shared_ptr<const RepeatRules> rules = RepeatRules::Current();
+    DbConnection db = OpenDatabase();
+    const EntryUids uids(db.get(), true);
+    std::uint64_t total = 0;
+    if (!ReadRows(db.get(), "select count(*) from shzl",
+                  [&](const RowView& row) { total = static_cast<std::uint64_t>(row.Integer(0)); })) {
+        StorageError::Raise(db.get());
+    }
+    if (!progress.Step(0, total)) {
+        throw WorkCancelled();
+    }
+    // A repeating entry belongs to a range when any of its occurrences falls within it.
+    const bool ranged = options.from || options.to;
+    const CivilDate from = options.from.value_or(CivilDate{1, 1, 1});
+    const CivilDate to = options.to.value_or(CivilDate{9999, 12, 31});
+    const std::string fromText = DayText(from) + " ";
+    const std::string toText = DayText(to) + " 23:59:59";
+    std::unordered_set<int64_t> repeatingWithin;
+    for (const RepeatingEntry& entry : rules->Entries()) {
+        if (entry.occurrences) {
+            const auto first = entry.occurrences->FirstAtOrAfter({from, 0});
+            if (first && DayNumberOf(first->date) <= DayNumberOf(to)) {
+                repeatingWithin.insert(entry.id);
+            }
+        }
+    }
+
+    const auto [opening, closing] = CalendarFrame();
+    file.Write(opening);
+    const icaltimetype stamp = icaltime_from_timet_with_zone(std::time(nullptr), 0, icaltimezone_get_utc_timezone());
+    std::uint64_t done = 0;
+    const bool read = ReadRows(
+        db.get(), "select id,time,type,cont,remark from shzl order by id",
+        [&](const RowView& row) {
+            if (++done % kProgressEvery == 0 && !progress.Step(done, total)) {
+                throw WorkCancelled();
+            }
+            const int64_t id = row.Integer(0);
+            const std::string_view time = row.Text(1);
+            const std::string_view type = row.Text(2);
+            const RepeatingEntry* entry = rules->Find(id);
+            const bool repeats = entry != nullptr && entry->occurrences.has_value();
+            if (ranged && (repeats ? repeatingWithin.count(id) == 0
+                                   : (time < fromText || time > toText))) {
+                return;
+            }
+            const std::optional<CivilMoment> at = EntryMoment(time);
+            if (!at || (type != "sb" && type != "jz" && type != "tx")) {
+                ++result.skipped;
+                return;
+            }
+            const std::string text = FromCodePage(row.Text(4));
+            const int seconds = SecondsOf(time);
+            const bool allDay = type == "sb" && options.notesAsEvents;
+            IcalComponent c(icalcomponent_new(type == "tx" || allDay ? ICAL_VEVENT_COMPONENT
+                                                                     : ICAL_VJOURNAL_COMPONENT));
+            icalcomponent_set_uid(c.get(), uids.Of(id).c_str());
+            icalcomponent_add_property(c.get(), icalproperty_new_dtstamp(stamp));
+            icalcomponent_set_dtstart(c.get(), allDay ? AllDay(at->date) : Floating(*at, seconds));
+            if (type == "jz") {
+                const std::string amount = row.NumberText(3);
+                AddText(c.get(), icalproperty_new_summary((amount + " " + text).c_str()));
+                AddText(c.get(), icalproperty_new_description(text.c_str()));
+                AddText(c.get(), icalproperty_new_categories("记账"));
+                AddX(c.get(), "X-TAVELO-AMOUNT", amount);
+                ++result.ledger;
+            } else {
+                AddText(c.get(), icalproperty_new_summary(text.c_str()));
+            }
+            if (const std::string offsets = CarriageReturns(text); !offsets.empty()) {
+                AddX(c.get(), "X-TAVELO-CR", offsets);
+            }
+            if (allDay) {
+                AddText(c.get(), icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+            }
+            if (repeats && !AddRepeat(c.get(), *entry, options, allDay, seconds)) {
+                ++result.skipped;
+                return;
+            }
+            if (type == "tx") {
+                icalcomponent* alarm = icalcomponent_new_valarm();
+                icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+                icaltriggertype trigger{};
+                trigger.time = icaltime_null_time();
+                trigger.duration = icaldurationtype_from_int(-60 * (entry != nullptr ? entry->advance : 0));
+                icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
+                icalcomponent_add_property(alarm, icalproperty_new_description(text.c_str()));
+                icalcomponent_add_component(c.get(), alarm);
+                ++result.reminders;
+            } else if (type == "sb") {
+                ++result.notes;
+            }
+            const IcalText written(icalcomponent_as_ical_string_r(c.get()));
+            file.Write(written.get());
+        });
+    if (!read) {
+        StorageError::Raise(db.get());
+    }
+    file.Write(closing);
+    if (!progress.Step(total, total)) {
+        throw WorkCancelled();
+    }
+    file.Commit();
+    return result;
+}
+
+}  // namespace tavelo

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "calendar/CivilDate.h"
+#include "services/Progress.h"
+
+namespace tavelo {
+
+// Reads an iCalendar file written by any program into entries, in two steps: Plan reads the file
+// one component at a time and says what it would do, Apply writes that in one transaction, all
+// or nothing. Events with an alarm and to-dos with a due time become reminders, other events
+// and journals notes, journals carrying X-TAVELO-AMOUNT ledger entries; times in any zone become
+// local wall-clock times. A component whose UID is already known updates that entry, and only
+// when it changed, so importing a file again adds nothing.
+class IcsImport {
+public:
+    struct Options {
+        // Repeats the entries cannot keep as rules become plain entries up to the end of the
+        // year this many years after `today`.
+        int expandYears = 10;
+        CivilDate today;
+    };
+
+    // One entry to add or update; texts UTF-8, the time "YYYY-MM-DD HH:MM" local.
+    struct Item {
+        std::string uid;
+        int64_t id = 0;  // the entry to update; 0 to add one
+        std::string time;
+        std::string type;
+        std::string amount;  // the stored number's text: digits, or a real's shortest text
+        std::string remark;
+        std::string rule;
+        int advance = 0;
+        std::string exceptions;  // "YYYY-MM-DD" joined by ","
+    };
+
+    struct Count {
+        std::uint64_t added = 0;
+        std::uint64_t updated = 0;
+        std::uint64_t unchanged = 0;
+    };
+
+    struct Plan {
+        std::vector<Item> items;
+        Count reminders;
+        Count notes;
+        Count ledger;
+        // Components left out, by reason; things done differently than asked, by what.
+        std::map<std::string, std::uint64_t> skipped;
+        std::map<std::string, std::uint64_t> notices;
+
+        std::uint64_t Skipped() const;
+        // The summary the person confirms, in lines.
+        std::string Summary() const;
+        // The same counts as one JSON object.
+        std::string Json() const;
+    };
+
+    // Why a file cannot be imported at all; nothing is then written.
+    class Refused : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+    // Throws Refused, StorageError (the entries cannot be read) or WorkCancelled.
+    static Plan Read(const std::filesystem::path& file, const Options& options, IProgress& progress);
+
+    // Throws StorageError or WorkCancelled; nothing is written then.
+    static void Apply(const Plan& plan, IProgress& progress);
+};
+
+}  // namespace tavelo
