@@ -7,6 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/gtk/FileDialog.h"
+#include "services/IcsExport.h"
+#include "services/IcsImport.h"
+#include "services/LedgerCsv.h"
 #include "services/PictureShow.h"
 
 namespace tavelo {
@@ -46,8 +49,96 @@ std::string TodayText() {
 
 }  // namespace
 
+namespace {
+
+std::optional<CivilDate> DayOf(const std::string& text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    return CivilDate{std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2)),
+                     std::stoi(text.substr(8, 2))};
+}
+
+CivilDate Today() {
+    g_autoptr(GDateTime) now = g_date_time_new_now_local();
+    return {g_date_time_get_year(now), g_date_time_get_month(now),
+            g_date_time_get_day_of_month(now)};
+}
+
+// "提醒 3 条（新增 2，更新 1）" for the kinds a file brings; nothing for a kind it lacks.
+void CountLine(std::vector<std::string>& lines, const char* kind, const IcsImport::Count& count) {
+    const std::uint64_t all = count.added + count.updated + count.unchanged;
+    if (all == 0) {
+        return;
+    }
+    std::string line = std::string(kind) + " " + std::to_string(all) + " 条（";
+    std::string parts;
+    for (const auto& [n, word] : {std::pair{count.added, "新增"}, std::pair{count.updated, "更新"},
+                                  std::pair{count.unchanged, "已有且未变"}}) {
+        if (n != 0) {
+            parts += (parts.empty() ? "" : "，") + std::string(word) + " " + std::to_string(n);
+        }
+    }
+    lines.push_back(line + parts + "）");
+}
+
+std::string ExportFile(const ImportExport::ExportChoice& choice, IProgress& progress) {
+    if (choice.format == "csv") {
+        const LedgerCsv::Written written =
+            LedgerCsv::Write(choice.file, choice.from, choice.to, progress);
+        return "已导出 " + std::to_string(written.entries) + " 条记账（合计 " + written.total +
+               "）到 " + choice.file;
+    }
+    IcsExport::Options options;
+    options.from = DayOf(choice.from);
+    options.to = DayOf(choice.to);
+    if (choice.lunarYears > 0) {
+        options.lunarDateYears = choice.lunarYears;
+    }
+    options.notesAsEvents = choice.notesAsEvents;
+    options.today = Today();
+    const IcsExport::Result result = IcsExport::Write(choice.file, options, progress);
+    std::string told = "已导出提醒 " + std::to_string(result.reminders) + " 条、记事 " +
+                       std::to_string(result.notes) + " 条、记账 " +
+                       std::to_string(result.ledger) + " 条到 " + choice.file;
+    if (result.skipped != 0) {
+        told += "；" + std::to_string(result.skipped) + " 条的时间无法读懂，未导出";
+    }
+    return told;
+}
+
+ImportExport::ImportReading ReadImport(const std::string& file, IProgress& progress) {
+    IcsImport::Options options;
+    options.today = Today();
+    auto plan = std::make_shared<IcsImport::Plan>(IcsImport::Read(file, options, progress));
+    ImportExport::ImportReading reading;
+    reading.file = file;
+    CountLine(reading.lines, "提醒", plan->reminders);
+    CountLine(reading.lines, "记事", plan->notes);
+    CountLine(reading.lines, "记账", plan->ledger);
+    for (const auto& [why, n] : plan->skipped) {
+        reading.skipped.push_back("跳过 " + std::to_string(n) + " 条：" + why);
+    }
+    for (const auto& [what, n] : plan->notices) {
+        reading.skipped.push_back(what + "：" + std::to_string(n) + " 条");
+    }
+    if (reading.lines.empty() && reading.skipped.empty()) {
+        reading.lines.push_back("文件里没有可以导入的内容。");
+    }
+    for (const IcsImport::Count* count : {&plan->reminders, &plan->notes, &plan->ledger}) {
+        reading.writable += count->added + count->updated;
+    }
+    reading.apply = [plan, writable = reading.writable](IProgress& applying) {
+        IcsImport::Apply(*plan, applying);
+        return "已导入 " + std::to_string(writable) + " 条。";
+    };
+    return reading;
+}
+
+}  // namespace
+
 ImportExport::Services ImportExport::TheServices() {
-    return {};
+    return {&ExportFile, &ReadImport};
 }
 
 ImportExport::ImportExport(GtkWindow* parent, IPageHost& page, Services services,

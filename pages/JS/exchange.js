@@ -125,6 +125,7 @@ function exShowPlan(plan) {
     drop.id = 'exDrop';
     buttons.appendChild(drop);
     box.style.display = 'block';
+    box.scrollIntoView({ block: 'nearest' });
 }
 
 /* ---------------------------------------------------------------- work under way */
@@ -141,6 +142,7 @@ function exSetBusy(busy, what) {
     if (busy) {
         El('exWorkWhat').textContent = String(what || '');
         exShowProgress(0, 0);
+        El('exWork').scrollIntoView({ block: 'nearest' });
     }
 }
 
@@ -168,6 +170,7 @@ function exShowResult(kind, text) {
     line.textContent = String(text || '');
     line.className = kind === 'done' ? 'exOk' : kind === 'cancelled' ? 'exCancelled' : 'exFailed';
     line.style.display = text ? 'block' : 'none';
+    if (text) line.scrollIntoView({ block: 'nearest' });
 }
 
 function exParse(answer) {

@@ -289,7 +289,8 @@ void PageTestRunner::ServeTest(WebKitURISchemeRequest* request, const std::strin
     } else if (rest == "~state") {
         ResourceScheme::FinishText(request, 200, "application/json",
                                     json{{"opened", m_opened}, {"refused", m_refused},
-                                         {"requests", m_requests}, {"dialog", DialogState()}}
+                                         {"requests", m_requests}, {"dialog", DialogState()},
+                                         {"workDir", m_workDir.string()}}
                                         .dump());
     } else if (rest == "~input") {
         Input(ResourceScheme::ReadBody(request));

@@ -10,6 +10,7 @@ suite({
         "insert into shzl(time,type,cont,remark) values('2012-05-03 12:00','jz',-35.5,'午饭, \"汤\"')",
         "insert into shzl(time,type,cont,remark) values('2012-05-04 08:00','tx',0,'交电费')",
     ],
+    files: [['exchange-import.ics', 'exchange-import.ics']],
 });
 
 const exports = (ctx) => ctx.sent().filter((r) => r[0] === 'exchange' && r[1] === 'export');
@@ -108,3 +109,61 @@ test('日历 goes back to the calendar', async (ctx) => {
     await load();
     await until(() => doc.getElementById('SY'), 5000, 'the calendar');
 });
+
+// Exports and imports with the real work: the native dialog, the file written, the file read.
+test('a cancelled file dialog leaves everything as it was', async (ctx) => {
+    const { doc, click, chooseInDialog, eq } = ctx;
+    await ctx.goto('tavelo://app/HTML/217');
+    await click(doc.getElementById('exExportButton'));
+    await chooseInDialog(null);
+    eq(doc.getElementById('exWork').style.display, 'none');
+    eq(result(doc), '');
+});
+
+test('the ledger goes to a CSV file chosen in the dialog, and the page tells what it wrote',
+    async (ctx) => {
+        const { doc, click, chooseInDialog, until, eq, workDir } = ctx;
+        await click(doc.getElementById('exFormatCsv'));
+        await click(doc.getElementById('exExportButton'));
+        // The dialog offers a name and keeps its extension when another name is typed over it.
+        await chooseInDialog(workDir() + '/ledger');
+        await until(() => result(doc), 10000, 'the outcome');
+        eq(result(doc), '已导出 1 条记账（合计 -35.5）到 ' + workDir() + '/ledger.csv');
+        eq(doc.getElementById('exResult').className, 'exOk');
+    });
+
+test('everything goes to an iCalendar file, and reading it back finds nothing new to write',
+    async (ctx) => {
+        const { doc, click, chooseInDialog, until, eq, ok, workDir } = ctx;
+        await click(doc.getElementById('exFormatIcs'));
+        await click(doc.getElementById('exExportButton'));
+        await chooseInDialog(workDir() + '/all');
+        await until(() => result(doc), 10000, 'the outcome');
+        eq(result(doc), '已导出提醒 1 条、记事 0 条、记账 1 条到 ' + workDir() + '/all.ics');
+        await click(doc.getElementById('exImportButton'));
+        await chooseInDialog(workDir() + '/all.ics');
+        await until(() => doc.getElementById('exPlan').style.display === 'block', 10000, 'what the file holds');
+        eq(Array.from(doc.querySelectorAll('#exPlanLines div'), (d) => d.textContent),
+            ['提醒 1 条（已有且未变 1）', '记账 1 条（已有且未变 1）']);
+        ok(!doc.getElementById('exApply'), 'nothing to write');
+    });
+
+test('another program\'s file is shown first, written on 导入, and a second reading adds nothing',
+    async (ctx) => {
+        const { doc, click, chooseInDialog, until, eq, ok, screenshot } = ctx;
+        await click(doc.getElementById('exImportButton'));
+        await chooseInDialog(ctx.workDir() + '/exchange-import.ics');
+        await until(() => doc.getElementById('exPlan').style.display === 'block', 10000, 'what the file holds');
+        eq(Array.from(doc.querySelectorAll('#exPlanLines div'), (d) => d.textContent),
+            ['提醒 1 条（新增 1）', '记事 1 条（新增 1）']);
+        ok(doc.getElementById('exPlanSkipped').textContent.includes('跳过 1 条'), doc.getElementById('exPlanSkipped').textContent);
+        await screenshot('import-plan');
+        await click(doc.getElementById('exApply'));
+        await until(() => result(doc), 10000, 'the outcome');
+        eq(result(doc), '已导入 2 条。');
+        await click(doc.getElementById('exImportButton'));
+        await chooseInDialog(ctx.workDir() + '/exchange-import.ics');
+        await until(() => doc.getElementById('exPlan').style.display === 'block', 10000, 'the second reading');
+        eq(Array.from(doc.querySelectorAll('#exPlanLines div'), (d) => d.textContent),
+            ['提醒 1 条（已有且未变 1）', '记事 1 条（已有且未变 1）']);
+    });
