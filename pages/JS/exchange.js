@@ -126,6 +126,8 @@ function exShowPlan(plan) {
     buttons.appendChild(drop);
     box.style.display = 'block';
     box.scrollIntoView({ block: 'nearest' });
+    // Enter takes the file in, once its contents are on show.
+    (El('exApply') || drop).focus();
 }
 
 /* ---------------------------------------------------------------- work under way */
