@@ -32,5 +32,6 @@ inline constexpr int HTML_about = 213;
 inline constexpr int HTML_rjbqh = 200;
 inline constexpr int HTML_tpx = 103;
 inline constexpr int HTML_exchange = 217;
+inline constexpr int HTML_backups = 216;
 
 }  // namespace tavelo

@@ -1,9 +1,12 @@
 #include "app/RequestRouter.h"
 
+#include <ctime>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "services/About.h"
+#include "services/Backups.h"
 #include "services/Entries.h"
 #include "services/EntrySearch.h"
 #include "services/EntryOccurrences.h"
@@ -66,6 +69,33 @@ std::string HolidaysYear(const std::string& year) {
         .YearJson(number && *number < 100000 ? static_cast<int>(*number) : 0);
 }
 
+// A copy as the backup page lists it.
+nlohmann::ordered_json CopyJson(const BackupCopy& copy) {
+    static constexpr const char* kKinds[] = {"daily", "onDemand", "setAside"};
+    return {{"name", copy.name},
+            {"kind", kKinds[static_cast<int>(copy.kind)]},
+            {"date", copy.date},
+            {"time", copy.time},
+            {"damaged", copy.damaged},
+            {"notes", copy.notes},
+            {"ledger", copy.ledger},
+            {"reminders", copy.reminders},
+            {"bytes", copy.bytes}};
+}
+
+std::string BackupsJson() {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const BackupCopy& copy : Backups::List()) {
+        list.push_back(CopyJson(copy));
+    }
+    return list.dump();
+}
+
+std::string Counts(const BackupCopy& copy) {
+    return "记事 " + std::to_string(copy.notes) + " 条，记账 " + std::to_string(copy.ledger) +
+           " 条，提醒 " + std::to_string(copy.reminders) + " 条";
+}
+
 }  // namespace
 
 std::string DoubleBackslashes(const std::string& text) {
@@ -112,6 +142,63 @@ void RequestRouter::ServerFun(const std::string& module, const std::string& acti
         if (m_onExchange) {
             m_onExchange(action, a1, a2, a3, a4);
         }
+    } else if (module == "backup") {
+        Backup(action, a1);
+    }
+}
+
+void RequestRouter::Backup(const std::string& action, const std::string& a1) {
+    IPageHost& page = m_platform.page;
+    const auto start = [&](LongWork::Job job, bool restoring) {
+        if (!m_backupWork.Start(std::move(job))) {
+            throw ServiceError("上一次备份或恢复还没有结束。");
+        }
+        m_restoring = restoring;
+        page.CallScript("BackupStarted", restoring ? "restore" : "backup");
+    };
+    if (action == "list") {
+        page.CallScript("InitBackups", BackupsJson());
+    } else if (action == "take") {
+        start([](IProgress& progress) {
+            const BackupCopy copy = Backups::TakeNow(std::time(nullptr), progress);
+            return "已备份为 " + copy.name + "（" + Counts(copy) + "）。";
+        }, false);
+    } else if (action == "takeInto") {
+        const std::optional<std::string> folder =
+            m_chooseFolder ? m_chooseFolder() : std::nullopt;
+        if (!folder) {
+            return;
+        }
+        start([folder = *folder](IProgress& progress) {
+            const BackupCopy copy = Backups::TakeInto(folder, std::time(nullptr), progress);
+            return "已备份到 " + copy.path.string() + "（" + Counts(copy) + "）。";
+        }, false);
+    } else if (action == "restore") {
+        start([name = a1](IProgress& progress) {
+            const BackupCopy setAside = Backups::Restore(name, std::time(nullptr), progress);
+            return "已从 " + name + " 恢复。恢复前的数据已另存为 " + setAside.name +
+                   "，可以再从它恢复。";
+        }, true);
+    } else if (action == "progress") {
+        const LongWork::State state = m_backupWork.Poll();
+        if (!state.ended) {
+            page.CallScript("BackupProgress", nlohmann::ordered_json{{"running", state.running},
+                                                              {"done", state.done},
+                                                              {"total", state.total}}
+                                                  .dump());
+            return;
+        }
+        if (state.ended->ok && m_restoring) {
+            // Everything shown from the file is read again, as after any other write.
+            EntriesWritten();
+        }
+        page.CallScript("BackupEnded", nlohmann::ordered_json{{"ok", state.ended->ok},
+                                                       {"cancelled", state.ended->cancelled},
+                                                       {"message", state.ended->message}}
+                                           .dump());
+        page.CallScript("InitBackups", BackupsJson());
+    } else if (action == "cancel") {
+        m_backupWork.Cancel();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/ChosenFiles.h"
+#include "app/LongWork.h"
 #include "app/PageHost.h"
 #include "services/PictureShow.h"
 
@@ -57,6 +58,10 @@ public:
     std::function<void(const std::string& action, const std::string& a1, const std::string& a2,
                        const std::string& a3, const std::string& a4)>
         m_onExchange;
+    // Asks the person for a folder to back up into; nothing when they cancelled.
+    std::function<std::optional<std::string>()> m_chooseFolder;
+    // Waits for a backup or restore still running (when the window closes, and in tests).
+    void WaitForBackup() { m_backupWork.Wait(); }
     // The where fragment the entries page is filled with.
     std::string m_strWhere;
     // The day the calendar selected, "0" for none.
@@ -72,6 +77,7 @@ private:
     void QuickLaunch(const std::string& action, const std::string& a1, const std::string& a2,
                      const std::string& a3, const std::string& a4);
     void About(const std::string& action);
+    void Backup(const std::string& action, const std::string& a1);
 
     // The calendar's last marks and month's ledger: the days asked for, and the answers.
     static std::string MarksAnswer(const std::string& first, const std::string& last);
@@ -83,6 +89,9 @@ private:
     std::optional<ShownMarks> m_shownMarks;
 
     Platform m_platform;
+    // The backup or restore under way, and whether it is a restore.
+    LongWork m_backupWork;
+    bool m_restoring = false;
     double m_dInitWidth = 0;
     double m_dInitHeight = 0;
     // Whether a picture has reshaped the window since it last had its initial size.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "services/Entries.h"
 #include "services/PictureShow.h"
@@ -591,6 +593,68 @@ TEST_F(RequestRouterTest, HolidaysOfAYearAreAnsweredFromTheDataFolder) {
     EXPECT_NE(events[0].find(R"("nextCovered":true,"days":{"2026-01-01":["休","元旦"])"), std::string::npos);
     EXPECT_EQ(events[1],
               R"(call InitHolidays({"year":2027,"covered":true,"nextCovered":false,"days":{"2027-10-01":["休","国庆节"]}}))");
+}
+
+}  // namespace
+}  // namespace tavelo
+
+namespace tavelo {
+namespace {
+
+class BackupRequestsTest : public RequestRouterTest {
+protected:
+    // Waits for the work the last request started and asks how it ended, as the page does.
+    Events Finish() {
+        m_router.WaitForBackup();
+        m_platform.Take();
+        Send("backup", "progress");
+        return m_platform.Take();
+    }
+    static std::string Entries() { return Rows("select count(*) from shzl").at(0); }
+};
+
+TEST_F(BackupRequestsTest, ABackupIsListedAndARestoreUndoneFromThePage) {
+    EntriesAdd("2027-09-01 08:00", "sb", "0", "<b>kept</b>");
+    Send("backup", "list");
+    EXPECT_EQ(m_platform.Take(), Events{"call InitBackups([])"});
+    Send("backup", "take");
+    EXPECT_EQ(m_platform.Take(), Events{"call BackupStarted(backup)"});
+    Events ended = Finish();
+    ASSERT_EQ(ended.size(), 2u);
+    EXPECT_TRUE(ended[0].starts_with(R"(call BackupEnded({"ok":true,"cancelled":false,"message":"已备份为 taveloDB-)"))
+        << ended[0];
+    const nlohmann::json list = nlohmann::json::parse(ended[1].substr(17, ended[1].size() - 18));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["notes"], 1);
+    EXPECT_EQ(list[0]["kind"], "onDemand");
+    EXPECT_EQ(list[0]["damaged"], false);
+
+    int written = 0;
+    m_router.m_onEntriesWritten = [&] { ++written; };
+    EntriesAdd("2027-09-02 08:00", "sb", "0", "added after the backup");
+    Send("backup", "restore", list[0]["name"].get<std::string>());
+    ended = Finish();
+    EXPECT_NE(ended.at(0).find("可以再从它恢复"), std::string::npos) << ended.at(0);
+    EXPECT_EQ(Entries(), "1");
+    EXPECT_EQ(written, 1);
+    const nlohmann::json after = nlohmann::json::parse(ended[1].substr(17, ended[1].size() - 18));
+    ASSERT_EQ(after.size(), 2u);
+    const auto setAside = std::find_if(after.begin(), after.end(),
+                                       [](const auto& c) { return c["kind"] == "setAside"; });
+    ASSERT_NE(setAside, after.end());
+    Send("backup", "restore", (*setAside)["name"].get<std::string>());
+    Finish();
+    EXPECT_EQ(Entries(), "2");
+}
+
+TEST_F(BackupRequestsTest, AFailedRestoreIsToldAndAFolderNotChosenStartsNothing) {
+    Send("backup", "restore", "taveloDB-2020-01-01.db");
+    const Events ended = Finish();
+    EXPECT_EQ(ended.at(0),
+              R"(call BackupEnded({"ok":false,"cancelled":false,"message":"没有这份备份：taveloDB-2020-01-01.db"}))");
+    m_router.m_chooseFolder = [] { return std::nullopt; };
+    Send("backup", "takeInto");
+    EXPECT_EQ(m_platform.Take(), Events{});
 }
 
 }  // namespace

@@ -71,12 +71,13 @@ LedgerCsv::Written LedgerCsv::Write(const std::filesystem::path& target,
     ExactAmount total;
     bool cancelled = false;
     std::string line;
+    // The index on time gives the order without a sort; entries of one minute follow it by amount.
     // Amounts that are numbers an int64 holds are read exactly to their 8th decimal; anything
     // else a foreign program stored there is written as it is and left out of the sum.
     const std::string query =
         "select time,CAST(cont AS REAL),cont,remark,typeof(cont) in ('integer','real') and " +
         ExactAmount::SqlSummable("CAST(cont AS REAL)") + " from shzl where " + condition +
-        " order by time,id";
+        " order by time";
     const bool read = ReadRows(db.get(), query, values, [&](const RowView& row) {
         if (cancelled) {
             return;

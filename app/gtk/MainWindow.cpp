@@ -92,6 +92,8 @@ MainWindow::MainWindow()
     SetMenuPages({{"日历(_L)", HTML_rili}, {"快速启动(_Q)", HTML_rjbqh}, {"图片秀(_P)", HTML_tpx}});
     AddMenuAction("导入与导出(_E)…", [this] { m_page.LoadPage(HTML_exchange); });
     AddMenuAction("导入放假安排(_H)…", [this] { ImportHolidays(); });
+    AddMenuAction("备份与恢复(_B)…", [this] { m_page.LoadPage(HTML_backups); });
+    m_router.m_chooseFolder = [this] { return ChooseBackupFolder(); };
     gtk_widget_set_size_request(m_page.Widget(), kWidth, kHeight);
     SetClient(m_page.Widget());
     g_signal_connect(m_window, "delete-event", G_CALLBACK(&MainWindow::OnDelete), this);
@@ -292,6 +294,22 @@ void MainWindow::ImportHolidays() {
     }
     m_page.CallPageFunction(kHolidaysChanged, "");
     m_messages->ShowMessage(outcome);
+}
+
+std::optional<std::string> MainWindow::ChooseBackupFolder() {
+    GObjectPtr<GtkFileChooserNative> chooser(
+        gtk_file_chooser_native_new("备份到文件夹", Window(), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
+                                    "备份到这里(_B)", "取消(_C)"));
+    GtkFileChooser* folders = GTK_FILE_CHOOSER(chooser.get());
+    gtk_file_chooser_set_current_folder(folders, g_get_home_dir());
+    if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser.get())) != GTK_RESPONSE_ACCEPT) {
+        return std::nullopt;
+    }
+    g_autofree char* path = gtk_file_chooser_get_filename(folders);
+    if (path == nullptr) {
+        throw ServiceError("未备份：所选的不是本机上的文件夹。");
+    }
+    return std::string(path);
 }
 
 void MainWindow::Close() {
