@@ -110,6 +110,46 @@ void ParseLedgerYear(CommandLine& line, const std::vector<std::string>& position
     }
 }
 
+// export's and import's file and options.
+void ParseFileCommand(CommandLine& line, const std::vector<std::string>& positional,
+                      std::map<std::string, std::string>& given) {
+    const bool exporting = line.command == CommandLine::Command::Export;
+    const char* name = exporting ? "export" : "import";
+    if (positional.size() != 1 || positional[0].empty()) {
+        throw UsageError(std::string(name) + " 需要一个文件名" + (exporting ? "（.ics 或 .csv）" : "（.ics）"));
+    }
+    line.file = positional[0];
+    std::string lower = line.file;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const bool ics = lower.ends_with(".ics");
+    if (exporting && !ics && !lower.ends_with(".csv")) {
+        throw UsageError("导出的文件名应以 .ics 或 .csv 结尾：" + line.file);
+    }
+    line.yes = given.count("--yes") != 0;
+    if (given.count("--from") != 0) {
+        line.from = DayOrRefuse(given["--from"]);
+    }
+    if (given.count("--to") != 0) {
+        line.to = DayOrRefuse(given["--to"]);
+    }
+    if (line.from && line.to && DayNumberOf(*line.to) < DayNumberOf(*line.from)) {
+        throw UsageError("--to 早于 --from");
+    }
+    line.notesAsEvents = given.count("--notes-as-events") != 0;
+    if (given.count("--lunar-dates") != 0) {
+        int years = 0;
+        const std::string& text = given["--lunar-dates"];
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), years);
+        if (ec != std::errc() || end != text.data() + text.size() || years < 1 || years > 100) {
+            throw UsageError("--lunar-dates 应是 1 到 100 之间的年数：" + text);
+        }
+        line.lunarDates = years;
+    }
+    if (!ics && (line.lunarDates || line.notesAsEvents)) {
+        throw UsageError("--lunar-dates 和 --notes-as-events 只用于 .ics 文件");
+    }
+}
+
 }  // namespace
 
 
@@ -130,6 +170,12 @@ const char* CommandLine::Usage() {
            "  tavelo search 文字 [--json]\n"
            "      查找含这些文字的记事、记账和提醒（不分大小写；数字也找这个金额的记账，\n"
            "      如 -35.5），从新到旧，最后是找到的记账合计\n"
+           "  tavelo export 文件.ics [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--lunar-dates N]\n"
+           "                [--notes-as-events] [--json]\n"
+           "      把记事、记账和提醒导出为 iCalendar 文件（默认全部）；--lunar-dates N 把农历重复\n"
+           "      写成今后 N 年的具体日期，--notes-as-events 把记事写成全天事件\n"
+           "  tavelo import 文件.ics [--yes] [--json]\n"
+           "      显示要导入的提醒、记事、记账和跳过的条数；加 --yes（或在终端上回答 y）才写入\n"
            "每个命令都可加 --db 路径（taveloDB.db 文件或存放它的文件夹），\n"
            "默认是 ${XDG_DATA_HOME:-~/.local/share}/tavelo/taveloDB.db。\n";
 }
@@ -137,7 +183,7 @@ const char* CommandLine::Usage() {
 CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
     CommandLine line;
     if (words.empty()) {
-        throw UsageError("缺少命令；可用的命令是 cal、agenda、add、ledger、search（tavelo --help 显示用法）");
+        throw UsageError("缺少命令；可用的命令是 cal、agenda、add、ledger、search、export、import（tavelo --help 显示用法）");
     }
     const std::string& name = words[0];
     if (name == "--help" || name == "-h" || name == "help") {
@@ -145,16 +191,23 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
     }
     static const std::map<std::string, Command> commands{
         {"cal", Command::Cal}, {"agenda", Command::Agenda}, {"add", Command::Add},
-        {"ledger", Command::Ledger}, {"search", Command::Search}};
+        {"ledger", Command::Ledger}, {"search", Command::Search}, {"export", Command::Export},
+        {"import", Command::Import}};
     const auto command = commands.find(name);
     if (command == commands.end()) {
-        throw UsageError("未知的命令：" + name + "（可用的命令是 cal、agenda、add、ledger、search）");
+        throw UsageError("未知的命令：" + name + "（可用的命令是 cal、agenda、add、ledger、search、export、import）");
     }
     line.command = command->second;
 
     // The options each command takes and whether each needs a value.
     const std::map<std::string, bool> options =
-        line.command == Command::Cal || line.command == Command::Ledger ||
+        line.command == Command::Export
+            ? std::map<std::string, bool>{{"--json", false}, {"--db", true}, {"--from", true},
+                                          {"--to", true}, {"--lunar-dates", true},
+                                          {"--notes-as-events", false}}
+        : line.command == Command::Import
+            ? std::map<std::string, bool>{{"--json", false}, {"--db", true}, {"--yes", false}}
+        : line.command == Command::Cal || line.command == Command::Ledger ||
                 line.command == Command::Search
             ? std::map<std::string, bool>{{"--json", false}, {"--db", true}}
         : line.command == Command::Agenda ? std::map<std::string, bool>{{"--json", false},
@@ -280,6 +333,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
             if (line.query.find_first_not_of(" \t\r\n") == std::string::npos) {
                 throw UsageError("缺少要查找的文字");
             }
+            break;
+        case Command::Export:
+        case Command::Import:
+            ParseFileCommand(line, positional, given);
             break;
         case Command::Help:
             break;

@@ -11,14 +11,23 @@ namespace tavelo {
 // What one terminal command asks for, read from its words; every value is checked here, so a
 // command that runs has only sound input.
 struct CommandLine {
-    enum class Command { Help, Cal, Agenda, Add, Ledger, Search };
+    enum class Command { Help, Cal, Agenda, Add, Ledger, Search, Export, Import };
     Command command = Command::Help;
     bool json = false;
     std::optional<std::string> db;  // as given, before it is resolved
     // cal: the month; unset for the current one.
     std::optional<CivilDate> month;
-    // agenda: the first day (unset for today) and the number of days.
+    // agenda: the first day (unset for today) and the number of days; export: the first day.
     std::optional<CivilDate> from;
+    // export: the last day.
+    std::optional<CivilDate> to;
+    // export and import: the file.
+    std::string file;
+    // export to .ics: lunar repeats as plain dates for this many years; notes as all-day events.
+    std::optional<int> lunarDates;
+    bool notesAsEvents = false;
+    // import: write without asking.
+    bool yes = false;
     int days = 7;
     // ledger: the year; unset for the current one.
     std::optional<int> year;

@@ -1,6 +1,9 @@
 #include "cli/Terminal.h"
 
+#include <unistd.h>
+
 #include <chrono>
+#include <iostream>
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -8,6 +11,7 @@
 #include "cli/AgendaView.h"
 #include "cli/CommandLine.h"
 #include "cli/DataFolder.h"
+#include "cli/IcsCommands.h"
 #include "cli/LedgerView.h"
 #include "cli/MonthView.h"
 #include "cli/StreamMessageBox.h"
@@ -175,6 +179,15 @@ int Terminal::Run(const std::vector<std::string>& words, std::ostream& out, std:
                 break;
             case CommandLine::Command::Search:
                 Search(line, out);
+                break;
+            case CommandLine::Command::Export:
+                if (!line.file.ends_with(".ics") && !line.file.ends_with(".ICS")) {
+                    throw UsageError("此版本只能导出 .ics 文件：" + line.file);
+                }
+                IcsCommands::Export(line, out, err);
+                break;
+            case CommandLine::Command::Import:
+                IcsCommands::Import(line, std::cin, isatty(STDIN_FILENO) == 1, out, err);
                 break;
         }
         out.flush();

@@ -206,6 +206,28 @@ cp "$work/junk/taveloDB.db" "$work/junk.copy"
 run "unreadable file" 1 "$tavelo" agenda --from 2027-09-01 --db "$work/junk" && [ -n "$err" ] && pass
 cmp -s "$work/junk/taveloDB.db" "$work/junk.copy" && pass || fail "agenda changed an unreadable file"
 
+# --- export and import of iCalendar files: into an empty folder and back, all or nothing --------
+run "export ics" 0 "$tavelo" export "$work/all.ics" --json &&
+    [[ "$out" == '{"file":"'"$work/all.ics"'",'*'"reminders":'* ]] && [ "$(head -c 15 "$work/all.ics")" = "BEGIN:VCALENDAR" ] &&
+    pass || fail "export ics: '$out'"
+mkdir -p "$work/fresh"
+run "import without --yes" 1 "$tavelo" import "$work/all.ics" --db "$work/fresh" </dev/null &&
+    [[ "$out" == 提醒* ]] && [[ "$err" == *"--yes"* ]] && [ "$(rows "$work/fresh/taveloDB.db")" = 0 ] && pass ||
+    fail "import without --yes: '$out' '$err'"
+run "import --yes" 0 "$tavelo" import "$work/all.ics" --db "$work/fresh" --yes &&
+    [ "$(rows "$work/fresh/taveloDB.db")" = "$(rows "$db")" ] && pass || fail "import --yes: '$out'"
+run "import again" 0 "$tavelo" import "$work/all.ics" --db "$work/fresh" --yes --json &&
+    [[ "$out" == *'"added":0'*'"added":0'*'"added":0'* ]] && [ "$(rows "$work/fresh/taveloDB.db")" = "$(rows "$db")" ] &&
+    pass || fail "a second import added entries: '$out'"
+printf 'date,amount\n2027-09-01,5\n' >"$work/not.ics"
+run "import of no calendar" 1 "$tavelo" import "$work/not.ics" --db "$work/fresh" --yes &&
+    [[ "$err" == *iCalendar* ]] && pass
+run "export to a missing folder" 1 "$tavelo" export "$work/missing/all.ics" && [[ "$err" == *文件夹不存在* ]] &&
+    [ ! -e "$work/missing" ] && pass
+run "export without a file" 2 "$tavelo" export && pass
+run "export to .txt" 2 "$tavelo" export "$work/all.txt" && pass
+run "lunar dates out of range" 2 "$tavelo" export "$work/l.ics" --lunar-dates 0 && pass
+
 # --- install: the prefix's program and launcher from another folder ----------------------------
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "install: $(cat "$work/install.log")"
