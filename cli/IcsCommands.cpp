@@ -18,13 +18,6 @@
 namespace tavelo {
 namespace {
 
-CivilDate Today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
-
 // A percentage rewritten in place on a terminal's error stream; silent elsewhere, so a log or a
 // pipe gets no stream of carriage returns.
 class PercentLine final : public IProgress {
@@ -60,7 +53,8 @@ std::filesystem::path Absolute(const std::string& file) {
 
 }  // namespace
 
-void IcsCommands::Export(const CommandLine& line, std::ostream& out, std::ostream& err) {
+void IcsCommands::Export(const CommandLine& line, const CivilDate& today, std::ostream& out,
+                         std::ostream& err) {
     const std::filesystem::path target = Absolute(line.file);
     const std::filesystem::path database = DataFolder::DatabaseOf(line.db);
     std::error_code ec;
@@ -73,7 +67,7 @@ void IcsCommands::Export(const CommandLine& line, std::ostream& out, std::ostrea
     options.to = line.to;
     options.lunarDateYears = line.lunarDates;
     options.notesAsEvents = line.notesAsEvents;
-    options.today = Today();
+    options.today = today;
     IcsExport::Result result;
     {
         PercentLine progress(err, "导出");
@@ -99,8 +93,8 @@ void IcsCommands::Export(const CommandLine& line, std::ostream& out, std::ostrea
     out << "\n";
 }
 
-void IcsCommands::Import(const CommandLine& line, std::istream& in, bool inIsTerminal,
-                         std::ostream& out, std::ostream& err) {
+void IcsCommands::Import(const CommandLine& line, const CivilDate& today, std::istream& in,
+                         bool inIsTerminal, std::ostream& out, std::ostream& err) {
     const std::filesystem::path source = Absolute(line.file);
     const std::filesystem::path database = DataFolder::DatabaseOf(line.db);
     DataFolder::Enter(database, !line.db);
@@ -111,7 +105,7 @@ void IcsCommands::Import(const CommandLine& line, std::istream& in, bool inIsTer
     IcsImport::Plan plan;
     {
         PercentLine progress(err, "读取");
-        plan = IcsImport::Read(source, {10, Today()}, progress);
+        plan = IcsImport::Read(source, {10, today}, progress);
     }
     out << (line.json ? plan.Json() + "\n" : plan.Summary()) << std::flush;
     if (plan.items.empty()) {

@@ -3,6 +3,8 @@
 #include <istream>
 #include <ostream>
 
+#include "calendar/CivilDate.h"
+
 namespace tavelo {
 
 struct CommandLine;
@@ -12,11 +14,13 @@ struct CommandLine;
 // words, and leave no file half-written and no import half-done.
 class IcsCommands {
 public:
-    static void Export(const CommandLine& line, std::ostream& out, std::ostream& err);
+    // `today` is where --lunar-dates and the expansion of repeats count their years from.
+    static void Export(const CommandLine& line, const CivilDate& today, std::ostream& out,
+                       std::ostream& err);
     // Writes only with --yes, or when the person answers "y" on a terminal (`in` is one);
     // otherwise says to add --yes and fails, having written nothing.
-    static void Import(const CommandLine& line, std::istream& in, bool inIsTerminal,
-                       std::ostream& out, std::ostream& err);
+    static void Import(const CommandLine& line, const CivilDate& today, std::istream& in,
+                       bool inIsTerminal, std::ostream& out, std::ostream& err);
 };
 
 }  // namespace tavelo

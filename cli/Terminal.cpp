@@ -184,10 +184,10 @@ int Terminal::Run(const std::vector<std::string>& words, std::ostream& out, std:
                 if (!line.file.ends_with(".ics") && !line.file.ends_with(".ICS")) {
                     throw UsageError("此版本只能导出 .ics 文件：" + line.file);
                 }
-                IcsCommands::Export(line, out, err);
+                IcsCommands::Export(line, Today(), out, err);
                 break;
             case CommandLine::Command::Import:
-                IcsCommands::Import(line, std::cin, isatty(STDIN_FILENO) == 1, out, err);
+                IcsCommands::Import(line, Today(), std::cin, isatty(STDIN_FILENO) == 1, out, err);
                 break;
         }
         out.flush();
