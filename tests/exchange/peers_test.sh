@@ -135,5 +135,16 @@ $got"
 "$tavelo" import "$work/peer.ics" --db "$work/peer" --yes >"$work/import.log" 2>&1
 [ "$(sqlite3 "$work/peer/taveloDB.db" 'select count(*) from shzl')" = 7 ] && pass || fail "a second import added entries"
 
+# A file khal writes itself (an event in Europe/Berlin, with its own VTIMEZONE) comes in too.
+mkdir -p "$work/khal2/cal" "$work/fromkhal"
+sed "s|$work/khal/cal|$work/khal2/cal|" "$work/khal.conf" >"$work/khal2.conf"
+sed -i 's|^default_timezone = .*|default_timezone = Europe/Berlin|' "$work/khal2.conf"
+khal -c "$work/khal2.conf" new -a tavelo 2027-10-05 09:00 10:00 Europe/Berlin 'khal 写的, 会议' >"$work/khal.log" 2>&1 ||
+    fail "khal new: $(cat "$work/khal.log")"
+written=$(ls "$work/khal2/cal"/*.ics 2>/dev/null | head -1)
+"$tavelo" import "$written" --db "$work/fromkhal" --yes >"$work/import.log" 2>&1 || fail "import of khal's file: $(cat "$work/import.log")"
+got=$("$tavelo" agenda --from 2027-10-05 --days 1 --db "$work/fromkhal")
+[[ "$got" == *"15:00 记事 khal 写的, 会议"* ]] && pass || fail "khal's event came in as: '$got'"
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
