@@ -125,24 +125,22 @@ void ParseBackup(CommandLine& line, const std::vector<std::string>& positional) 
     }
 }
 
-// export's target, named .csv (the ledger) or .ics (everything), and its days.
-void ParseExport(CommandLine& line, const std::vector<std::string>& positional,
-                 std::map<std::string, std::string>& given) {
-    if (positional.empty()) {
-        throw UsageError("export 需要目标文件，如 账目.csv 或 日历.ics");
-    }
-    if (positional.size() > 1) {
-        throw UsageError("export 只接受一个目标文件：" + positional[1]);
+// export's and import's file and options.
+void ParseFileCommand(CommandLine& line, const std::vector<std::string>& positional,
+                      std::map<std::string, std::string>& given) {
+    const bool exporting = line.command == CommandLine::Command::Export;
+    const char* name = exporting ? "export" : "import";
+    if (positional.size() != 1 || positional[0].empty()) {
+        throw UsageError(std::string(name) + " 需要一个文件名" + (exporting ? "（.ics 或 .csv）" : "（.ics）"));
     }
     line.file = positional[0];
     std::string lower = line.file;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const bool named = lower.size() > 4 && (lower.ends_with(".csv") || lower.ends_with(".ics")) &&
-                       lower[lower.size() - 5] != '/';
-    if (!named) {
-        throw UsageError("导出的文件名应以 .csv（记账表格）或 .ics（iCalendar）结尾：" + line.file);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const bool ics = lower.ends_with(".ics");
+    if (exporting && !ics && !lower.ends_with(".csv")) {
+        throw UsageError("导出的文件名应以 .ics 或 .csv 结尾：" + line.file);
     }
+    line.yes = given.count("--yes") != 0;
     if (given.count("--from") != 0) {
         line.from = DayOrRefuse(given["--from"]);
     }
@@ -150,7 +148,20 @@ void ParseExport(CommandLine& line, const std::vector<std::string>& positional,
         line.to = DayOrRefuse(given["--to"]);
     }
     if (line.from && line.to && DayNumberOf(*line.to) < DayNumberOf(*line.from)) {
-        throw UsageError("--to 早于 --from：" + given["--to"]);
+        throw UsageError("--to 早于 --from");
+    }
+    line.notesAsEvents = given.count("--notes-as-events") != 0;
+    if (given.count("--lunar-dates") != 0) {
+        int years = 0;
+        const std::string& text = given["--lunar-dates"];
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), years);
+        if (ec != std::errc() || end != text.data() + text.size() || years < 1 || years > 100) {
+            throw UsageError("--lunar-dates 应是 1 到 100 之间的年数：" + text);
+        }
+        line.lunarDates = years;
+    }
+    if (!ics && (line.lunarDates || line.notesAsEvents)) {
+        throw UsageError("--lunar-dates 和 --notes-as-events 只用于 .ics 文件");
     }
 }
 
@@ -175,7 +186,12 @@ const char* CommandLine::Usage() {
            "      查找含这些文字的记事、记账和提醒（不分大小写；数字也找这个金额的记账，\n"
            "      如 -35.5），从新到旧，最后是找到的记账合计\n"
            "  tavelo export 文件.csv|文件.ics [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--json]\n"
-           "      把这些天的记账导出为表格（CSV，带合计），或把全部内容导出为 iCalendar\n"
+           "                [--lunar-dates N] [--notes-as-events]\n"
+           "      .csv：这些天的记账表格（带合计）；.ics：记事、记账和提醒的 iCalendar 文件（默认\n"
+           "      全部）；--lunar-dates N 把农历重复写成今后 N 年的具体日期，--notes-as-events\n"
+           "      把记事写成全天事件\n"
+           "  tavelo import 文件.ics [--yes] [--json]\n"
+           "      显示要导入的提醒、记事、记账和跳过的条数；加 --yes（或在终端上回答 y）才写入\n"
            "  tavelo backup [文件夹] [--json]\n"
            "      立即备份数据库，默认放在数据库旁的 backups/，显示备份的位置和条数\n"
            "每个命令都可加 --db 路径（taveloDB.db 文件或存放它的文件夹），\n"
@@ -185,7 +201,7 @@ const char* CommandLine::Usage() {
 CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
     CommandLine line;
     if (words.empty()) {
-        throw UsageError("缺少命令；可用的命令是 cal、agenda、add、ledger、search、export、backup（tavelo --help 显示用法）");
+        throw UsageError("缺少命令；可用的命令是 cal、agenda、add、ledger、search、export、import、backup（tavelo --help 显示用法）");
     }
     const std::string& name = words[0];
     if (name == "--help" || name == "-h" || name == "help") {
@@ -194,16 +210,22 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
     static const std::map<std::string, Command> commands{
         {"cal", Command::Cal}, {"agenda", Command::Agenda}, {"add", Command::Add},
         {"ledger", Command::Ledger}, {"search", Command::Search}, {"backup", Command::Backup},
-        {"export", Command::Export}};
+        {"export", Command::Export}, {"import", Command::Import}};
     const auto command = commands.find(name);
     if (command == commands.end()) {
-        throw UsageError("未知的命令：" + name + "（可用的命令是 cal、agenda、add、ledger、search）");
+        throw UsageError("未知的命令：" + name + "（可用的命令是 cal、agenda、add、ledger、search、export、import、backup）");
     }
     line.command = command->second;
 
     // The options each command takes and whether each needs a value.
     const std::map<std::string, bool> options =
-        line.command == Command::Cal || line.command == Command::Ledger ||
+        line.command == Command::Export
+            ? std::map<std::string, bool>{{"--json", false}, {"--db", true}, {"--from", true},
+                                          {"--to", true}, {"--lunar-dates", true},
+                                          {"--notes-as-events", false}}
+        : line.command == Command::Import
+            ? std::map<std::string, bool>{{"--json", false}, {"--db", true}, {"--yes", false}}
+        : line.command == Command::Cal || line.command == Command::Ledger ||
                 line.command == Command::Search
             ? std::map<std::string, bool>{{"--json", false}, {"--db", true}}
         : line.command == Command::Agenda ? std::map<std::string, bool>{{"--json", false},
@@ -340,7 +362,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
             ParseBackup(line, positional);
             break;
         case Command::Export:
-            ParseExport(line, positional, given);
+        case Command::Import:
+            ParseFileCommand(line, positional, given);
             break;
         case Command::Help:
             break;

@@ -11,7 +11,7 @@ namespace tavelo {
 // What one terminal command asks for, read from its words; every value is checked here, so a
 // command that runs has only sound input.
 struct CommandLine {
-    enum class Command { Help, Cal, Agenda, Add, Ledger, Search, Backup, Export };
+    enum class Command { Help, Cal, Agenda, Add, Ledger, Search, Backup, Export, Import };
     Command command = Command::Help;
     bool json = false;
     std::optional<std::string> db;  // as given, before it is resolved
@@ -19,6 +19,16 @@ struct CommandLine {
     std::optional<CivilDate> month;
     // agenda: the first day (unset for today) and the number of days; export: the first day.
     std::optional<CivilDate> from;
+    // export: the last day.
+    std::optional<CivilDate> to;
+    // export and import: the file (.csv or .ics); backup: the folder to copy into, empty for
+    // backups/ beside the database.
+    std::string file;
+    // export to .ics: lunar repeats as plain dates for this many years; notes as all-day events.
+    std::optional<int> lunarDates;
+    bool notesAsEvents = false;
+    // import: write without asking.
+    bool yes = false;
     int days = 7;
     // ledger: the year; unset for the current one.
     std::optional<int> year;
@@ -30,10 +40,6 @@ struct CommandLine {
     std::string text;
     // search: the words to look for, joined by a space.
     std::string query;
-    // export: the target file (.csv or .ics); backup: the folder to copy into, empty for backups/.
-    std::string file;
-    // export: the last day; unset for no bound.
-    std::optional<CivilDate> to;
 
     // The words after the program's name. Throws UsageError.
     static CommandLine Parse(const std::vector<std::string>& words);

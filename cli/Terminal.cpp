@@ -1,8 +1,11 @@
 #include "cli/Terminal.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <iostream>
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -10,6 +13,7 @@
 #include "cli/AgendaView.h"
 #include "cli/CommandLine.h"
 #include "cli/DataFolder.h"
+#include "cli/IcsCommands.h"
 #include "cli/LedgerView.h"
 #include "cli/MonthView.h"
 #include "cli/ProgressLine.h"
@@ -232,11 +236,6 @@ void Backup(const CommandLine& line, std::ostream& out, std::ostream& err, bool 
 }
 
 // `tavelo export FILE.ics`: everything as iCalendar.
-void ExportCalendar(const CommandLine&, std::ostream&, std::ostream&, bool) {
-    // iCalendar export: this branch is replaced where the iCalendar writer is built in.
-    throw std::runtime_error("iCalendar export is not available in this build");
-}
-
 }  // namespace
 
 int Terminal::Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& err,
@@ -264,10 +263,13 @@ int Terminal::Run(const std::vector<std::string>& words, std::ostream& out, std:
                 break;
             case CommandLine::Command::Export:
                 if (IsCalendarFile(line.file)) {
-                    ExportCalendar(line, out, err, errIsTerminal);
+                    IcsCommands::Export(line, Today(), out, err);
                 } else {
                     ExportLedger(line, out, err, errIsTerminal);
                 }
+                break;
+            case CommandLine::Command::Import:
+                IcsCommands::Import(line, Today(), std::cin, isatty(STDIN_FILENO) == 1, out, err);
                 break;
             case CommandLine::Command::Backup:
                 Backup(line, out, err, errIsTerminal);

@@ -10,7 +10,7 @@ packages=(
     xvfb xauth xdotool x11-utils openbox libxtst-dev sqlite3 bc scrot python3
     xfwm4 wmctrl dbus-daemon python3-gi procps
     clang libclang-rt-14-dev
-    libical-dev
+    libical-dev khal python3-icalendar python3-tz
     locales fcitx5 fcitx5-chinese-addons fcitx5-frontend-gtk3 ibus ibus-libpinyin ibus-gtk3
 )
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then

@@ -1,0 +1,136 @@
+#include "services/IcsExport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "services/EntryOccurrences.h"
+#include "storage/Schema.h"
+#include "storage/StagedFile.h"
+#include "tests/support/TempDir.h"
+
+namespace tavelo {
+namespace {
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ostringstream text;
+    text << std::ifstream(path, std::ios::binary).rdbuf();
+    return text.str();
+}
+
+// Whether text is whole UTF-8 (no sequence cut short or begun in the middle).
+bool WholeUtf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        if (length == 0 || i + length > text.size()) {
+            return false;
+        }
+        for (size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
+
+class IcsExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::CreateFullDatabase();
+        test::Exec(kCreateEntryRepeats);
+        m_options.today = {2026, 12, 13};
+    }
+    std::string Export() {
+        NoProgress none;
+        IcsExport::Write(m_dir.Path() / "out.ics", m_options, none);
+        return ReadAll(m_dir.Path() / "out.ics");
+    }
+    test::ScopedWorkDir m_dir;
+    IcsExport::Options m_options;
+};
+
+TEST_F(IcsExportTest, LinesEndInCrLfAndAreFoldedWithin75OctetsNeverInsideACharacter) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) {
+        text += i % 3 == 0 ? "长" : i % 3 == 1 ? "😀" : "a";
+    }
+    EntriesAddRepeating("2026-03-01 08:00", "tx", "0", text, "", 5);
+    const std::string file = Export();
+    ASSERT_TRUE(file.starts_with("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:"));
+    ASSERT_TRUE(file.ends_with("END:VEVENT\r\nEND:VCALENDAR\r\n"));
+    for (const char* wanted : {"\r\nUID:1-", "\r\nDTSTAMP:", "\r\nDTSTART:20260301T080000\r\n", "\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\n",
+                               "\r\nTRIGGER:-PT5M\r\n"}) {
+        EXPECT_NE(file.find(wanted), std::string::npos) << wanted;
+    }
+    size_t lines = 0;
+    for (size_t at = 0; at < file.size(); ++lines) {
+        const size_t end = file.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string_view line(file.data() + at, end - at);
+        EXPECT_LE(line.size(), 75u) << line;
+        EXPECT_TRUE(WholeUtf8(line.starts_with(' ') ? line.substr(1) : line)) << line;
+        EXPECT_EQ(line.find('\n'), std::string_view::npos);
+        at = end + 2;
+    }
+    EXPECT_GT(lines, 20u);
+}
+
+TEST_F(IcsExportTest, EachKindHasItsComponentAndLunarRepeatsMayBePlainDates) {
+    EntriesAddRepeating("2026-03-01 12:00", "jz", "-35.5", "午饭", "", 0);
+    EntriesAddRepeating("2026-03-02 08:00", "sb", "0", "记事", "", 0);
+    EntriesAddRepeating("2026-09-25 09:00", "tx", "0", "中秋", "FREQ=YEARLY;RSCALE=CHINESE;BYMONTH=8;BYMONTHDAY=15", 0);
+    std::string file = Export();
+    EXPECT_NE(file.find("BEGIN:VJOURNAL\r\nUID:1-"), std::string::npos);
+    EXPECT_NE(file.find("SUMMARY:-35.5 午饭\r\nDESCRIPTION:午饭\r\nCATEGORIES:记账\r\nX-TAVELO-AMOUNT:-35.5\r\n"), std::string::npos);
+    EXPECT_NE(file.find("RRULE:RSCALE=CHINESE;FREQ=YEARLY;BYMONTHDAY=15;BYMONTH=8"), std::string::npos);
+    EXPECT_EQ(file.find("RDATE"), std::string::npos);
+
+    m_options.lunarDateYears = 2;
+    m_options.notesAsEvents = true;
+    file = Export();
+    EXPECT_EQ(file.find("RRULE"), std::string::npos);
+    // 中秋 of 2026, 2027 and 2028 by the program's own lunar calendar.
+    EXPECT_NE(file.find("DTSTART:20260925T090000\r\nSUMMARY:中秋\r\nRDATE:20270915T090000\r\nRDATE:20281003T090000\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("BEGIN:VEVENT\r\nUID:2-"), std::string::npos);
+    EXPECT_NE(file.find("DTSTART;VALUE=DATE:20260302\r\n"), std::string::npos);
+
+    // Only what falls in the range.
+    m_options = {};
+    m_options.from = CivilDate{2026, 3, 2};
+    m_options.to = CivilDate{2026, 3, 31};
+    file = Export();
+    EXPECT_EQ(file.find("午饭"), std::string::npos);
+    EXPECT_NE(file.find("记事"), std::string::npos);
+    EXPECT_EQ(file.find("中秋"), std::string::npos);
+}
+
+TEST_F(IcsExportTest, ATargetThatCannotBeWrittenSaysSoAndLeavesNoFile) {
+    NoProgress none;
+    EXPECT_THROW(IcsExport::Write(m_dir.Path() / "missing" / "out.ics", m_options, none), StagedFile::Error);
+    class Cancel : public IProgress {
+    public:
+        bool Step(std::uint64_t, std::uint64_t) override { return false; }
+    } cancel;
+    EXPECT_THROW(IcsExport::Write(m_dir.Path() / "out.ics", m_options, cancel), WorkCancelled);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path())) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"taveloDB.db"});
+}
+
+TEST(IcsExportCarriageReturns, AreFoundAndPutBackWhereTheyWere) {
+    for (const std::string text : {"a\r\nb\rc", "\r", "\r\r\n", "none", ""}) {
+        std::string stripped = text;
+        std::erase(stripped, '\r');
+        EXPECT_EQ(IcsExport::WithCarriageReturns(stripped, IcsExport::CarriageReturns(text)), text);
+    }
+    EXPECT_EQ(IcsExport::WithCarriageReturns("ab", "7"), "ab");
+}
+
+}  // namespace
+}  // namespace tavelo

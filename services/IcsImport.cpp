@@ -132,7 +132,7 @@ std::optional<std::string> StoredAmount(std::string_view text) {
     if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value)) {
         return std::nullopt;
     }
-    if (value == static_cast<double>(static_cast<int64_t>(value)) && std::abs(value) < 9e15) {
+    if (std::abs(value) < 9.2e18 && value == static_cast<double>(static_cast<int64_t>(value))) {
         return std::to_string(static_cast<int64_t>(value));
     }
     char buffer[64];

@@ -223,7 +223,6 @@ run "export csv --json" 0 "$tavelo" export "$work/Sept.CSV" --to 2027-09-02 --js
     [ "$out" = '{"file":"'"$work"'/Sept.CSV","ledger":1,"total":"-35.5"}' ] && pass || fail "export --json: '$out'"
 run "export into a missing folder" 1 "$tavelo" export "$work/missing/a.csv" &&
     [ "$err" = "tavelo: 文件夹不存在" ] && [ ! -e "$work/missing" ] && pass || fail "export into a missing folder: '$err'"
-run "export ics in this build" 1 "$tavelo" export all.ics && [ ! -e all.ics ] && pass
 run "backup" 0 "$tavelo" backup &&
     [[ "$out" =~ ^已备份到\ $HOME/.local/share/tavelo/backups/taveloDB-[0-9-]{17}\.db（记事\ 2\ 条，记账\ 2\ 条，提醒\ 3\ 条）$ ]] &&
     pass || fail "backup said: '$out'"
@@ -233,6 +232,28 @@ run "backup into a folder --json" 0 "$tavelo" backup "$work/usb" --json &&
     [ "$(rows "$work"/usb/taveloDB-*.db)" = 7 ] && pass || fail "backup --json said: '$out'"
 run "backup into a missing folder" 1 "$tavelo" backup "$work/nowhere" && [ -n "$err" ] && pass
 ls -A "$work/usb" | grep -qv '^taveloDB-[0-9-]*\.db$' && fail "a backup left a passing file: $(ls -A "$work/usb")" || pass
+
+# --- export and import of iCalendar files: into an empty folder and back, all or nothing --------
+run "export ics" 0 "$tavelo" export "$work/all.ics" --json &&
+    [[ "$out" == '{"file":"'"$work/all.ics"'",'*'"reminders":'* ]] && [ "$(head -c 15 "$work/all.ics")" = "BEGIN:VCALENDAR" ] &&
+    pass || fail "export ics: '$out'"
+mkdir -p "$work/fresh"
+run "import without --yes" 1 "$tavelo" import "$work/all.ics" --db "$work/fresh" </dev/null &&
+    [[ "$out" == 提醒* ]] && [[ "$err" == *"--yes"* ]] && [ "$(rows "$work/fresh/taveloDB.db")" = 0 ] && pass ||
+    fail "import without --yes: '$out' '$err'"
+run "import --yes" 0 "$tavelo" import "$work/all.ics" --db "$work/fresh" --yes &&
+    [ "$(rows "$work/fresh/taveloDB.db")" = "$(rows "$db")" ] && pass || fail "import --yes: '$out'"
+run "import again" 0 "$tavelo" import "$work/all.ics" --db "$work/fresh" --yes --json &&
+    [[ "$out" == *'"added":0'*'"added":0'*'"added":0'* ]] && [ "$(rows "$work/fresh/taveloDB.db")" = "$(rows "$db")" ] &&
+    pass || fail "a second import added entries: '$out'"
+printf 'date,amount\n2027-09-01,5\n' >"$work/not.ics"
+run "import of no calendar" 1 "$tavelo" import "$work/not.ics" --db "$work/fresh" --yes &&
+    [[ "$err" == *iCalendar* ]] && pass
+run "export to a missing folder" 1 "$tavelo" export "$work/missing/all.ics" && [[ "$err" == *文件夹不存在* ]] &&
+    [ ! -e "$work/missing" ] && pass
+run "export without a file" 2 "$tavelo" export && pass
+run "export to .txt" 2 "$tavelo" export "$work/all.txt" && pass
+run "lunar dates out of range" 2 "$tavelo" export "$work/l.ics" --lunar-dates 0 && pass
 
 # --- install: the prefix's program and launcher from another folder ----------------------------
 prefix="$work/prefix"
