@@ -137,8 +137,10 @@ void ParseFileCommand(CommandLine& line, const std::vector<std::string>& positio
     std::string lower = line.file;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     const bool ics = lower.ends_with(".ics");
-    if (exporting && !ics && !lower.ends_with(".csv")) {
-        throw UsageError("导出的文件名应以 .ics 或 .csv 结尾：" + line.file);
+    // A name that is only its extension (".csv", "dir/.ics") names no file a person would find.
+    const bool named = lower.size() > 4 && lower[lower.size() - 5] != '/';
+    if (exporting && (!named || (!ics && !lower.ends_with(".csv")))) {
+        throw UsageError("导出的文件名应以 .csv（记账表格）或 .ics（iCalendar）结尾：" + line.file);
     }
     line.yes = given.count("--yes") != 0;
     if (given.count("--from") != 0) {

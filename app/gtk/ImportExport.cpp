@@ -309,7 +309,7 @@ void ImportExport::ApplyImport() {
           [apply = std::move(reading.apply)](IProgress& progress) { return apply(progress); });
 }
 
-void ImportExport::Start(std::string what, BackgroundWork::Work work) {
+void ImportExport::Start(std::string what, LongWork::Job work) {
     m_what = std::move(what);
     m_work.Start(std::move(work));
     m_page.CallScript(kStarted, Dumped({{"what", m_what}}));

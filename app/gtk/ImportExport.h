@@ -73,7 +73,7 @@ private:
     void Export(ExportChoice choice);
     void ChooseImport();
     void ApplyImport();
-    void Start(std::string what, BackgroundWork::Work work);
+    void Start(std::string what, LongWork::Job work);
     void Ended(const BackgroundWork::Outcome& outcome);
     std::string PlanJson() const;
 
