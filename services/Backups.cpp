@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <tuple>
 #include <system_error>
 
@@ -205,6 +208,50 @@ fs::path BackupFolder() {
 
 }  // namespace
 
+namespace {
+
+// What a copy was found to hold, known by its file's identity and last change, so a list shown
+// again reads only copies that are new or changed: counting a large copy takes a while.
+struct Counted {
+    bool damaged = false;
+    std::int64_t notes = 0;
+    std::int64_t ledger = 0;
+    std::int64_t reminders = 0;
+};
+using CopyIdentity = std::tuple<dev_t, ino_t, off_t, std::int64_t, std::int64_t>;
+std::mutex g_countedLock;
+std::map<CopyIdentity, Counted> g_counted;
+constexpr size_t kMostCounted = 256;
+
+std::optional<CopyIdentity> IdentityOf(const fs::path& path) {
+    struct stat facts{};
+    if (lstat(path.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode)) {
+        return std::nullopt;
+    }
+    return CopyIdentity{facts.st_dev, facts.st_ino, facts.st_size, facts.st_mtim.tv_sec,
+                        facts.st_mtim.tv_nsec};
+}
+
+Counted Count(const fs::path& path) {
+    Counted counted;
+    DbConnection db = OpenDatabaseFile(path.string(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW);
+    const bool read = db && ReadRows(db.get(), "select type,count(*) from shzl group by type",
+                                     [&](const RowView& row) {
+                                         const std::string_view type = row.Text(0);
+                                         if (type == "sb") {
+                                             counted.notes = row.Integer(1);
+                                         } else if (type == "jz") {
+                                             counted.ledger = row.Integer(1);
+                                         } else if (type == "tx") {
+                                             counted.reminders = row.Integer(1);
+                                         }
+                                     });
+    counted.damaged = !read;
+    return counted;
+}
+
+}  // namespace
+
 BackupCopy Backups::Read(const fs::path& path) {
     BackupCopy copy;
     copy.path = path;
@@ -220,22 +267,27 @@ BackupCopy Backups::Read(const fs::path& path) {
             copy.time = LocalTimeText(facts.st_mtime, "%H:%M:%S");
         }
     }
-    DbConnection db;
-    if (fs::symlink_status(path, ec).type() == fs::file_type::regular) {
-        db = OpenDatabaseFile(path.string(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW);
+    const std::optional<CopyIdentity> identity = IdentityOf(path);
+    Counted counted{.damaged = true};
+    if (identity) {
+        std::unique_lock<std::mutex> hold(g_countedLock);
+        const auto known = g_counted.find(*identity);
+        if (known != g_counted.end()) {
+            counted = known->second;
+        } else {
+            hold.unlock();
+            counted = Count(path);
+            hold.lock();
+            if (g_counted.size() >= kMostCounted) {
+                g_counted.clear();
+            }
+            g_counted[*identity] = counted;
+        }
     }
-    const bool read = db && ReadRows(db.get(), "select type,count(*) from shzl group by type",
-                                     [&](const RowView& row) {
-                                         const std::string_view type = row.Text(0);
-                                         if (type == "sb") {
-                                             copy.notes = row.Integer(1);
-                                         } else if (type == "jz") {
-                                             copy.ledger = row.Integer(1);
-                                         } else if (type == "tx") {
-                                             copy.reminders = row.Integer(1);
-                                         }
-                                     });
-    copy.damaged = !read;
+    copy.damaged = counted.damaged;
+    copy.notes = counted.notes;
+    copy.ledger = counted.ledger;
+    copy.reminders = counted.reminders;
     return copy;
 }
 
