@@ -90,8 +90,8 @@ std::optional<int64_t> EntryUids::Find(const std::string& uid) const {
 }
 
 void EntryUids::Remember(sqlite3* db, int64_t id, const std::string& uid) {
-    if (!ExecuteSql(db, "delete from shzlUid where uid=? and id<>?", {uid, id}) ||
-        !ExecuteSql(db, "insert or replace into shzlUid (id,uid) values (?,?)", {id, uid})) {
+    // The replace also drops a row of another entry that held the UID (one since deleted).
+    if (!ExecuteSql(db, "insert or replace into shzlUid (id,uid) values (?,?)", {id, uid})) {
         StorageError::Raise(db);
     }
 }

@@ -46,6 +46,14 @@ int SecondsOf(std::string_view time) {
     return seconds;
 }
 
+// An alarm's trigger: this many minutes before the start.
+icaltriggertype BeforeBy(int minutes) {
+    icaltriggertype trigger{};
+    trigger.time = icaltime_null_time();
+    trigger.duration = icaldurationtype_from_int(-60 * minutes);
+    return trigger;
+}
+
 void AddText(icalcomponent* c, icalproperty* p) { icalcomponent_add_property(c, p); }
 
 void AddX(icalcomponent* c, const char* name, const std::string& value) {
@@ -83,6 +91,60 @@ bool AddRepeat(icalcomponent* c, const RepeatingEntry& entry, const IcsExport::O
         icalcomponent_add_property(c, icalproperty_new_exdate(at({removed, entry.start.minute})));
     }
     return true;
+}
+
+// One entry as its component: a reminder as a VEVENT with a display alarm, a note as a VJOURNAL
+// (an all-day VEVENT when asked), a ledger entry as a VJOURNAL with its amount.
+IcalComponent Build(const std::string& uid, const icaltimetype& stamp, const CivilMoment& at,
+                    int seconds, const std::string& type, const std::string& text,
+                    const std::string& amount, int advance, bool allDay) {
+    IcalComponent c(icalcomponent_new(type == "tx" || allDay ? ICAL_VEVENT_COMPONENT
+                                                             : ICAL_VJOURNAL_COMPONENT));
+    icalcomponent_set_uid(c.get(), uid.c_str());
+    icalcomponent_add_property(c.get(), icalproperty_new_dtstamp(stamp));
+    icalcomponent_add_property(c.get(), icalproperty_new_dtstart(allDay ? AllDay(at.date) : Floating(at, seconds)));
+    if (type == "jz") {
+        AddText(c.get(), icalproperty_new_summary((amount + " " + text).c_str()));
+        AddText(c.get(), icalproperty_new_description(text.c_str()));
+        AddText(c.get(), icalproperty_new_categories("记账"));
+        AddX(c.get(), "X-TAVELO-AMOUNT", amount);
+    } else {
+        AddText(c.get(), icalproperty_new_summary(text.c_str()));
+    }
+    if (const std::string offsets = IcsExport::CarriageReturns(text); !offsets.empty()) {
+        AddX(c.get(), "X-TAVELO-CR", offsets);
+    }
+    if (allDay) {
+        AddText(c.get(), icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+    }
+    if (type == "tx") {
+        icalcomponent* alarm = icalcomponent_new_valarm();
+        icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+        icalcomponent_add_property(alarm, icalproperty_new_trigger(BeforeBy(advance)));
+        icalcomponent_add_property(alarm, icalproperty_new_description(text.c_str()));
+        icalcomponent_add_component(c.get(), alarm);
+    }
+    return c;
+}
+
+// Gives a component Build made for an entry of the same kind (neither repeating, all-day nor
+// holding a CR) the values of another such entry.
+void Refill(icalcomponent* c, const std::string& uid, const icaltimetype& start,
+            const std::string& text, const std::string& amount, int advance) {
+    icalproperty_set_uid(icalcomponent_get_first_property(c, ICAL_UID_PROPERTY), uid.c_str());
+    icalproperty_set_dtstart(icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY), start);
+    icalproperty* summary = icalcomponent_get_first_property(c, ICAL_SUMMARY_PROPERTY);
+    if (amount.empty()) {
+        icalproperty_set_summary(summary, text.c_str());
+    } else {
+        icalproperty_set_summary(summary, (amount + " " + text).c_str());
+        icalproperty_set_description(icalcomponent_get_first_property(c, ICAL_DESCRIPTION_PROPERTY), text.c_str());
+        icalproperty_set_x(icalcomponent_get_first_property(c, ICAL_X_PROPERTY), amount.c_str());
+    }
+    if (icalcomponent* alarm = icalcomponent_get_first_component(c, ICAL_VALARM_COMPONENT)) {
+        icalproperty_set_trigger(icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY), BeforeBy(advance));
+        icalproperty_set_description(icalcomponent_get_first_property(alarm, ICAL_DESCRIPTION_PROPERTY), text.c_str());
+    }
 }
 
 // The calendar's opening lines, made by libical, and its closing line.
@@ -164,6 +226,9 @@ IcsExport::Result IcsExport::Write(const std::filesystem::path& target, const Op
     const auto [opening, closing] = CalendarFrame();
     file.Write(opening);
     const icaltimetype stamp = icaltime_from_timet_with_zone(std::time(nullptr), 0, icaltimezone_get_utc_timezone());
+    IcalComponent keptReminder;
+    IcalComponent keptNote;
+    IcalComponent keptLedger;
     std::uint64_t done = 0;
     const bool read = ReadRows(
         db.get(), "select id,time,type,cont,remark from shzl order by id",
@@ -188,46 +253,30 @@ IcsExport::Result IcsExport::Write(const std::filesystem::path& target, const Op
             const std::string text = FromCodePage(row.Text(4));
             const int seconds = SecondsOf(time);
             const bool allDay = type == "sb" && options.notesAsEvents;
-            IcalComponent c(icalcomponent_new(type == "tx" || allDay ? ICAL_VEVENT_COMPONENT
-                                                                     : ICAL_VJOURNAL_COMPONENT));
-            icalcomponent_set_uid(c.get(), uids.Of(id).c_str());
-            icalcomponent_add_property(c.get(), icalproperty_new_dtstamp(stamp));
-            icalcomponent_set_dtstart(c.get(), allDay ? AllDay(at->date) : Floating(*at, seconds));
-            if (type == "jz") {
-                const std::string amount = row.NumberText(3);
-                AddText(c.get(), icalproperty_new_summary((amount + " " + text).c_str()));
-                AddText(c.get(), icalproperty_new_description(text.c_str()));
-                AddText(c.get(), icalproperty_new_categories("记账"));
-                AddX(c.get(), "X-TAVELO-AMOUNT", amount);
-                ++result.ledger;
+            const int advance = entry != nullptr ? entry->advance : 0;
+            const std::string amount = type == "jz" ? row.NumberText(3) : std::string();
+            const std::string uid = uids.Of(id);
+            // Most entries neither repeat nor hold a CR: their kind's component is kept and
+            // only its values change, as making each component anew costs most of the time.
+            const bool plain = !repeats && !allDay && text.find('\r') == std::string::npos;
+            IcalComponent& kept = type == "tx" ? keptReminder : type == "jz" ? keptLedger : keptNote;
+            IcalComponent fresh;
+            if (plain && kept) {
+                Refill(kept.get(), uid, Floating(*at, seconds), text, amount, advance);
             } else {
-                AddText(c.get(), icalproperty_new_summary(text.c_str()));
+                fresh = Build(uid, stamp, *at, seconds, std::string(type), text, amount, advance, allDay);
+                if (repeats && !AddRepeat(fresh.get(), *entry, options, allDay, seconds)) {
+                    ++result.skipped;
+                    return;
+                }
             }
-            if (const std::string offsets = CarriageReturns(text); !offsets.empty()) {
-                AddX(c.get(), "X-TAVELO-CR", offsets);
-            }
-            if (allDay) {
-                AddText(c.get(), icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
-            }
-            if (repeats && !AddRepeat(c.get(), *entry, options, allDay, seconds)) {
-                ++result.skipped;
-                return;
-            }
-            if (type == "tx") {
-                icalcomponent* alarm = icalcomponent_new_valarm();
-                icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
-                icaltriggertype trigger{};
-                trigger.time = icaltime_null_time();
-                trigger.duration = icaldurationtype_from_int(-60 * (entry != nullptr ? entry->advance : 0));
-                icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
-                icalcomponent_add_property(alarm, icalproperty_new_description(text.c_str()));
-                icalcomponent_add_component(c.get(), alarm);
-                ++result.reminders;
-            } else if (type == "sb") {
-                ++result.notes;
-            }
-            const IcalText written(icalcomponent_as_ical_string_r(c.get()));
+            ++(type == "tx" ? result.reminders : type == "jz" ? result.ledger : result.notes);
+            icalcomponent* c = fresh ? fresh.get() : kept.get();
+            const IcalText written(icalcomponent_as_ical_string_r(c));
             file.Write(written.get());
+            if (plain && fresh) {
+                kept = std::move(fresh);
+            }
         });
     if (!read) {
         StorageError::Raise(db.get());

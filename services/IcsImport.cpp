@@ -734,7 +734,7 @@ void IcsImport::Apply(const Plan& plan, IProgress& progress) {
         }
         const bool repeatKept =
             item.rule.empty() && item.advance == 0
-                ? ExecuteSql(handle, "delete from shzlRepeat where id=?", {id})
+                ? !updated || ExecuteSql(handle, "delete from shzlRepeat where id=?", {id})
                 : ExecuteSql(handle,
                              "insert or replace into shzlRepeat (id,rule,advance,exceptions) values (?,?,?,?)",
                              {id, item.rule, static_cast<int64_t>(item.advance),

@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath -m "${1:-$root/build-fuzz}")
 seconds=${2:-60}
 artifacts=${TAVELO_ARTIFACTS:-$build/artifacts}
-fuzzers=(textcodec requests holidays)
+fuzzers=(textcodec requests holidays icsimport)
 mkdir -p "$artifacts"
 
 if ! cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
