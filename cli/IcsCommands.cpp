@@ -9,6 +9,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/DataFolder.h"
+#include "cli/ProgressLine.h"
 #include "cli/StreamMessageBox.h"
 #include "services/IcsExport.h"
 #include "services/IcsImport.h"
@@ -18,33 +19,7 @@
 namespace tavelo {
 namespace {
 
-// A percentage rewritten in place on a terminal's error stream; silent elsewhere, so a log or a
-// pipe gets no stream of carriage returns.
-class PercentLine final : public IProgress {
-public:
-    PercentLine(std::ostream& err, const char* what) : m_err(err), m_what(what), m_shown(isatty(STDERR_FILENO) == 1) {}
-    ~PercentLine() override {
-        if (m_drawn) {
-            m_err << "\r\033[K" << std::flush;
-        }
-    }
-    bool Step(std::uint64_t done, std::uint64_t total) override {
-        const int percent = total == 0 ? 0 : static_cast<int>(done * 100 / total);
-        if (m_shown && percent != m_percent) {
-            m_percent = percent;
-            m_drawn = true;
-            m_err << "\r" << m_what << " " << percent << "%" << std::flush;
-        }
-        return true;
-    }
-
-private:
-    std::ostream& m_err;
-    const char* m_what;
-    bool m_shown;
-    bool m_drawn = false;
-    int m_percent = -1;
-};
+bool ErrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 // The file as named from where the command was started, before the data folder is entered.
 std::filesystem::path Absolute(const std::string& file) {
@@ -70,7 +45,7 @@ void IcsCommands::Export(const CommandLine& line, const CivilDate& today, std::o
     options.today = today;
     IcsExport::Result result;
     {
-        PercentLine progress(err, "导出");
+        ProgressLine progress(err, ErrIsTerminal(), "导出中…");
         try {
             result = IcsExport::Write(target, options, progress);
         } catch (const StagedFile::Error& e) {
@@ -104,7 +79,7 @@ void IcsCommands::Import(const CommandLine& line, const CivilDate& today, std::i
     DatabaseCheck(messages, std::time(nullptr)).Run();
     IcsImport::Plan plan;
     {
-        PercentLine progress(err, "读取");
+        ProgressLine progress(err, ErrIsTerminal(), "读取中…");
         plan = IcsImport::Read(source, {10, today}, progress);
     }
     out << (line.json ? plan.Json() + "\n" : plan.Summary()) << std::flush;
@@ -125,7 +100,7 @@ void IcsCommands::Import(const CommandLine& line, const CivilDate& today, std::i
         throw std::runtime_error(inIsTerminal ? "未导入。" : "未导入：确认无误后加 --yes 再运行一次。");
     }
     {
-        PercentLine progress(err, "写入");
+        ProgressLine progress(err, ErrIsTerminal(), "写入中…");
         IcsImport::Apply(plan, progress);
     }
     if (!line.json) {
