@@ -2,8 +2,6 @@
 
 #include <glib.h>
 
-#include <chrono>
-
 #include <nlohmann/json.hpp>
 
 #include "app/gtk/FileDialog.h"
@@ -11,6 +9,7 @@
 #include "services/IcsImport.h"
 #include "services/LedgerCsv.h"
 #include "services/PictureShow.h"
+#include "services/RepeatRules.h"
 
 namespace tavelo {
 
@@ -25,20 +24,8 @@ bool IsDay(const std::string& text) {
     if (text.empty()) {
         return true;
     }
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
-        return false;
-    }
-    for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        if (text[i] < '0' || text[i] > '9') {
-            return false;
-        }
-    }
-    const int y = std::stoi(text.substr(0, 4));
-    using namespace std::chrono;
-    return y >= 1900 && y <= 2100 &&
-           year_month_day(year(y), month(static_cast<unsigned>(std::stoi(text.substr(5, 2)))),
-                          day(static_cast<unsigned>(std::stoi(text.substr(8, 2)))))
-               .ok();
+    const std::optional<CivilDate> day = DayOfText(text);
+    return day && day->year >= 1900 && day->year <= 2100;
 }
 
 std::string TodayText() {
@@ -52,11 +39,7 @@ std::string TodayText() {
 namespace {
 
 std::optional<CivilDate> DayOf(const std::string& text) {
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    return CivilDate{std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2)),
-                     std::stoi(text.substr(8, 2))};
+    return text.empty() ? std::nullopt : DayOfText(text);
 }
 
 CivilDate Today() {
