@@ -1,8 +1,15 @@
 #include "services/IcsExport.h"
 
+#include <algorithm>
 #include <charconv>
+#include <condition_variable>
 #include <ctime>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include "services/EntryUids.h"
 #include "services/IcalHandles.h"
@@ -147,6 +154,157 @@ void Refill(icalcomponent* c, const std::string& uid, const icaltimetype& start,
     }
 }
 
+// One entry on its way into the file: its component when it needed one of its own (a repeat,
+// an all-day note, a CR), else the values that fill its kind's kept component.
+struct Piece {
+    IcalComponent built;
+    char kind = 's';
+    std::string uid;
+    CivilMoment at;
+    int seconds = 0;
+    std::string text;
+    std::string amount;
+    int advance = 0;
+};
+
+// Turns entries into their iCalendar text on worker threads, a batch at a time, and writes the
+// texts in the order the entries came, as making the text costs most of an export's time.
+class ComponentTexts {
+public:
+    ComponentTexts(StagedFile& file, const icaltimetype& stamp) : m_file(file), m_stamp(stamp) {
+        const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        for (unsigned i = 0; i < workers; ++i) {
+            m_workers.emplace_back([this] { Work(); });
+        }
+        m_limit = 4 * workers;
+    }
+
+    ~ComponentTexts() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        for (std::thread& worker : m_workers) {
+            worker.join();
+        }
+    }
+
+    ComponentTexts(const ComponentTexts&) = delete;
+    ComponentTexts& operator=(const ComponentTexts&) = delete;
+
+    void Add(Piece piece) {
+        m_filling.push_back(std::move(piece));
+        if (m_filling.size() == kBatch) {
+            Submit();
+        }
+    }
+
+    // Writes every entry added; throws what a worker met.
+    void Finish() {
+        if (!m_filling.empty()) {
+            Submit();
+        }
+        std::unique_lock lock(m_mutex);
+        WriteReady(lock, 0);
+    }
+
+private:
+    static constexpr size_t kBatch = 512;
+
+    struct Batch {
+        std::vector<Piece> pieces;
+        std::string text;
+        bool ready = false;
+        std::exception_ptr failure;
+    };
+
+    void Submit() {
+        auto batch = std::make_unique<Batch>();
+        batch->pieces = std::move(m_filling);
+        m_filling.clear();
+        std::unique_lock lock(m_mutex);
+        m_waiting.push_back(batch.get());
+        m_inOrder.push_back(std::move(batch));
+        m_changed.notify_all();
+        WriteReady(lock, m_limit);
+    }
+
+    // Writes the finished batches at the front, waiting while more than `atMost` are pending.
+    void WriteReady(std::unique_lock<std::mutex>& lock, size_t atMost) {
+        while (!m_inOrder.empty()) {
+            if (m_inOrder.front()->ready) {
+                std::unique_ptr<Batch> batch = std::move(m_inOrder.front());
+                m_inOrder.pop_front();
+                lock.unlock();
+                if (batch->failure) {
+                    std::rethrow_exception(batch->failure);
+                }
+                m_file.Write(batch->text);
+                lock.lock();
+            } else if (m_inOrder.size() > atMost) {
+                m_changed.wait(lock);
+            } else {
+                return;
+            }
+        }
+    }
+
+    void Work() {
+        // Each worker keeps one component per kind and only changes its values.
+        IcalComponent kept[3];
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
+            if (m_stopping) {
+                return;
+            }
+            Batch* batch = m_waiting.front();
+            m_waiting.pop_front();
+            lock.unlock();
+            try {
+                for (Piece& piece : batch->pieces) {
+                    batch->text += TextOf(piece, kept);
+                }
+            } catch (...) {
+                batch->failure = std::current_exception();
+            }
+            lock.lock();
+            batch->ready = true;
+            m_changed.notify_all();
+        }
+    }
+
+    std::string TextOf(const Piece& piece, IcalComponent (&kept)[3]) const {
+        icalcomponent* c = piece.built.get();
+        if (c == nullptr) {
+            IcalComponent& same = kept[piece.kind == 't' ? 0 : piece.kind == 'j' ? 1 : 2];
+            if (same) {
+                Refill(same.get(), piece.uid, Floating(piece.at, piece.seconds), piece.text,
+                       piece.amount, piece.advance);
+            } else {
+                const std::string type = piece.kind == 't' ? "tx" : piece.kind == 'j' ? "jz" : "sb";
+                same = Build(piece.uid, m_stamp, piece.at, piece.seconds, type, piece.text,
+                             piece.amount, piece.advance, false);
+            }
+            c = same.get();
+        }
+        const IcalText written(icalcomponent_as_ical_string_r(c));
+        return written.get();
+    }
+
+    StagedFile& m_file;
+    const icaltimetype m_stamp;
+    std::vector<Piece> m_filling;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::unique_ptr<Batch>> m_inOrder;
+    std::deque<Batch*> m_waiting;
+    size_t m_limit = 4;
+    bool m_stopping = false;
+    std::vector<std::thread> m_workers;
+};
+
 // The calendar's opening lines, made by libical, and its closing line.
 std::pair<std::string, std::string> CalendarFrame() {
     IcalComponent calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
@@ -226,10 +384,8 @@ IcsExport::Result IcsExport::Write(const std::filesystem::path& target, const Op
     const auto [opening, closing] = CalendarFrame();
     file.Write(opening);
     const icaltimetype stamp = icaltime_from_timet_with_zone(std::time(nullptr), 0, icaltimezone_get_utc_timezone());
-    IcalComponent keptReminder;
-    IcalComponent keptNote;
-    IcalComponent keptLedger;
     std::uint64_t done = 0;
+    ComponentTexts texts(file, stamp);
     const bool read = ReadRows(
         db.get(), "select id,time,type,cont,remark from shzl order by id",
         [&](const RowView& row) {
@@ -250,37 +406,32 @@ IcsExport::Result IcsExport::Write(const std::filesystem::path& target, const Op
                 ++result.skipped;
                 return;
             }
-            const std::string text = FromCodePage(row.Text(4));
-            const int seconds = SecondsOf(time);
+            Piece piece;
+            piece.kind = type[0] == 't' ? 't' : type[0] == 'j' ? 'j' : 's';
+            piece.text = FromCodePage(row.Text(4));
+            piece.at = *at;
+            piece.seconds = SecondsOf(time);
+            piece.advance = entry != nullptr ? entry->advance : 0;
+            piece.amount = type == "jz" ? row.NumberText(3) : std::string();
+            piece.uid = uids.Of(id);
             const bool allDay = type == "sb" && options.notesAsEvents;
-            const int advance = entry != nullptr ? entry->advance : 0;
-            const std::string amount = type == "jz" ? row.NumberText(3) : std::string();
-            const std::string uid = uids.Of(id);
-            // Most entries neither repeat nor hold a CR: their kind's component is kept and
-            // only its values change, as making each component anew costs most of the time.
-            const bool plain = !repeats && !allDay && text.find('\r') == std::string::npos;
-            IcalComponent& kept = type == "tx" ? keptReminder : type == "jz" ? keptLedger : keptNote;
-            IcalComponent fresh;
-            if (plain && kept) {
-                Refill(kept.get(), uid, Floating(*at, seconds), text, amount, advance);
-            } else {
-                fresh = Build(uid, stamp, *at, seconds, std::string(type), text, amount, advance, allDay);
-                if (repeats && !AddRepeat(fresh.get(), *entry, options, allDay, seconds)) {
+            // Most entries neither repeat nor hold a CR: those go as values into a kept
+            // component, as making each component anew costs most of the time.
+            if (repeats || allDay || piece.text.find('\r') != std::string::npos) {
+                piece.built = Build(piece.uid, stamp, piece.at, piece.seconds, std::string(type),
+                                    piece.text, piece.amount, piece.advance, allDay);
+                if (repeats && !AddRepeat(piece.built.get(), *entry, options, allDay, piece.seconds)) {
                     ++result.skipped;
                     return;
                 }
             }
             ++(type == "tx" ? result.reminders : type == "jz" ? result.ledger : result.notes);
-            icalcomponent* c = fresh ? fresh.get() : kept.get();
-            const IcalText written(icalcomponent_as_ical_string_r(c));
-            file.Write(written.get());
-            if (plain && fresh) {
-                kept = std::move(fresh);
-            }
+            texts.Add(std::move(piece));
         });
     if (!read) {
         StorageError::Raise(db.get());
     }
+    texts.Finish();
     file.Write(closing);
     if (!progress.Step(total, total)) {
         throw WorkCancelled();

@@ -123,6 +123,55 @@ TEST_F(IcsExportTest, ATargetThatCannotBeWrittenSaysSoAndLeavesNoFile) {
     EXPECT_EQ(left, std::vector<std::string>{"taveloDB.db"});
 }
 
+// Enough entries for the text to be made in many pieces side by side: each component still
+// carries its own entry's values, in the order of the entries, and stopping half-way leaves
+// no file.
+TEST_F(IcsExportTest, ManyEntriesComeOutInTheirOrderEachWithItsOwnValues) {
+    test::Exec(
+        "insert into shzl(time,type,cont,remark) with recursive n(i) as (select 1 union all select i + 1 "
+        "from n where i < 9000) select printf('2026-%02d-%02d %02d:%02d', 1 + i % 12, 1 + i % 28, i % 24, i % 60), "
+        "case i % 3 when 0 then 'sb' when 1 then 'jz' else 'tx' end, case i % 3 when 1 then i / 4.0 else 0 end, "
+        "case i % 101 when 0 then 'cr' || char(13) || i else 'entry ' || i end from n");
+    test::Exec("insert into shzlRepeat(id,rule,advance,exceptions) select id,'FREQ=WEEKLY',i,'' from "
+               "(select id, id % 7 as i from shzl where type <> 'jz' and id % 97 = 0)");
+    const std::string file = Export();
+    size_t components = 0;
+    size_t repeating = 0;
+    for (size_t at = file.find("\r\nUID:"); at != std::string::npos; at = file.find("\r\nUID:", at + 1)) {
+        ++components;
+        const size_t next = file.find("\r\nUID:", at + 1);
+        const std::string_view component(file.data() + at, (next == std::string::npos ? file.size() : next) - at);
+        const int id = std::stoi(std::string(component.substr(6)));
+        ASSERT_EQ(id, static_cast<int>(components)) << component;
+        const int i = id;
+        const bool hasCr = i % 101 == 0;
+        const std::string text = (hasCr ? "cr" : "entry ") + std::to_string(i);
+        const std::string when = "DTSTART:2026" + std::string(1 + i % 12 < 10 ? "0" : "") + std::to_string(1 + i % 12);
+        EXPECT_NE(component.find(when), std::string_view::npos) << component;
+        EXPECT_NE(component.find(text), std::string_view::npos) << component;
+        EXPECT_EQ(component.find("X-TAVELO-CR") != std::string_view::npos, hasCr) << component;
+        if (i % 3 == 1) {
+            std::ostringstream amount;
+            amount << "X-TAVELO-AMOUNT:" << i / 4.0 << "\r\n";
+            EXPECT_NE(component.find(amount.str()), std::string_view::npos) << component;
+        }
+        if (i % 3 == 2 && id % 97 != 0) {
+            EXPECT_NE(component.find("TRIGGER:PT0S\r\n"), std::string_view::npos) << component;
+        }
+        repeating += component.find("RRULE:FREQ=WEEKLY") != std::string_view::npos;
+    }
+    EXPECT_EQ(components, 9000u);
+    EXPECT_EQ(repeating, 61u);
+
+    class StopLater : public IProgress {
+    public:
+        bool Step(std::uint64_t done, std::uint64_t) override { return done == 0; }
+    } stop;
+    const std::filesystem::path halfway = m_dir.Path() / "halfway.ics";
+    EXPECT_THROW(IcsExport::Write(halfway, m_options, stop), WorkCancelled);
+    EXPECT_FALSE(std::filesystem::exists(halfway));
+}
+
 TEST(IcsExportCarriageReturns, AreFoundAndPutBackWhereTheyWere) {
     for (const std::string text : {"a\r\nb\rc", "\r", "\r\r\n", "none", ""}) {
         std::string stripped = text;

@@ -8,7 +8,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 expected="$root/tests/cli/expected"
 tavelo="$build/app/gtk/tavelo"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+mounted=()
+trap 'for m in "${mounted[@]}"; do umount "$m"; done; rm -rf "$work"' EXIT
 
 export HOME="$work/home" TZ=Asia/Shanghai LC_ALL=C.UTF-8
 unset XDG_DATA_HOME DISPLAY WAYLAND_DISPLAY
@@ -254,6 +255,30 @@ run "export to a missing folder" 1 "$tavelo" export "$work/missing/all.ics" && [
 run "export without a file" 2 "$tavelo" export && pass
 run "export to .txt" 2 "$tavelo" export "$work/all.txt" && pass
 run "lunar dates out of range" 2 "$tavelo" export "$work/l.ics" --lunar-dates 0 && pass
+
+# --- a full disk and a read-only folder: each says why, and nothing is left behind ---------------
+small="$work/small"
+mkdir -p "$small"
+if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=256k,mode=755 tmpfs "$small"; then
+    mounted+=("$small")
+    head -c 1M /dev/zero >"$small/filler" 2>/dev/null
+    for target in all.ics ledger.csv; do
+        run "export $target onto a full disk" 1 "$tavelo" export "$small/$target" && [[ "$err" == *磁盘已满* ]] && pass ||
+            fail "export $target onto a full disk: '$err'"
+    done
+    run "backup onto a full disk" 1 "$tavelo" backup "$small" && [[ "$err" == *磁盘已满* ]] && pass ||
+        fail "backup onto a full disk: '$err'"
+    [ "$(ls -A "$small")" = filler ] && pass || fail "a full disk kept passing files: $(ls -A "$small")"
+    rm "$small/filler"
+    mount -o remount,ro "$small"
+    for target in all.ics ledger.csv; do
+        run "export $target into a read-only folder" 1 "$tavelo" export "$small/$target" &&
+            [[ "$err" == *只读* ]] && pass || fail "export $target into a read-only folder: '$err'"
+    done
+    [ -z "$(ls -A "$small")" ] && pass || fail "a read-only folder gained files: $(ls -A "$small")"
+else
+    echo "# full and read-only disks: skipped, it needs root for a tmpfs"
+fi
 
 # --- install: the prefix's program and launcher from another folder ----------------------------
 prefix="$work/prefix"
