@@ -69,6 +69,18 @@ void AddX(icalcomponent* c, const char* name, const std::string& value) {
     icalcomponent_add_property(c, p);
 }
 
+// A rule as RRULE and the occurrences the person removed as EXDATEs at the entry's time of day.
+void AddRule(icalcomponent* c, const std::string& ruleText, const std::vector<CivilDate>& removed,
+             int minute, bool allDay, int seconds) {
+    if (icalproperty* rule = icalproperty_new_from_string(("RRULE:" + ruleText).c_str())) {
+        icalcomponent_add_property(c, rule);
+    }
+    for (const CivilDate& day : removed) {
+        icalcomponent_add_property(
+            c, icalproperty_new_exdate(allDay ? AllDay(day) : Floating({day, minute}, seconds)));
+    }
+}
+
 // The repeat of an entry: its rule, or for a lunar one asked as plain dates its occurrences as
 // RDATEs (the first becomes the start); EXDATEs for the occurrences the person removed.
 // False when a lunar entry asked as plain dates has none left in the years asked.
@@ -90,13 +102,7 @@ bool AddRepeat(icalcomponent* c, const RepeatingEntry& entry, const IcsExport::O
         }
         return true;
     }
-    icalproperty* rule = icalproperty_new_from_string(("RRULE:" + entry.rule).c_str());
-    if (rule != nullptr) {
-        icalcomponent_add_property(c, rule);
-    }
-    for (const CivilDate& removed : entry.exceptions) {
-        icalcomponent_add_property(c, icalproperty_new_exdate(at({removed, entry.start.minute})));
-    }
+    AddRule(c, entry.rule, entry.exceptions, entry.start.minute, allDay, seconds);
     return true;
 }
 
@@ -348,6 +354,31 @@ std::string IcsExport::WithCarriageReturns(std::string_view text, std::string_vi
         }
     }
     return whole.append(text.substr(from));
+}
+
+std::string IcsExport::ObjectText(const EntryFields& entry) {
+    const std::optional<CivilMoment> at = EntryMoment(entry.time);
+    if (!at || (entry.type != "sb" && entry.type != "jz" && entry.type != "tx")) {
+        return {};
+    }
+    const icaltimetype stamp = icaltime_from_timet_with_zone(std::time(nullptr), 0, icaltimezone_get_utc_timezone());
+    const int seconds = SecondsOf(entry.time);
+    IcalComponent c = Build(entry.uid, stamp, *at, seconds, entry.type, entry.remark, entry.amount,
+                            entry.advance, false);
+    if (!entry.rule.empty()) {
+        std::vector<CivilDate> removed;
+        for (std::string_view list = entry.exceptions; !list.empty();) {
+            const size_t comma = list.find(',');
+            if (const std::optional<CivilDate> day = DayOfText(list.substr(0, comma))) {
+                removed.push_back(*day);
+            }
+            list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+        }
+        AddRule(c.get(), entry.rule, removed, at->minute, false, seconds);
+    }
+    const auto [opening, closing] = CalendarFrame();
+    const IcalText text(icalcomponent_as_ical_string_r(c.get()));
+    return opening + text.get() + closing;
 }
 
 IcsExport::Result IcsExport::Write(const std::filesystem::path& target, const Options& options,

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "calendar/LunarCalendar.h"
+#include "services/EntryFields.h"
 #include "services/Progress.h"
 
 namespace tavelo {
@@ -42,6 +43,10 @@ public:
     static std::string CarriageReturns(std::string_view text);
     // The text with its CRs put back at those offsets; unchanged when they do not fit it.
     static std::string WithCarriageReturns(std::string_view text, std::string_view offsets);
+
+    // One entry as a whole calendar object, a VCALENDAR holding its one component, as a
+    // calendar server keeps it (a rule stays a rule); empty for an entry of no known kind or time.
+    static std::string ObjectText(const EntryFields& entry);
 
     // Throws StagedFile::Error (the target cannot be written), StorageError (the entries
     // cannot be read) or WorkCancelled; the target is then as it was.

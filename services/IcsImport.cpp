@@ -161,8 +161,12 @@ uint64_t Fnv(std::string_view text) {
 
 class PlanBuilder {
 public:
-    PlanBuilder(sqlite3* db, const IcsImport::Options& options)
-        : m_db(db), m_options(options), m_uids(db, false) {
+    // Without a database every entry read is one to add.
+    PlanBuilder(sqlite3* db, const IcsImport::Options& options) : m_db(db), m_options(options) {
+        if (db == nullptr) {
+            return;
+        }
+        m_uids.emplace(db, false);
         bool hasRepeat = false;
         if (!ReadRows(db, "select 1 from sqlite_master where type='table' and name='shzlRepeat'",
                       [&](const RowView&) { hasRepeat = true; })) {
@@ -191,7 +195,7 @@ private:
 
     sqlite3* m_db;
     const IcsImport::Options& m_options;
-    EntryUids m_uids;
+    std::optional<EntryUids> m_uids;
     bool m_hasRepeatTable = false;
     std::unordered_map<std::string, std::unique_ptr<icaltimezone, ZoneCloser>> m_zones;
     std::unordered_set<std::string> m_keys;
@@ -523,7 +527,7 @@ void PlanBuilder::Add(IcsImport::Item item) {
         return;
     }
     IcsImport::Count& count = item.type == "tx" ? m_plan.reminders : item.type == "jz" ? m_plan.ledger : m_plan.notes;
-    const std::optional<int64_t> known = m_uids.Find(item.uid);
+    const std::optional<int64_t> known = m_uids ? m_uids->Find(item.uid) : std::nullopt;
     bool found = false;
     bool same = false;
     if (known) {
@@ -699,6 +703,36 @@ IcsImport::Plan IcsImport::Read(const std::filesystem::path& file, const Options
         throw Refused("文件不完整（缺少 END:VCALENDAR），可能没有下载或复制完：未导入任何内容");
     }
     return builder.Finish();
+}
+
+std::optional<IcsImport::Item> IcsImport::ReadObject(std::string_view text, const Options& options) {
+    IcalComponent calendar(icalparser_parse_string(std::string(text).c_str()));
+    if (!calendar || icalcomponent_isa(calendar.get()) != ICAL_VCALENDAR_COMPONENT) {
+        return std::nullopt;
+    }
+    PlanBuilder builder(nullptr, options);
+    std::string uid;
+    // Zones first, so the items that name them find them wherever they stand.
+    for (const icalcomponent_kind kind : {ICAL_VTIMEZONE_COMPONENT, ICAL_ANY_COMPONENT}) {
+        std::vector<icalcomponent*> taken;
+        for (icalcomponent* c = icalcomponent_get_first_component(calendar.get(), kind); c != nullptr;
+             c = icalcomponent_get_next_component(calendar.get(), kind)) {
+            taken.push_back(c);
+        }
+        for (icalcomponent* c : taken) {
+            if (uid.empty() && kind == ICAL_ANY_COMPONENT && icalcomponent_get_uid(c) != nullptr) {
+                uid = icalcomponent_get_uid(c);
+            }
+            icalcomponent_remove_component(calendar.get(), c);
+            builder.Take(IcalComponent(c));
+        }
+    }
+    IcsImport::Plan plan = builder.Finish();
+    // An item read under another key is an occurrence or an expanded repeat, not the one entry.
+    if (plan.items.size() != 1 || plan.Skipped() != 0 || uid.empty() || plan.items[0].uid != uid) {
+        return std::nullopt;
+    }
+    return std::move(plan.items[0]);
 }
 
 void IcsImport::Apply(const Plan& plan, IProgress& progress) {

@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calendar/CivilDate.h"
+#include "services/EntryFields.h"
 #include "services/Progress.h"
 
 namespace tavelo {
@@ -26,18 +29,8 @@ public:
         CivilDate today;
     };
 
-    // One entry to add or update; texts UTF-8, the time "YYYY-MM-DD HH:MM" local.
-    struct Item {
-        std::string uid;
-        int64_t id = 0;  // the entry to update; 0 to add one
-        std::string time;
-        std::string type;
-        std::string amount;  // the stored number's text: digits, or a real's shortest text
-        std::string remark;
-        std::string rule;
-        int advance = 0;
-        std::string exceptions;  // "YYYY-MM-DD" joined by ","
-    };
+    // One entry to add or update (id 0 to add one).
+    using Item = EntryFields;
 
     struct Count {
         std::uint64_t added = 0;
@@ -72,6 +65,11 @@ public:
 
     // Throws StorageError or WorkCancelled; nothing is written then.
     static void Apply(const Plan& plan, IProgress& progress);
+
+    // The entry one calendar object (a VCALENDAR holding one item, as a calendar server keeps
+    // it) stands for; nothing when it is no single entry of ours (a repeat kept only as plain
+    // dates, a changed occurrence, a part left out). Reads no file and no database.
+    static std::optional<Item> ReadObject(std::string_view text, const Options& options);
 };
 
 }  // namespace tavelo

@@ -123,6 +123,57 @@ TEST_F(IcsImportTest, AnExportImportedIntoAnEmptyFileGivesBackEveryEntryByteForB
     }
 }
 
+// A calendar server keeps each entry as an object of its own: every kind of entry comes back
+// from its object whole, and an object that is no single entry of ours is not taken for one.
+TEST(IcsImportObjectTest, AnEntryComesBackWholeFromItsOwnCalendarObject) {
+    setenv("TZ", "Asia/Shanghai", 1);
+    tzset();
+    const EntryFields records[] = {
+        {"1-ab@tavelo", 0, "2026-03-01 08:30", "sb", "0", "记事, \"引号\"; 分号\r\n第二行", "", 0, ""},
+        {"2-ab@tavelo", 0, "2026-03-02 12:00:07", "jz", "-35.5", "午饭", "", 0, ""},
+        {"3-ab@tavelo", 0, "2026-03-03 09:00", "tx", "0", "开会", "", 15, ""},
+        {"4-ab@tavelo", 0, "2026-01-05 20:00", "tx", "0", "每周一", "FREQ=WEEKLY;UNTIL=20261231;BYDAY=MO", 10,
+         "2026-01-12,2026-02-02"},
+        {"5-ab@tavelo", 0, "2026-09-25 00:00", "tx", "0", "中秋", "RSCALE=CHINESE;FREQ=YEARLY;BYMONTHDAY=15;BYMONTH=8", 1440, ""},
+        {"abc@elsewhere", 0, "2026-03-04 10:00", "sb", "0", "", "", 0, ""},
+    };
+    const IcsImport::Options options{10, kToday};
+    for (const EntryFields& record : records) {
+        const std::string text = IcsExport::ObjectText(record);
+        ASSERT_TRUE(text.starts_with("BEGIN:VCALENDAR\r\n") && text.ends_with("END:VCALENDAR\r\n")) << text;
+        const std::optional<EntryFields> back = IcsImport::ReadObject(text, options);
+        ASSERT_TRUE(back) << text;
+        EXPECT_EQ(std::tie(back->uid, back->time, back->type, back->amount, back->remark, back->rule, back->advance, back->exceptions),
+                  std::tie(record.uid, record.time, record.type, record.amount, record.remark, record.rule, record.advance, record.exceptions))
+            << text;
+    }
+    const std::string open = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n";
+    const std::string close = "END:VCALENDAR\r\n";
+    const std::string notOne[] = {
+        "not a calendar",
+        open + close,
+        // Repeats every hour: kept only as plain entries, so no single one.
+        open + "BEGIN:VEVENT\r\nUID:h\r\nDTSTART:20260301T090000\r\nRRULE:FREQ=HOURLY;COUNT=3\r\nSUMMARY:x\r\nEND:VEVENT\r\n" + close,
+        // A series with one occurrence moved.
+        open + "BEGIN:VEVENT\r\nUID:m\r\nDTSTART:20260301T090000\r\nRRULE:FREQ=DAILY\r\nSUMMARY:x\r\nEND:VEVENT\r\n"
+               "BEGIN:VEVENT\r\nUID:m\r\nRECURRENCE-ID:20260302T090000\r\nDTSTART:20260302T100000\r\nSUMMARY:y\r\nEND:VEVENT\r\n" + close,
+        open + "BEGIN:VTODO\r\nUID:t\r\nSUMMARY:no due\r\nEND:VTODO\r\n" + close,
+        open + "BEGIN:VEVENT\r\nDTSTART:20260301T090000\r\nSUMMARY:no uid\r\nEND:VEVENT\r\n" + close,
+    };
+    for (const std::string& text : notOne) {
+        EXPECT_FALSE(IcsImport::ReadObject(text, options)) << text;
+    }
+    // Another program's object in its own zone arrives at the local time.
+    const std::optional<EntryFields> zoned = IcsImport::ReadObject(
+        open + "BEGIN:VEVENT\r\nUID:z\r\nDTSTART;TZID=Europe/Berlin:20260701T090000\r\nSUMMARY:x\r\n"
+               "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT5M\r\nEND:VALARM\r\nEND:VEVENT\r\n" + close,
+        options);
+    ASSERT_TRUE(zoned);
+    EXPECT_EQ(zoned->time, "2026-07-01 15:00");
+    EXPECT_EQ(zoned->type, "tx");
+    EXPECT_EQ(zoned->advance, 5);
+}
+
 TEST_F(IcsImportTest, ChangedEntriesOfAnEarlierImportAreUpdatedInPlace) {
     const std::string event = "BEGIN:VEVENT\nUID:abc@elsewhere\nDTSTART:20260301T090000\nSUMMARY:";
     ImportLines(event + "first\nEND:VEVENT");
