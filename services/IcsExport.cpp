@@ -356,7 +356,7 @@ std::string IcsExport::WithCarriageReturns(std::string_view text, std::string_vi
     return whole.append(text.substr(from));
 }
 
-std::string IcsExport::ObjectText(const EntryFields& entry) {
+std::string IcsExport::ObjectText(const ExchangedEntry& entry) {
     const std::optional<CivilMoment> at = EntryMoment(entry.time);
     if (!at || (entry.type != "sb" && entry.type != "jz" && entry.type != "tx")) {
         return {};

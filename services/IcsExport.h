@@ -46,7 +46,7 @@ public:
 
     // One entry as a whole calendar object, a VCALENDAR holding its one component, as a
     // calendar server keeps it (a rule stays a rule); empty for an entry of no known kind or time.
-    static std::string ObjectText(const EntryFields& entry);
+    static std::string ObjectText(const ExchangedEntry& entry);
 
     // Throws StagedFile::Error (the target cannot be written), StorageError (the entries
     // cannot be read) or WorkCancelled; the target is then as it was.

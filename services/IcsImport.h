@@ -30,7 +30,7 @@ public:
     };
 
     // One entry to add or update (id 0 to add one).
-    using Item = EntryFields;
+    using Item = ExchangedEntry;
 
     struct Count {
         std::uint64_t added = 0;

@@ -128,20 +128,20 @@ TEST_F(IcsImportTest, AnExportImportedIntoAnEmptyFileGivesBackEveryEntryByteForB
 TEST(IcsImportObjectTest, AnEntryComesBackWholeFromItsOwnCalendarObject) {
     setenv("TZ", "Asia/Shanghai", 1);
     tzset();
-    const EntryFields records[] = {
-        {"1-ab@tavelo", 0, "2026-03-01 08:30", "sb", "0", "记事, \"引号\"; 分号\r\n第二行", "", 0, ""},
-        {"2-ab@tavelo", 0, "2026-03-02 12:00:07", "jz", "-35.5", "午饭", "", 0, ""},
-        {"3-ab@tavelo", 0, "2026-03-03 09:00", "tx", "0", "开会", "", 15, ""},
-        {"4-ab@tavelo", 0, "2026-01-05 20:00", "tx", "0", "每周一", "FREQ=WEEKLY;UNTIL=20261231;BYDAY=MO", 10,
+    const ExchangedEntry records[] = {
+        {{"2026-03-01 08:30", "sb", "0", "记事, \"引号\"; 分号\r\n第二行", "", 0}, "1-ab@tavelo", 0, ""},
+        {{"2026-03-02 12:00:07", "jz", "-35.5", "午饭", "", 0}, "2-ab@tavelo", 0, ""},
+        {{"2026-03-03 09:00", "tx", "0", "开会", "", 15}, "3-ab@tavelo", 0, ""},
+        {{"2026-01-05 20:00", "tx", "0", "每周一", "FREQ=WEEKLY;UNTIL=20261231;BYDAY=MO", 10}, "4-ab@tavelo", 0,
          "2026-01-12,2026-02-02"},
-        {"5-ab@tavelo", 0, "2026-09-25 00:00", "tx", "0", "中秋", "RSCALE=CHINESE;FREQ=YEARLY;BYMONTHDAY=15;BYMONTH=8", 1440, ""},
-        {"abc@elsewhere", 0, "2026-03-04 10:00", "sb", "0", "", "", 0, ""},
+        {{"2026-09-25 00:00", "tx", "0", "中秋", "RSCALE=CHINESE;FREQ=YEARLY;BYMONTHDAY=15;BYMONTH=8", 1440}, "5-ab@tavelo", 0, ""},
+        {{"2026-03-04 10:00", "sb", "0", "", "", 0}, "abc@elsewhere", 0, ""},
     };
     const IcsImport::Options options{10, kToday};
-    for (const EntryFields& record : records) {
+    for (const ExchangedEntry& record : records) {
         const std::string text = IcsExport::ObjectText(record);
         ASSERT_TRUE(text.starts_with("BEGIN:VCALENDAR\r\n") && text.ends_with("END:VCALENDAR\r\n")) << text;
-        const std::optional<EntryFields> back = IcsImport::ReadObject(text, options);
+        const std::optional<ExchangedEntry> back = IcsImport::ReadObject(text, options);
         ASSERT_TRUE(back) << text;
         EXPECT_EQ(std::tie(back->uid, back->time, back->type, back->amount, back->remark, back->rule, back->advance, back->exceptions),
                   std::tie(record.uid, record.time, record.type, record.amount, record.remark, record.rule, record.advance, record.exceptions))
@@ -164,7 +164,7 @@ TEST(IcsImportObjectTest, AnEntryComesBackWholeFromItsOwnCalendarObject) {
         EXPECT_FALSE(IcsImport::ReadObject(text, options)) << text;
     }
     // Another program's object in its own zone arrives at the local time.
-    const std::optional<EntryFields> zoned = IcsImport::ReadObject(
+    const std::optional<ExchangedEntry> zoned = IcsImport::ReadObject(
         open + "BEGIN:VEVENT\r\nUID:z\r\nDTSTART;TZID=Europe/Berlin:20260701T090000\r\nSUMMARY:x\r\n"
                "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT5M\r\nEND:VALARM\r\nEND:VEVENT\r\n" + close,
         options);

@@ -3,23 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "services/EntryFields.h"
+
 namespace tavelo {
 
 // The changes the entry dialogs make to entries that may repeat: each change is one transaction,
 // and a refused one (ServiceError, in Chinese) stores nothing.
-
-// An entry as the dialogs send it: JSON {"time","type","amount","remark","rule","advance"}.
-struct EntryFields {
-    std::string time;
-    std::string type;
-    std::string amount;
-    std::string remark;
-    std::string rule;
-    int advance = 0;
-
-    // Refuses (ServiceError) a text that is not such an object.
-    static EntryFields FromJson(const std::string& json);
-};
 
 // Which occurrences of a repeating entry a change covers: "one" (仅此一次), "following" (此后全部)
 // or "all" (全部); "" for an entry that does not repeat, which is then changed itself.
