@@ -1,0 +1,99 @@
+#include "tests/support/RadicaleServer.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace tavelo::test {
+namespace {
+
+int FreePort() {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    close(s);
+    return ntohs(address.sin_port);
+}
+
+bool Accepts(int port) {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(s);
+    return connected;
+}
+
+}  // namespace
+
+RadicaleServer::RadicaleServer() {
+    char name[] = "/tmp/tavelo-radicale-XXXXXX";
+    m_folder = mkdtemp(name);
+    m_port = FreePort();
+    m_url = "http://127.0.0.1:" + std::to_string(m_port) + "/";
+    std::ofstream(m_folder / "users") << kUser << ":" << kPassword << "\n";
+    std::ofstream(m_folder / "config") << "[server]\nhosts = 127.0.0.1:" << m_port
+                                       << "\n[auth]\ntype = htpasswd\nhtpasswd_filename = " << (m_folder / "users").string()
+                                       << "\nhtpasswd_encryption = plain\ndelay = 0\n[storage]\nfilesystem_folder = "
+                                       << (m_folder / "collections").string()
+                                       << "\n[rights]\ntype = owner_only\n[logging]\nlevel = warning\n";
+    Start();
+}
+
+RadicaleServer::~RadicaleServer() {
+    Stop();
+    std::error_code ec;
+    std::filesystem::remove_all(m_folder, ec);
+}
+
+void RadicaleServer::Start() {
+    if (access("/usr/bin/radicale", X_OK) != 0) {
+        ADD_FAILURE() << "radicale is not installed (scripts/deps.sh installs it)";
+        return;
+    }
+    m_pid = fork();
+    if (m_pid == 0) {
+        const std::string config = (m_folder / "config").string();
+        execl("/usr/bin/radicale", "radicale", "--config", config.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Ready when it takes connections; a server that died on start is seen at once.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!Accepts(m_port)) {
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            ADD_FAILURE() << "radicale stopped on start (status " << status << ")";
+            return;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "radicale did not start within 30 s";
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void RadicaleServer::Stop() {
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+}
+
+}  // namespace tavelo::test

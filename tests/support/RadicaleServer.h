@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+
+namespace tavelo::test {
+
+// A real Radicale CalDAV server of the distribution, on 127.0.0.1 at a free port, with one user
+// ("user", password "secret") and its data in a folder of its own; stopped and removed with the
+// object. Fails the test when radicale is not installed.
+class RadicaleServer {
+public:
+    RadicaleServer();
+    ~RadicaleServer();
+    RadicaleServer(const RadicaleServer&) = delete;
+    RadicaleServer& operator=(const RadicaleServer&) = delete;
+
+    // "http://127.0.0.1:PORT/".
+    const std::string& Url() const { return m_url; }
+    int Port() const { return m_port; }
+    // Stops the server (as a kill would) and starts it again on the same port and data.
+    void Stop();
+    void Start();
+
+    static constexpr const char* kUser = "user";
+    static constexpr const char* kPassword = "secret";
+
+private:
+    std::filesystem::path m_folder;
+    std::string m_url;
+    int m_port = 0;
+    pid_t m_pid = -1;
+};
+
+}  // namespace tavelo::test
