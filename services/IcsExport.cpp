@@ -69,6 +69,18 @@ void AddX(icalcomponent* c, const char* name, const std::string& value) {
     icalcomponent_add_property(c, p);
 }
 
+// Occurrences as plain dates: the first as the start, the others as RDATEs.
+template <typename At>
+void AddDates(icalcomponent* c, const std::vector<CivilMoment>& dates, const At& at) {
+    icalcomponent_set_dtstart(c, at(dates.front()));
+    for (size_t i = 1; i < dates.size(); ++i) {
+        icaldatetimeperiodtype rdate{};
+        rdate.time = at(dates[i]);
+        rdate.period = icalperiodtype_null_period();
+        icalcomponent_add_property(c, icalproperty_new_rdate(rdate));
+    }
+}
+
 // A rule as RRULE and the occurrences the person removed as EXDATEs at the entry's time of day.
 void AddRule(icalcomponent* c, const std::string& ruleText, const std::vector<CivilDate>& removed,
              int minute, bool allDay, int seconds) {
@@ -93,12 +105,10 @@ bool AddRepeat(icalcomponent* c, const RepeatingEntry& entry, const IcsExport::O
         if (dates.empty()) {
             return false;
         }
-        icalcomponent_set_dtstart(c, at(dates.front()));
-        for (size_t i = 1; i < dates.size(); ++i) {
-            icaldatetimeperiodtype rdate{};
-            rdate.time = at(dates[i]);
-            rdate.period = icalperiodtype_null_period();
-            icalcomponent_add_property(c, icalproperty_new_rdate(rdate));
+        AddDates(c, dates, at);
+        AddX(c, IcsExport::kExactRule, entry.rule);
+        for (const CivilDate& removed : entry.exceptions) {
+            icalcomponent_add_property(c, icalproperty_new_exdate(at({removed, entry.start.minute})));
         }
         return true;
     }
@@ -356,7 +366,7 @@ std::string IcsExport::WithCarriageReturns(std::string_view text, std::string_vi
     return whole.append(text.substr(from));
 }
 
-std::string IcsExport::ObjectText(const ExchangedEntry& entry) {
+std::string IcsExport::ObjectText(const ExchangedEntry& entry, const CivilDate& today, int lunarDateYears) {
     const std::optional<CivilMoment> at = EntryMoment(entry.time);
     if (!at || (entry.type != "sb" && entry.type != "jz" && entry.type != "tx")) {
         return {};
@@ -374,7 +384,22 @@ std::string IcsExport::ObjectText(const ExchangedEntry& entry) {
             }
             list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
         }
-        AddRule(c.get(), entry.rule, removed, at->minute, false, seconds);
+        const std::optional<RepeatRule> rule = RepeatRule::Parse(entry.rule, *at).rule;
+        if (rule && rule->Lunar()) {
+            // Few servers and fewer clients follow lunar rules: the dates go, with the rule beside.
+            const CivilDate last{today.year + lunarDateYears, 12, 31};
+            const std::vector<CivilMoment> dates = Occurrences(*rule, removed).Within(at->date, last);
+            if (dates.empty()) {
+                return {};
+            }
+            AddDates(c.get(), dates, [&](const CivilMoment& m) { return Floating(m, seconds); });
+            AddX(c.get(), kExactRule, entry.rule);
+            for (const CivilDate& day : removed) {
+                icalcomponent_add_property(c.get(), icalproperty_new_exdate(Floating({day, at->minute}, seconds)));
+            }
+        } else {
+            AddRule(c.get(), entry.rule, removed, at->minute, false, seconds);
+        }
     }
     const auto [opening, closing] = CalendarFrame();
     const IcalText text(icalcomponent_as_ical_string_r(c.get()));

@@ -44,9 +44,15 @@ public:
     // The text with its CRs put back at those offsets; unchanged when they do not fit it.
     static std::string WithCarriageReturns(std::string_view text, std::string_view offsets);
 
+    // A lunar repeat written as plain dates keeps its exact rule here, for this program's import.
+    static constexpr const char* kExactRule = "X-TAVELO-RRULE";
+
     // One entry as a whole calendar object, a VCALENDAR holding its one component, as a
-    // calendar server keeps it (a rule stays a rule); empty for an entry of no known kind or time.
-    static std::string ObjectText(const ExchangedEntry& entry);
+    // calendar server keeps it: a rule stays a rule, but a lunar one goes as its dates up to the
+    // end of the year `lunarDateYears` after `today` (with the rule in X-TAVELO-RRULE), as
+    // servers refuse what they cannot follow. Empty for an entry of no known kind or time, or a
+    // lunar repeat with no date left.
+    static std::string ObjectText(const ExchangedEntry& entry, const CivilDate& today, int lunarDateYears = 10);
 
     // Throws StagedFile::Error (the target cannot be written), StorageError (the entries
     // cannot be read) or WorkCancelled; the target is then as it was.

@@ -92,7 +92,9 @@ TEST_F(IcsExportTest, EachKindHasItsComponentAndLunarRepeatsMayBePlainDates) {
     m_options.lunarDateYears = 2;
     m_options.notesAsEvents = true;
     file = Export();
-    EXPECT_EQ(file.find("RRULE"), std::string::npos);
+    // Dates that any program follows, and the exact rule for this program's own import.
+    EXPECT_EQ(file.find("\r\nRRULE"), std::string::npos);
+    EXPECT_NE(file.find("\r\nX-TAVELO-RRULE:RSCALE=CHINESE;FREQ=YEARLY;BYMONTHDAY=15;BYMONTH=8\r\n"), std::string::npos);
     // 中秋 of 2026, 2027 and 2028 by the program's own lunar calendar.
     EXPECT_NE(file.find("DTSTART:20260925T090000\r\nSUMMARY:中秋\r\nRDATE:20270915T090000\r\nRDATE:20281003T090000\r\n"), std::string::npos) << file;
     EXPECT_NE(file.find("BEGIN:VEVENT\r\nUID:2-"), std::string::npos);

@@ -328,6 +328,8 @@ void PlanBuilder::Take(IcalComponent component) {
     std::string uid = text(ICAL_UID_PROPERTY);
     std::optional<std::string> amountText;
     std::optional<std::string> crOffsets;
+    // Our own lunar repeat, written as its dates for others.
+    std::optional<std::string> exactRule;
     for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_X_PROPERTY); p != nullptr;
          p = icalcomponent_get_next_property(c, ICAL_X_PROPERTY)) {
         const char* name = icalproperty_get_x_name(p);
@@ -336,6 +338,9 @@ void PlanBuilder::Take(IcalComponent component) {
         }
         if (name != nullptr && std::string_view(name) == kCarriageReturns && icalproperty_get_x(p) != nullptr) {
             crOffsets = icalproperty_get_x(p);
+        }
+        if (name != nullptr && std::string_view(name) == IcsExport::kExactRule && icalproperty_get_x(p) != nullptr) {
+            exactRule = icalproperty_get_x(p);
         }
     }
     for (const std::string* t : {&summary, &description, static_cast<const std::string*>(&uid)}) {
@@ -435,7 +440,10 @@ void PlanBuilder::Take(IcalComponent component) {
         }
     }
     std::optional<RepeatRule> kept;
-    if (rules == 1 && rdates == 0 && item.type != "jz" && KeepRule(*start, *local)) {
+    if (exactRule && item.type != "jz") {
+        kept = RepeatRule::Parse(*exactRule, local->at).rule;
+    }
+    if (!kept && rules == 1 && rdates == 0 && item.type != "jz" && KeepRule(*start, *local)) {
         icalproperty* p = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY);
         const IcalText ruleText(icalvalue_as_ical_string_r(icalproperty_get_value(p)));
         if (ruleText) {
@@ -735,6 +743,39 @@ std::optional<IcsImport::Item> IcsImport::ReadObject(std::string_view text, cons
     return std::move(plan.items[0]);
 }
 
+int64_t IcsImport::Store(sqlite3* db, const EntryUids& uids, const Item& item) {
+    const SqlValues fields{item.time, item.type, AmountValue(item.amount), ToCodePage(item.remark)};
+    int64_t id = item.id;
+    bool updated = false;
+    if (id != 0) {
+        SqlValues values = fields;
+        values.emplace_back(id);
+        if (!ExecuteSql(db, "update shzl set time=?,type=?,cont=?,remark=? where id=?", values)) {
+            StorageError::Raise(db);
+        }
+        updated = sqlite3_changes(db) > 0;
+    }
+    if (!updated) {
+        if (!ExecuteSql(db, "insert into shzl (time,type,cont,remark) values (?,?,?,?)", fields)) {
+            StorageError::Raise(db);
+        }
+        id = LastInsertId(db);
+    }
+    const bool repeatKept =
+        item.rule.empty() && item.advance == 0
+            ? !updated || ExecuteSql(db, "delete from shzlRepeat where id=?", {id})
+            : ExecuteSql(db, "insert or replace into shzlRepeat (id,rule,advance,exceptions) values (?,?,?,?)",
+                         {id, item.rule, static_cast<int64_t>(item.advance),
+                          item.rule.empty() ? std::string() : item.exceptions});
+    if (!repeatKept) {
+        StorageError::Raise(db);
+    }
+    if (!item.uid.empty() && uids.Of(id) != item.uid) {
+        EntryUids::Remember(db, id, item.uid);
+    }
+    return id;
+}
+
 void IcsImport::Apply(const Plan& plan, IProgress& progress) {
     DbConnection db = OpenDatabase();
     sqlite3* handle = db.get();
@@ -749,36 +790,7 @@ void IcsImport::Apply(const Plan& plan, IProgress& progress) {
         if (done++ % kProgressEvery == 0 && !progress.Step(done - 1, total)) {
             throw WorkCancelled();
         }
-        const SqlValues fields{item.time, item.type, AmountValue(item.amount), ToCodePage(item.remark)};
-        int64_t id = item.id;
-        bool updated = false;
-        if (id != 0) {
-            SqlValues values = fields;
-            values.emplace_back(id);
-            if (!ExecuteSql(handle, "update shzl set time=?,type=?,cont=?,remark=? where id=?", values)) {
-                StorageError::Raise(handle);
-            }
-            updated = sqlite3_changes(handle) > 0;
-        }
-        if (!updated) {
-            if (!ExecuteSql(handle, "insert into shzl (time,type,cont,remark) values (?,?,?,?)", fields)) {
-                StorageError::Raise(handle);
-            }
-            id = LastInsertId(handle);
-        }
-        const bool repeatKept =
-            item.rule.empty() && item.advance == 0
-                ? !updated || ExecuteSql(handle, "delete from shzlRepeat where id=?", {id})
-                : ExecuteSql(handle,
-                             "insert or replace into shzlRepeat (id,rule,advance,exceptions) values (?,?,?,?)",
-                             {id, item.rule, static_cast<int64_t>(item.advance),
-                              item.rule.empty() ? std::string() : item.exceptions});
-        if (!repeatKept) {
-            StorageError::Raise(handle);
-        }
-        if (uids.Of(id) != item.uid) {
-            EntryUids::Remember(handle, id, item.uid);
-        }
+        Store(handle, uids, item);
     }
     if (!progress.Step(total, total)) {
         throw WorkCancelled();

@@ -10,6 +10,7 @@
 
 #include "calendar/CivilDate.h"
 #include "services/EntryFields.h"
+#include "services/EntryUids.h"
 #include "services/Progress.h"
 
 namespace tavelo {
@@ -65,6 +66,12 @@ public:
 
     // Throws StorageError or WorkCancelled; nothing is written then.
     static void Apply(const Plan& plan, IProgress& progress);
+
+    // Writes one entry in a file that has the repeat and UID tables, inside the caller's
+    // transaction: the entry `item.id` (added when 0 or gone), its repeat and its UID (an
+    // empty one leaves the entry its own). Gives its
+    // id. Throws StorageError.
+    static int64_t Store(sqlite3* db, const EntryUids& uids, const Item& item);
 
     // The entry one calendar object (a VCALENDAR holding one item, as a calendar server keeps
     // it) stands for; nothing when it is no single entry of ours (a repeat kept only as plain

@@ -139,7 +139,9 @@ TEST(IcsImportObjectTest, AnEntryComesBackWholeFromItsOwnCalendarObject) {
     };
     const IcsImport::Options options{10, kToday};
     for (const ExchangedEntry& record : records) {
-        const std::string text = IcsExport::ObjectText(record);
+        const std::string text = IcsExport::ObjectText(record, kToday);
+        // A lunar repeat goes as dates that any server and client follow.
+        EXPECT_EQ(text.find("\r\nRRULE:RSCALE"), std::string::npos);
         ASSERT_TRUE(text.starts_with("BEGIN:VCALENDAR\r\n") && text.ends_with("END:VCALENDAR\r\n")) << text;
         const std::optional<ExchangedEntry> back = IcsImport::ReadObject(text, options);
         ASSERT_TRUE(back) << text;

@@ -55,6 +55,11 @@ bool EnsureEntryUidTable(sqlite3* db) {
     return HasTable(db, "shzlUid", &read) || (read && ExecuteSql(db, kCreateEntryUids));
 }
 
+bool EnsureSyncAgreementTable(sqlite3* db) {
+    bool read = false;
+    return HasTable(db, "shzlSync", &read) || (read && ExecuteSql(db, kCreateSyncAgreements));
+}
+
 void EnsureQuickLaunchTables(sqlite3* db) {
     ExecuteSql(db, kCreateQuickLaunchItem);
     ExecuteSql(db, kCreateQuickLaunchNode);

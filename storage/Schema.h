@@ -61,6 +61,12 @@ bool EnsureEntryRepeatTable(sqlite3* db);
 // not be made.
 bool EnsureEntryUidTable(sqlite3* db);
 
+// What a calendar server and this file last agreed on, item by item (made on the first sync).
+inline constexpr const char* kCreateSyncAgreements =
+    "CREATE TABLE [shzlSync] ([uid] TEXT NOT NULL PRIMARY KEY,[href] TEXT NOT NULL,[etag] TEXT NOT NULL,"
+    "[hash] TEXT NOT NULL)";
+bool EnsureSyncAgreementTable(sqlite3* db);
+
 // Creates the two quick-launch tables when they are missing (files written by older versions of
 // the program lack them). Failures are quiet: the tables then read as empty.
 void EnsureQuickLaunchTables(sqlite3* db);
