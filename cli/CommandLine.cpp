@@ -196,6 +196,12 @@ const char* CommandLine::Usage() {
            "      显示要导入的提醒、记事、记账和跳过的条数；加 --yes（或在终端上回答 y）才写入\n"
            "  tavelo backup [文件夹] [--json]\n"
            "      立即备份数据库，默认放在数据库旁的 backups/，显示备份的位置和条数\n"
+           "  tavelo sync [--password-stdin] [--json]\n"
+           "      与 CalDAV 服务器同步一次，显示发送和接收的条数\n"
+           "  tavelo sync --setup 地址 用户名 --password-stdin [--calendar 日历名]\n"
+           "      设置同步账户：密码从标准输入读入，存进桌面的密钥环；默认用或新建日历“Tavelo”\n"
+           "  tavelo sync --off\n"
+           "      关闭同步，本机的记录都保留\n"
            "每个命令都可加 --db 路径（taveloDB.db 文件或存放它的文件夹），\n"
            "默认是 ${XDG_DATA_HOME:-~/.local/share}/tavelo/taveloDB.db。\n";
 }
@@ -203,7 +209,7 @@ const char* CommandLine::Usage() {
 CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
     CommandLine line;
     if (words.empty()) {
-        throw UsageError("缺少命令；可用的命令是 cal、agenda、add、ledger、search、export、import、backup（tavelo --help 显示用法）");
+        throw UsageError("缺少命令；可用的命令是 cal、agenda、add、ledger、search、export、import、backup、sync（tavelo --help 显示用法）");
     }
     const std::string& name = words[0];
     if (name == "--help" || name == "-h" || name == "help") {
@@ -212,10 +218,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
     static const std::map<std::string, Command> commands{
         {"cal", Command::Cal}, {"agenda", Command::Agenda}, {"add", Command::Add},
         {"ledger", Command::Ledger}, {"search", Command::Search}, {"backup", Command::Backup},
-        {"export", Command::Export}, {"import", Command::Import}};
+        {"export", Command::Export}, {"import", Command::Import}, {"sync", Command::Sync}};
     const auto command = commands.find(name);
     if (command == commands.end()) {
-        throw UsageError("未知的命令：" + name + "（可用的命令是 cal、agenda、add、ledger、search、export、import、backup）");
+        throw UsageError("未知的命令：" + name + "（可用的命令是 cal、agenda、add、ledger、search、export、import、backup、sync）");
     }
     line.command = command->second;
 
@@ -227,6 +233,9 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
                                           {"--notes-as-events", false}}
         : line.command == Command::Import
             ? std::map<std::string, bool>{{"--json", false}, {"--db", true}, {"--yes", false}}
+        : line.command == Command::Sync
+            ? std::map<std::string, bool>{{"--json", false}, {"--db", true}, {"--setup", false},
+                                          {"--password-stdin", false}, {"--calendar", true}, {"--off", false}}
         : line.command == Command::Cal || line.command == Command::Ledger ||
                 line.command == Command::Search
             ? std::map<std::string, bool>{{"--json", false}, {"--db", true}}
@@ -366,6 +375,31 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
         case Command::Export:
         case Command::Import:
             ParseFileCommand(line, positional, given);
+            break;
+        case Command::Sync:
+            line.setup = given.count("--setup") != 0;
+            line.off = given.count("--off") != 0;
+            line.passwordStdin = given.count("--password-stdin") != 0;
+            if (given.count("--calendar") != 0) {
+                line.calendarName = given["--calendar"];
+            }
+            if (line.setup && line.off) {
+                throw UsageError("--setup 和 --off 不能同时用");
+            }
+            if (line.setup) {
+                if (positional.size() != 2) {
+                    throw UsageError("sync --setup 需要服务器地址和用户名");
+                }
+                line.url = positional[0];
+                line.user = positional[1];
+                if (!line.passwordStdin) {
+                    throw UsageError("sync --setup 需要 --password-stdin（密码从标准输入读入，不写在命令行上）");
+                }
+            } else if (!positional.empty()) {
+                throw UsageError("sync 不接受多余的词：" + positional[0]);
+            } else if (given.count("--calendar") != 0) {
+                throw UsageError("--calendar 只和 --setup 一起用");
+            }
             break;
         case Command::Help:
             break;

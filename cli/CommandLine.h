@@ -11,7 +11,7 @@ namespace tavelo {
 // What one terminal command asks for, read from its words; every value is checked here, so a
 // command that runs has only sound input.
 struct CommandLine {
-    enum class Command { Help, Cal, Agenda, Add, Ledger, Search, Backup, Export, Import };
+    enum class Command { Help, Cal, Agenda, Add, Ledger, Search, Backup, Export, Import, Sync };
     Command command = Command::Help;
     bool json = false;
     std::optional<std::string> db;  // as given, before it is resolved
@@ -40,6 +40,14 @@ struct CommandLine {
     std::string text;
     // search: the words to look for, joined by a space.
     std::string query;
+    // sync: set up an account (the server's address and the user), its calendar's name (empty
+    // for "Tavelo"), the password from standard input, or turn sync off.
+    bool setup = false;
+    std::string url;
+    std::string user;
+    std::string calendarName;
+    bool passwordStdin = false;
+    bool off = false;
 
     // The words after the program's name. Throws UsageError.
     static CommandLine Parse(const std::vector<std::string>& words);

@@ -18,6 +18,7 @@
 #include "cli/MonthView.h"
 #include "cli/ProgressLine.h"
 #include "cli/StreamMessageBox.h"
+#include "cli/SyncCommand.h"
 #include "cli/UsageError.h"
 #include "services/Backups.h"
 #include "services/EntryOccurrences.h"
@@ -273,6 +274,9 @@ int Terminal::Run(const std::vector<std::string>& words, std::ostream& out, std:
                 break;
             case CommandLine::Command::Backup:
                 Backup(line, out, err, errIsTerminal);
+                break;
+            case CommandLine::Command::Sync:
+                SyncCommand::Run(line, std::cin, out, err);
                 break;
         }
         out.flush();

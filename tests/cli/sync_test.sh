@@ -1,0 +1,120 @@
+#!/bin/bash
+# `tavelo sync` as a person runs it in a terminal: two data folders of ours set up against a real
+# Radicale server of the distribution, the password kept in a real GNOME Keyring on a session bus
+# of the test's own, entries going both ways, and the failures a person meets told in words.
+# Usage: sync_test.sh <build dir>
+set -u
+build=$(cd "$1" && pwd)
+if [ -z "${TAVELO_SYNC_TEST_BUS:-}" ]; then
+    exec env TAVELO_SYNC_TEST_BUS=1 dbus-run-session -- "$0" "$@"
+fi
+tavelo="$build/app/gtk/tavelo"
+work=$(mktemp -d)
+radicale_pid=
+trap '[ -n "$radicale_pid" ] && kill "$radicale_pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+export HOME="$work/home" TZ=Asia/Shanghai LC_ALL=C.UTF-8
+unset XDG_DATA_HOME DISPLAY WAYLAND_DISPLAY
+mkdir -p "$HOME" "$work/a" "$work/b"
+eval "$(printf 'keyring' | gnome-keyring-daemon --unlock --components=secrets)"
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); }
+fail() { failed=$((failed + 1)); echo "FAIL: $*"; }
+
+# run NAME STATUS [INPUT] -- COMMAND...: runs the command with INPUT on its standard input and
+# keeps its output in $out and $err.
+run() {
+    local name=$1 status=$2 input=$3
+    shift 4
+    printf '%s' "$input" | "$@" >"$work/out" 2>"$work/err"
+    local got=$?
+    out=$(cat "$work/out")
+    err=$(cat "$work/err")
+    if [ "$got" -ne "$status" ]; then
+        fail "$name: exit $got, expected $status; stdout: $out; stderr: $err"
+        return 1
+    fi
+    return 0
+}
+
+port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+url="http://127.0.0.1:$port/"
+printf 'user:secret\n' >"$work/users"
+cat >"$work/radicale.conf" <<CONF
+[server]
+hosts = 127.0.0.1:$port
+[auth]
+type = htpasswd
+htpasswd_filename = $work/users
+htpasswd_encryption = plain
+delay = 0
+[storage]
+filesystem_folder = $work/collections
+[rights]
+type = owner_only
+[logging]
+level = error
+CONF
+start_radicale() {
+    radicale --config "$work/radicale.conf" 2>>"$work/radicale.log" &
+    radicale_pid=$!
+    for _ in $(seq 300); do
+        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && return 0
+        kill -0 "$radicale_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "radicale did not start: $(cat "$work/radicale.log")"
+    exit 1
+}
+start_radicale
+
+agenda() { "$tavelo" agenda --db "$1" --from 2026-12-01 --days 400; }
+
+"$tavelo" add note --db "$work/a" --at "2026-12-14 09:00" '记事, "引号"' >/dev/null
+"$tavelo" add reminder --db "$work/a" --at "2027-09-15 08:00" --repeat "FREQ=YEARLY;RSCALE=CHINESE;BYMONTH=8;BYMONTHDAY=15" 中秋 >/dev/null
+"$tavelo" add ledger --db "$work/a" --at "2026-12-16 12:00" --amount -35.5 午饭 >/dev/null
+
+# --- setting up: the calendar made once, the password in the keyring and nowhere on disk --------
+run "setup a" 0 "secret" -- "$tavelo" sync --setup "$url" user --password-stdin --db "$work/a" &&
+    [[ "$out" == "已设置同步：$url 上的日历“Tavelo”" ]] && pass || fail "setup a said: '$out' '$err'"
+run "setup b" 0 "secret" -- "$tavelo" sync --setup "$url" user --password-stdin --db "$work/b" --json &&
+    [ "$out" = '{"url":"'"$url"'","user":"user","calendar":"Tavelo","ledger":true}' ] && pass || fail "setup b said: '$out'"
+[ "$(find "$work/collections" -name .Radicale.props | xargs grep -l Tavelo | wc -l)" = 1 ] && pass ||
+    fail "the calendar was made more than once"
+grep -rqa secret "$work/a" "$work/b" "$HOME" --exclude-dir=keyrings && fail "the password is on disk" || pass
+
+# --- entries go both ways ------------------------------------------------------------------------
+run "sync a" 0 "" -- "$tavelo" sync --db "$work/a" --json &&
+    [ "$out" = '{"sent":3,"received":0,"removedThere":0,"removedHere":0,"conflicts":0}' ] && pass || fail "sync a: '$out'"
+run "sync b" 0 "" -- "$tavelo" sync --db "$work/b" &&
+    [ "$out" = "已同步：发送 0 条，接收 3 条，服务器上删除 0 条，本机删除 0 条" ] && pass || fail "sync b: '$out'"
+[ "$(agenda "$work/b")" = "$(agenda "$work/a")" ] && [ -n "$(agenda "$work/a")" ] && pass ||
+    fail "the agendas differ: $(diff <(agenda "$work/a") <(agenda "$work/b"))"
+"$tavelo" add note --db "$work/b" --at "2026-12-20 10:00" "从 b 来" >/dev/null
+run "sync b again" 0 "" -- "$tavelo" sync --db "$work/b" --json && [[ "$out" == '{"sent":1,'* ]] && pass || fail "sync b again: '$out'"
+run "sync a again" 0 "" -- "$tavelo" sync --db "$work/a" --json && [[ "$out" == *'"received":1,'* ]] && pass ||
+    fail "sync a again: '$out'"
+[ "$(agenda "$work/b")" = "$(agenda "$work/a")" ] && pass || fail "the agendas differ after b's note"
+
+# --- what a person meets: a wrong password, a server that is down, usage -------------------------
+run "wrong password" 1 "hunter2" -- "$tavelo" sync --db "$work/a" --password-stdin &&
+    [ "$err" = "tavelo: 用户名或密码不对" ] && pass || fail "wrong password said: '$err'"
+kill "$radicale_pid"
+wait "$radicale_pid" 2>/dev/null
+radicale_pid=
+run "server down" 1 "" -- "$tavelo" sync --db "$work/a" && [[ "$err" == "tavelo: 无法连接服务器"* ]] && pass ||
+    fail "server down said: '$err'"
+start_radicale
+run "setup without a password" 2 "" -- "$tavelo" sync --setup "$url" user --db "$work/a" && pass
+run "setup of a missing calendar" 1 "secret" -- "$tavelo" sync --setup "$url" user --password-stdin --calendar 工作 --db "$work/a" &&
+    [[ "$err" == *"没有名为“工作”的日历（有：Tavelo）"* ]] && pass || fail "missing calendar said: '$err'"
+
+# --- off: every entry stays, and sync says it is not set up --------------------------------------
+before=$(agenda "$work/a")
+run "off" 0 "" -- "$tavelo" sync --off --db "$work/a" && [ "$(agenda "$work/a")" = "$before" ] && pass || fail "off: '$out'"
+run "sync when off" 1 "" -- "$tavelo" sync --db "$work/a" && [[ "$err" == *"还没有设置同步"* ]] && pass
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
