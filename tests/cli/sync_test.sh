@@ -98,6 +98,60 @@ run "sync a again" 0 "" -- "$tavelo" sync --db "$work/a" --json && [[ "$out" == 
     fail "sync a again: '$out'"
 [ "$(agenda "$work/b")" = "$(agenda "$work/a")" ] && pass || fail "the agendas differ after b's note"
 
+# --- a peer no one here wrote: vdirsyncer keeps khal's folder in step with the same calendar ------
+"$tavelo" add reminder --db "$work/a" --at "2026-12-18 15:00" 开会 >/dev/null
+run "sync a for the peer" 0 "" -- "$tavelo" sync --db "$work/a" && pass
+calendar=$(grep -l Tavelo "$work"/collections/collection-root/user/*/.Radicale.props | xargs dirname | xargs basename)
+mkdir -p "$work/vdir" "$work/vdirsyncer"
+cat >"$work/vdirsyncer.conf" <<CONF
+[general]
+status_path = "$work/vdirsyncer/status/"
+[pair tavelo]
+a = "local"
+b = "server"
+collections = ["$calendar"]
+[storage local]
+type = "filesystem"
+path = "$work/vdir/"
+fileext = ".ics"
+[storage server]
+type = "caldav"
+url = "$url"
+username = "user"
+password = "secret"
+CONF
+cat >"$work/khal.conf" <<CONF
+[calendars]
+[[tavelo]]
+path = $work/vdir/$calendar
+type = calendar
+[locale]
+timeformat = %H:%M
+dateformat = %Y-%m-%d
+longdateformat = %Y-%m-%d
+datetimeformat = %Y-%m-%d %H:%M
+longdatetimeformat = %Y-%m-%d %H:%M
+local_timezone = Asia/Shanghai
+default_timezone = Asia/Shanghai
+CONF
+peer_sync() {
+    { yes | vdirsyncer -c "$work/vdirsyncer.conf" discover && vdirsyncer -c "$work/vdirsyncer.conf" sync; } >"$work/vdirsyncer.log" 2>&1 ||
+        fail "vdirsyncer: $(tail -5 "$work/vdirsyncer.log")"
+}
+peer_sync
+listed=$(khal -c "$work/khal.conf" list 2026-12-18 1d --format "{start} {title}" 2>&1 | grep '^2026')
+[ "$listed" = "2026-12-18 15:00 开会" ] && pass || fail "khal list shows: '$listed'"
+khal -c "$work/khal.conf" new -a tavelo --alarms 15m 2026-12-19 10:00 11:00 看牙 >"$work/khal.log" 2>&1 ||
+    fail "khal new: $(cat "$work/khal.log")"
+peer_sync
+run "sync b from the peer" 0 "" -- "$tavelo" sync --db "$work/b" --json && [[ "$out" == *'"received":2,'* ]] && pass ||
+    fail "sync b from the peer: '$out'"
+got=$("$tavelo" agenda --db "$work/b" --from 2026-12-19 --days 1 --json)
+# A reminder at its time, announced 15 minutes before as khal's alarm says.
+[[ "$got" == '{"id":'*',"date":"2026-12-19","time":"10:00","kind":"reminder","text":"看牙","lunar":"十一月十一"}' ]] &&
+    [ "$(sqlite3 "$work/b/taveloDB.db" "select r.advance from shzl s join shzlRepeat r on r.id=s.id where s.time='2026-12-19 10:00'")" = 15 ] &&
+    pass || fail "khal's event came in as: '$got'"
+
 # --- what a person meets: a wrong password, a server that is down, usage -------------------------
 run "wrong password" 1 "hunter2" -- "$tavelo" sync --db "$work/a" --password-stdin &&
     [ "$err" = "tavelo: 用户名或密码不对" ] && pass || fail "wrong password said: '$err'"
