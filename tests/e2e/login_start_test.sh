@@ -23,13 +23,15 @@ export DBUS_SESSION_BUS_ADDRESS=$(echo "$bus" | sed -n 1p)
 store_place
 start_on_calendar
 
-# choose_login_start: the system menu's 开机启动 (its access key S).
+# choose_login_start <shot> [windows]: the system menu's 开机启动 (its access key S), the menu
+# shown as login-start-menu-<shot>.png; the program has `windows` windows after (1 unless a
+# message comes).
 choose_login_start() {
     xdotool mousemove --window "$main" 17 12 click 1
     wait_for 5 count_is 2 || fail "the system menu did not open"
     scrot -o "$artifacts/login-start-menu-$1.png" >/dev/null 2>&1 || true
     xdotool key s
-    wait_for 5 count_is 1 || fail "the system menu did not close"
+    wait_for 5 count_is "${2:-1}" || fail "the system menu did not close"
 }
 
 echo "# ticking 开机启动 writes a valid autostart entry"
@@ -44,6 +46,20 @@ launcher=${launcher%\"}
 [ "$(sed -n 's/^Path=//p' "$entry")" = "$(cd "$XDG_DATA_HOME/tavelo" && pwd -P)" ] ||
     fail "the entry does not start in the data folder: $(grep '^Path=' "$entry")"
 
+# quiet_second_start <command...>: the command ends at once, successfully and silently, and
+# leaves the one window there was.
+quiet_second_start() {
+    local started=$SECONDS rc=0 output
+    output=$(timeout 20 "$@" 2>&1) || rc=$?
+    [ "$rc" = 0 ] || fail "the second start ($*) ended with $rc: $output"
+    [ $((SECONDS - started)) -le 5 ] || fail "the second start took $((SECONDS - started)) s"
+    [ -z "$output" ] || fail "the second start said: $output"
+    count_is 1 || fail "there are $(windows_of Tavelo | wc -l) program windows"
+}
+
+echo "# the entry's command, run in its folder as a login runs it, reaches the running window"
+(cd "$(sed -n 's/^Path=//p' "$entry")" && quiet_second_start "$launcher")
+
 echo "# an entry removed by hand shows unticked: choosing the item writes it again"
 rm "$entry"
 choose_login_start removed
@@ -54,6 +70,14 @@ choose_login_start ticked
 wait_for 10 eval '[ ! -e "$entry" ]' || fail "the autostart entry was not removed"
 [ -z "$(messages)" ] || fail "a message came: $(messages)"
 
+echo "# an entry that cannot be written is told in words"
+mkdir -p "$entry/held"
+choose_login_start blocked 2
+wait_for 10 has_message "开机启动未能设置" || fail "no refusal told: $(messages)"
+xdotool key Return
+wait_for 10 count_is 1 || fail "the message did not close"
+[ -d "$entry/held" ] || fail "the folder in the entry's place was touched"
+
 echo "# a second start on the same data folder brings the running window forward"
 xmessage -name cover "another window" &
 pids+=($!)
@@ -62,15 +86,9 @@ wait_for 10 eval '[ -n "$(xdotool search --onlyvisible --name "^cover$" 2>/dev/n
 cover=$(xdotool search --onlyvisible --name "^cover$" | head -1)
 xdotool windowactivate --sync "$cover"
 [ "$(xdotool getactivewindow)" != "$main" ] || fail "the program's window is still the active one"
-started=$SECONDS
-rc=0
-output=$(timeout 20 "$root/scripts/tavelo-launch" 2>&1) || rc=$?
-[ "$rc" = 0 ] || fail "the second start ended with $rc: $output"
-[ $((SECONDS - started)) -le 5 ] || fail "the second start took $((SECONDS - started)) s"
-[ -z "$output" ] || fail "the second start said: $output"
+quiet_second_start "$root/scripts/tavelo-launch"
 wait_for 10 eval '[ "$(xdotool getactivewindow)" = "$main" ]' ||
     fail "the running window was not brought forward"
 scrot -o "$artifacts/login-start-second-start.png" >/dev/null 2>&1 || true
-count_is 1 || fail "there are $(windows_of Tavelo | wc -l) program windows"
 kill -0 "$app" || fail "the first program ended"
 echo "ok"
