@@ -11,8 +11,6 @@
 #include <string>
 
 #include "app/LoginStart.h"
-#include "app/gtk/GHandles.h"
-
 #include "app/gtk/ImModuleFallback.h"
 #include "app/gtk/MainWindow.h"
 
