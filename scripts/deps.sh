@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     librsvg2-bin fonts-droid-fallback fonts-noto-cjk fonts-wqy-microhei
     xvfb xauth xdotool x11-utils openbox libxtst-dev sqlite3 bc scrot python3
-    xfwm4 wmctrl dbus-daemon python3-gi procps time
+    xfwm4 wmctrl dbus-daemon python3-gi procps time desktop-file-utils
     clang libclang-rt-14-dev
     libical-dev khal python3-icalendar python3-tz
     libcurl4-openssl-dev libxml2-dev libsecret-1-dev radicale gnome-keyring vdirsyncer

@@ -3,9 +3,14 @@
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <csignal>
+#include <filesystem>
+#include <string>
 
+#include "app/LoginStart.h"
 #include "app/gtk/ImModuleFallback.h"
 #include "app/gtk/MainWindow.h"
 
@@ -25,6 +30,48 @@ gboolean CloseOnSignal(gpointer dlg) {
     return G_SOURCE_CONTINUE;
 }
 
+// The program's bus name for the data folder it works in: each folder has its own window, and
+// two programs on different folders run side by side.
+std::string InstanceId() {
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::current_path(ec);
+    folder = std::filesystem::weakly_canonical(folder, ec);
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : folder.string()) {
+        hash = (hash ^ c) * 1099511628211ull;
+    }
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".d%016" PRIx64, hash);
+    return std::string(LoginStart::kAppId) + suffix;
+}
+
+// Claims the data folder's name on the session bus. Null when this process owns it or there is
+// no bus to ask (then every start opens its window, as it always did); otherwise the running
+// program has been asked to come forward and this one has nothing more to do.
+GApplication* ClaimFolder(bool& otherRuns) {
+    otherRuns = false;
+    const char* bus = g_getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (bus == nullptr || *bus == '\0') {
+        return nullptr;
+    }
+    GApplication* app = g_application_new(InstanceId().c_str(), G_APPLICATION_DEFAULT_FLAGS);
+    g_autoptr(GError) error = nullptr;
+    if (!g_application_register(app, nullptr, &error)) {
+        g_object_unref(app);
+        return nullptr;
+    }
+    if (g_application_get_is_remote(app)) {
+        otherRuns = true;
+        g_application_activate(app);
+        if (GDBusConnection* connection = g_application_get_dbus_connection(app)) {
+            g_dbus_connection_flush_sync(connection, nullptr, nullptr);
+        }
+        g_object_unref(app);
+        return nullptr;
+    }
+    return app;
+}
+
 }  // namespace
 
 int Application::Run(int argc, char** argv) {
@@ -36,8 +83,20 @@ int Application::Run(int argc, char** argv) {
         std::fputs(kNoDisplay, stderr);
         return 1;
     }
+    bool otherRuns = false;
+    g_autoptr(GApplication) folderClaim = ClaimFolder(otherRuns);
+    if (otherRuns) {
+        return 0;
+    }
     ImModuleFallback::Apply();
     MainWindow dlg;
+    // A second start on this data folder brings this window forward instead of opening another.
+    if (folderClaim != nullptr) {
+        g_signal_connect(folderClaim, "activate", G_CALLBACK(+[](GApplication*, gpointer window) {
+                             gtk_window_present(GTK_WINDOW(window));
+                         }),
+                         dlg.Window());
+    }
     // Ending the session or the terminal ends the program even while a message is up, and the
     // position is stored as on any close.
     const guint term = g_unix_signal_add(SIGTERM, &CloseOnSignal, &dlg);

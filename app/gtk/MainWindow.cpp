@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "app/LoginStart.h"
 #include "app/gtk/FileDialog.h"
 #include "app/gtk/GHandles.h"
 #include "app/gtk/ImportExport.h"
@@ -93,6 +94,8 @@ MainWindow::MainWindow()
     AddMenuAction("导入与导出(_E)…", [this] { m_page.LoadPage(HTML_exchange); });
     AddMenuAction("导入放假安排(_H)…", [this] { ImportHolidays(); });
     AddMenuAction("备份与恢复(_B)…", [this] { m_page.LoadPage(HTML_backups); });
+    // The tick is the autostart file as it is now, so removing it by hand shows at once.
+    AddMenuCheck("开机启动(_S)", [] { return LoginStart().Enabled(); }, [this] { ToggleLoginStart(); });
     m_router.m_chooseFolder = [this] { return ChooseBackupFolder(); };
     gtk_widget_set_size_request(m_page.Widget(), kWidth, kHeight);
     SetClient(m_page.Widget());
@@ -269,6 +272,24 @@ void MainWindow::ShowWelcome() {
 void MainWindow::OnAboutButton() { m_page.LoadPage(HTML_about); }
 
 void MainWindow::OnPageChosen(int pageId) { m_page.LoadPage(pageId); }
+
+void MainWindow::ToggleLoginStart() {
+    const LoginStart start;
+    try {
+        if (start.Enabled()) {
+            start.Disable();
+            return;
+        }
+        std::error_code ec;
+        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+        // The window keeps its data in its working folder, so the login start runs in this one.
+        const std::filesystem::path dataFolder = std::filesystem::current_path(ec);
+        start.Enable(LoginStart::FindLauncher(program.parent_path(), TAVELO_BIN_FROM_PROGRAMS),
+                     dataFolder);
+    } catch (const LoginStart::Error& e) {
+        m_messages->ShowMessage(std::string("开机启动未能设置：") + e.what());
+    }
+}
 
 void MainWindow::ImportHolidays() {
     const std::optional<std::string> path = AskForFile(

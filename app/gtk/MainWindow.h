@@ -67,6 +67,8 @@ private:
     // Asks for an iCalendar or JSON file of days off and workdays, keeps its years and tells the
     // outcome; the calendar on show draws its month again with them.
     void ImportHolidays();
+    // The system menu's 开机启动: writes the autostart entry, or removes the one in force.
+    void ToggleLoginStart();
     // The folder the person picks for a backup; nothing when they cancel.
     std::optional<std::string> ChooseBackupFolder();
     void InitDialog();

@@ -11,16 +11,9 @@ entries() { sqlite3 "$db" "select count(*) from shzl"; }
 at() { page_click "$main" "$1" "$2"; sleep 0.4; }
 
 # A stored place (no welcome) and an empty ledger.
-mkdir -p "$XDG_DATA_HOME/tavelo"
-sqlite3 "$db" "CREATE TABLE [parameter] ([name] NVARCHAR(20) NOT NULL,[parameter1] NVARCHAR(20),[parameter2] NVARCHAR(20),PRIMARY KEY ([name] ASC));
-               INSERT INTO parameter VALUES('pos','60.00000000','60.00000000');"
+store_place
 
-start_openbox
-start_reporting
-wait_for 20 count_is 1 || fail "the program's window did not come"
-main=$(one_window --class Tavelo) || fail "no single program window"
-wait_for 20 eval '[ "$(pages_shown 187)" -gt 0 ]' || fail "the calendar did not load"
-xdotool windowactivate --sync "$main"
+start_on_calendar
 sleep 1
 today_cell
 marks() { count_pixels red $((cell_x - 24)) "$cell_top" 48 "$cell_h"; }

@@ -848,8 +848,9 @@ for round in 1 2 3; do
     twice=()
     for n in 1 2; do
         : > "$work/twice-$n.log"
+        # Without a session bus each start opens its own window, which is the race this round wants.
         HOME="$work/home" XDG_RUNTIME_DIR="$work/run" TAVELO_REPORT_MESSAGES=1 TAVELO_REPORT_PAGES=1 \
-            "${as_user[@]}" "$work/bin/tavelo-launch" >"$work/twice-$n.log" 2>&1 &
+            env -u DBUS_SESSION_BUS_ADDRESS "${as_user[@]}" "$work/bin/tavelo-launch" >"$work/twice-$n.log" 2>&1 &
         twice+=($!)
         pids+=($!)
     done

@@ -12,9 +12,7 @@ kept="$XDG_DATA_HOME/tavelo/holidays.json"
 
 # A stored place (no welcome), and a file that makes today a workday (班) of this year and
 # covers the next, whatever the date the test runs on.
-mkdir -p "$XDG_DATA_HOME/tavelo"
-sqlite3 "$db" "CREATE TABLE [parameter] ([name] NVARCHAR(20) NOT NULL,[parameter1] NVARCHAR(20),[parameter2] NVARCHAR(20),PRIMARY KEY ([name] ASC));
-               INSERT INTO parameter VALUES('pos','60.00000000','60.00000000');"
+store_place
 year=$(date +%Y)
 today=$(date +%Y-%m-%d)
 cat >"$work/today.json" <<JSON
@@ -23,12 +21,7 @@ cat >"$work/today.json" <<JSON
 JSON
 cp "$root/tests/holidays/bad-date.ics" "$work/bad-date.ics"
 
-start_openbox
-start_reporting
-wait_for 20 count_is 1 || fail "the program's window did not come"
-main=$(one_window --class Tavelo) || fail "no single program window"
-wait_for 20 eval '[ "$(pages_shown 187)" -gt 0 ]' || fail "the calendar did not load"
-xdotool windowactivate --sync "$main"
+start_on_calendar
 
 dialog_open() { windows_of Tavelo | xargs -r -n1 xdotool getwindowname 2>/dev/null | grep -qx "导入放假安排"; }
 # import <file>: chooses the file through the system menu's item and its file dialog.

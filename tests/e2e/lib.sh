@@ -103,6 +103,22 @@ count_pixels() {  # count_pixels <class> <x> <y> <w> <h>
     python3 "$root/tests/e2e/pixels.py" "$shot" count "$1" $((X + page_left + $2)) \
         $((Y + page_top + $3)) "$4" "$5"
 }
+# Gives the data folder a stored place, so no welcome stands in front of the calendar.
+store_place() {
+    mkdir -p "$XDG_DATA_HOME/tavelo"
+    sqlite3 "$db" "CREATE TABLE [parameter] ([name] NVARCHAR(20) NOT NULL,[parameter1] NVARCHAR(20),[parameter2] NVARCHAR(20),PRIMARY KEY ([name] ASC));
+                   INSERT INTO parameter VALUES('pos','60.00000000','60.00000000');"
+}
+# Starts Openbox and the reporting program, and waits for its one window, $main, to show the
+# calendar and be the active window.
+start_on_calendar() {
+    start_openbox
+    start_reporting
+    wait_for 20 count_is 1 || fail "the program's window did not come"
+    main=$(one_window --class Tavelo) || fail "no single program window"
+    wait_for 20 eval '[ "$(pages_shown 187)" -gt 0 ]' || fail "the calendar did not load"
+    xdotool windowactivate --sync "$main"
+}
 # Starts Openbox for the script and waits until it manages the screen.
 start_openbox() {
     openbox --sm-disable >/dev/null 2>&1 &

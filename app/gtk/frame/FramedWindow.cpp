@@ -13,8 +13,10 @@ constexpr GdkEventMask kFrameEvents = static_cast<GdkEventMask>(
     GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
 
 void AddMenuItem(GtkWidget* menu, const char* label, bool sensitive, GCallback activate,
-                 gpointer data) {
-    GtkWidget* item = gtk_menu_item_new_with_mnemonic(label);
+                 gpointer data, GtkWidget* item = nullptr) {
+    if (item == nullptr) {
+        item = gtk_menu_item_new_with_mnemonic(label);
+    }
     gtk_widget_set_sensitive(item, sensitive);
     g_signal_connect_swapped(item, "activate", activate, data);
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
@@ -82,7 +84,12 @@ void FramedWindow::SetCaption(const std::string& caption) {
 void FramedWindow::SetMenuPages(std::initializer_list<MenuPage> pages) { m_menuPages = pages; }
 
 void FramedWindow::AddMenuAction(const char* label, std::function<void()> run) {
-    m_menuActions.push_back({label, std::move(run)});
+    m_menuActions.push_back({label, std::move(run), {}});
+}
+
+void FramedWindow::AddMenuCheck(const char* label, std::function<bool()> isOn,
+                                std::function<void()> run) {
+    m_menuActions.push_back({label, std::move(run), std::move(isOn)});
 }
 
 FrameGeometry FramedWindow::Geometry() const {
@@ -364,13 +371,19 @@ void FramedWindow::PopupSystemMenu(const GdkEvent* trigger) {
         }
     }
     for (MenuAction& action : m_menuActions) {
+        GtkWidget* item = nullptr;
+        if (action.isOn) {
+            // The tick is set before the handler is connected, so showing it runs nothing.
+            item = gtk_check_menu_item_new_with_mnemonic(action.label);
+            gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), action.isOn());
+        }
         // The action runs once the menu has gone, so a dialog it opens is not under the menu.
         AddMenuItem(menu, action.label, true, G_CALLBACK(+[](gpointer run) {
                         g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, +[](gpointer r) -> gboolean {
                             (*static_cast<std::function<void()>*>(r))();
                             return G_SOURCE_REMOVE;
                         }, run, nullptr);
-                    }), &action.run);
+                    }), &action.run, item);
     }
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
     AddMenuItem(menu, "关闭(_C)", true, G_CALLBACK(+[](gpointer self) {

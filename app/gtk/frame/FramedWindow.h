@@ -53,6 +53,9 @@ protected:
     void SetMenuPages(std::initializer_list<MenuPage> pages);
     // Adds an item the system menu shows after the pages, running `run` when chosen.
     void AddMenuAction(const char* label, std::function<void()> run);
+    // Adds a check item after the actions: ticked as `isOn` says each time the menu opens, and
+    // running `run` when chosen.
+    void AddMenuCheck(const char* label, std::function<bool()> isOn, std::function<void()> run);
     // Destroys the window; the object stays usable but shows nothing.
     void DestroyWindow();
 
@@ -88,6 +91,7 @@ private:
     struct MenuAction {
         const char* label;
         std::function<void()> run;
+        std::function<bool()> isOn;
     };
     std::vector<MenuAction> m_menuActions;
     FrameButton m_pressed = FrameButton::None;
