@@ -1,0 +1,57 @@
+#!/bin/bash
+# Times `tavelo sync` against a real Radicale on loopback: the first sync of COUNT entries into an
+# empty calendar, the first sync of a second data folder from that full calendar, and a sync when
+# nothing changed; prints each with the most memory it held.
+# Usage: bench/sync/run.sh <build dir> [count]   (needs radicale, gnome-keyring, dbus-run-session)
+set -eu
+build=$(cd "$1" && pwd)
+count=${2:-10000}
+if [ -z "${TAVELO_SYNC_BENCH_BUS:-}" ]; then
+    exec env TAVELO_SYNC_BENCH_BUS=1 dbus-run-session -- "$0" "$@"
+fi
+tavelo="$build/app/gtk/tavelo"
+work=$(mktemp -d)
+radicale_pid=
+trap '[ -n "$radicale_pid" ] && kill "$radicale_pid" 2>/dev/null; rm -rf "$work"' EXIT
+export HOME="$work/home" TZ=Asia/Shanghai LC_ALL=C.UTF-8
+unset DISPLAY WAYLAND_DISPLAY
+mkdir -p "$HOME" "$work/a" "$work/b"
+eval "$(printf 'keyring' | gnome-keyring-daemon --unlock --components=secrets)" >/dev/null
+
+port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+url="http://127.0.0.1:$port/"
+printf 'user:secret\n' >"$work/users"
+printf '[server]\nhosts = 127.0.0.1:%s\n[auth]\ntype = htpasswd\nhtpasswd_filename = %s\nhtpasswd_encryption = plain\ndelay = 0\n[storage]\nfilesystem_folder = %s\n[logging]\nlevel = error\n' \
+    "$port" "$work/users" "$work/collections" >"$work/radicale.conf"
+radicale --config "$work/radicale.conf" &
+radicale_pid=$!
+until (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do sleep 0.1; done
+
+"$tavelo" add note --db "$work/a" --at "2027-06-01 08:00" first >/dev/null
+sqlite3 "$work/a/taveloDB.db" <<SQL
+insert into shzl(time,type,cont,remark)
+  with recursive n(i) as (select 1 union all select i + 1 from n where i < $count - 1)
+  select date('2027-06-01', '-' || (i % 3650) || ' days') || printf(' %02d:%02d', i % 24, i % 60),
+         case i % 2 when 0 then 'sb' else 'tx' end, 0, '记录 ' || i from n;
+SQL
+for folder in a b; do
+    printf 'secret\n' | "$tavelo" sync --setup "$url" user --password-stdin --db "$work/$folder" >/dev/null
+done
+
+# timed NAME COMMAND...: wall time and peak memory of one run.
+timed() {
+    local name=$1 start end
+    shift
+    start=$(date +%s%N)
+    /usr/bin/time -f %M -o "$work/rss" "$@" >"$work/out"
+    end=$(date +%s%N)
+    printf '%-44s %8.0f ms, peak memory %.0f MB: %s\n' "$name" "$(((end - start) / 1000000))" "$(($(cat "$work/rss") / 1024))" "$(cat "$work/out")"
+}
+timed "first sync of $count entries (to empty)" "$tavelo" sync --db "$work/a" --json
+timed "first sync from the full calendar" "$tavelo" sync --db "$work/b" --json
+for i in 1 2 3; do
+    timed "sync with nothing changed ($i)" "$tavelo" sync --db "$work/b" --json
+done
+"$tavelo" add note --db "$work/a" --at "2027-06-02 08:00" "一条新的" >/dev/null
+timed "a change sent" "$tavelo" sync --db "$work/a" --json
+timed "the change received on the other" "$tavelo" sync --db "$work/b" --json
