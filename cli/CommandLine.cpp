@@ -196,6 +196,8 @@ const char* CommandLine::Usage() {
            "      显示要导入的提醒、记事、记账和跳过的条数；加 --yes（或在终端上回答 y）才写入\n"
            "  tavelo backup [文件夹] [--json]\n"
            "      立即备份数据库，默认放在数据库旁的 backups/，显示备份的位置和条数\n"
+           "  tavelo --help | -h           显示这份用法\n"
+           "  tavelo --version | -V        显示版本\n"
            "每个命令都可加 --db 路径（taveloDB.db 文件或存放它的文件夹），\n"
            "默认是 ${XDG_DATA_HOME:-~/.local/share}/tavelo/taveloDB.db。\n";
 }
@@ -207,6 +209,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
     }
     const std::string& name = words[0];
     if (name == "--help" || name == "-h" || name == "help") {
+        return line;
+    }
+    if (name == "--version" || name == "-V") {
+        line.command = Command::Version;
         return line;
     }
     static const std::map<std::string, Command> commands{
@@ -368,6 +374,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
             ParseFileCommand(line, positional, given);
             break;
         case Command::Help:
+        case Command::Version:
             break;
     }
     return line;
