@@ -4,13 +4,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "tavelo/ProgramIdentity.h"
+
 namespace tavelo {
 
 // The desktop's autostart entry that starts the program when the person logs in: where it
 // lives, whether it is in force, and writing or removing it.
 class LoginStart {
 public:
-    static constexpr const char* kAppId = "org.tavelo.Tavelo";
+    static constexpr const char* kAppId = TAVELO_APP_ID;
 
     // Why the entry could not be written or removed, in the person's words.
     class Error : public std::runtime_error {

@@ -202,6 +202,8 @@ const char* CommandLine::Usage() {
            "      设置同步账户：密码从标准输入读入，存进桌面的密钥环；默认用或新建日历“Tavelo”\n"
            "  tavelo sync --off\n"
            "      关闭同步，本机的记录都保留\n"
+           "  tavelo --help | -h           显示这份用法\n"
+           "  tavelo --version | -V        显示版本\n"
            "每个命令都可加 --db 路径（taveloDB.db 文件或存放它的文件夹），\n"
            "默认是 ${XDG_DATA_HOME:-~/.local/share}/tavelo/taveloDB.db。\n";
 }
@@ -213,6 +215,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
     }
     const std::string& name = words[0];
     if (name == "--help" || name == "-h" || name == "help") {
+        return line;
+    }
+    if (name == "--version" || name == "-V") {
+        line.command = Command::Version;
         return line;
     }
     static const std::map<std::string, Command> commands{
@@ -402,6 +408,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
             }
             break;
         case Command::Help:
+        case Command::Version:
             break;
     }
     return line;

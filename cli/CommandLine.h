@@ -11,7 +11,7 @@ namespace tavelo {
 // What one terminal command asks for, read from its words; every value is checked here, so a
 // command that runs has only sound input.
 struct CommandLine {
-    enum class Command { Help, Cal, Agenda, Add, Ledger, Search, Backup, Export, Import, Sync };
+    enum class Command { Help, Version, Cal, Agenda, Add, Ledger, Search, Backup, Export, Import, Sync };
     Command command = Command::Help;
     bool json = false;
     std::optional<std::string> db;  // as given, before it is resolved

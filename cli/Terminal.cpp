@@ -26,6 +26,7 @@
 #include "services/Holidays.h"
 #include "services/LedgerCsv.h"
 #include "storage/DatabaseCheck.h"
+#include "tavelo/ProgramIdentity.h"
 
 namespace tavelo {
 namespace {
@@ -246,6 +247,9 @@ int Terminal::Run(const std::vector<std::string>& words, std::ostream& out, std:
         switch (line.command) {
             case CommandLine::Command::Help:
                 out << CommandLine::Usage();
+                break;
+            case CommandLine::Command::Version:
+                out << "tavelo " TAVELO_VERSION "\n";
                 break;
             case CommandLine::Command::Cal:
                 Cal(line, out, err, outIsTerminal);

@@ -49,6 +49,9 @@ TEST(Terminal, ReadsTheCommandLineItIsGiven) {
          0,
          R"({"month":"2026-01","income":"0","spending":"0","balance":"0","count":0})"},
         {{"--help"}, 0, "用法"},
+        {{"-h"}, 0, "用法"},
+        {{"--version"}, 0, "tavelo 1.01\n"},
+        {{"-V"}, 0, "tavelo 1.01\n"},
         {{"add", "note", "--help"}, 0, "用法"},
         {{}, 2, ""},
         {{"cal", "0000-01"}, 2, ""},
@@ -69,6 +72,17 @@ TEST(Terminal, ReadsTheCommandLineItIsGiven) {
     }
     // Nothing was asked to write, so no file was made.
     EXPECT_FALSE(std::filesystem::exists(db));
+}
+
+TEST(Terminal, UsageNamesEveryCommandTheParserTakes) {
+    const std::string usage = RunWords({"--help"}).out;
+    for (const std::string command :
+         {"cal", "agenda", "add", "ledger", "search", "export", "import", "backup"}) {
+        // A word the parser refuses would fail with usage status 2 before running anything.
+        EXPECT_NE(RunWords({command, "--help"}).status, 2) << command;
+        EXPECT_NE(usage.find("tavelo " + command + " "), std::string::npos) << command;
+    }
+    EXPECT_NE(usage.find("--version"), std::string::npos);
 }
 
 TEST(Terminal, AddsEntriesAndListsEveryOccurrence) {

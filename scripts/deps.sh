@@ -12,6 +12,7 @@ packages=(
     clang libclang-rt-14-dev
     libical-dev khal python3-icalendar python3-tz
     libcurl4-openssl-dev libxml2-dev libsecret-1-dev radicale gnome-keyring vdirsyncer
+    desktop-file-utils appstream dpkg-dev
     locales fcitx5 fcitx5-chinese-addons fcitx5-frontend-gtk3 ibus ibus-libpinyin ibus-gtk3
 )
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then

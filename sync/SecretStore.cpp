@@ -3,13 +3,14 @@
 #include <libsecret/secret.h>
 
 #include "sync/SyncError.h"
+#include "tavelo/ProgramIdentity.h"
 
 namespace tavelo {
 namespace {
 
 const SecretSchema* Schema() {
     static const SecretSchema schema = {
-        "org.tavelo.Tavelo.CalDav",
+        TAVELO_APP_ID ".CalDav",
         SECRET_SCHEMA_NONE,
         {{"url", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"user", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
         0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/gtk/FocusReturn.h"
+#include "tavelo/ProgramIdentity.h"
 
 namespace tavelo {
 namespace {
@@ -113,7 +114,7 @@ GVariant* ReminderNotifier::NotifyParameters(const ReminderNotice& notice, bool 
     }
     GVariantBuilder hints;
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
-    g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string("tavelo"));
+    g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(TAVELO_APP_ID));
     // The window's own icon travels with the notification, so it shows without an installed one.
     GList* icons = gtk_window_get_icon_list(m_parent);
     for (GList* i = icons; i != nullptr; i = i->next) {
@@ -132,7 +133,7 @@ GVariant* ReminderNotifier::NotifyParameters(const ReminderNotice& notice, bool 
         break;
     }
     g_list_free(icons);
-    return g_variant_new("(susssasa{sv}i)", "Tavelo", 0u, "tavelo", notice.summary.c_str(),
+    return g_variant_new("(susssasa{sv}i)", "Tavelo", 0u, TAVELO_APP_ID, notice.summary.c_str(),
                          escaped != nullptr ? escaped : notice.body.c_str(), &keys, &hints,
                          -1);
 }

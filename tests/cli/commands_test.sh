@@ -203,6 +203,11 @@ CASES
 [ "$(sha256sum "$db")" = "$before" ] && pass || fail "bad usage changed the file"
 run "--help" 0 "$tavelo" --help && [[ "$out" == 用法* ]] && pass || fail "--help: '$out'"
 run "agenda --help" 0 "$tavelo" agenda --help && [[ "$out" == 用法* ]] && pass || fail "agenda --help"
+# The version needs no display either: tavelo hands it to the terminal program, not the window.
+for word in --version -V; do
+    run "$word" 0 "$tavelo" "$word" && [[ "$out" =~ ^tavelo\ [0-9]+\.[0-9]+$ ]] && [ -z "$err" ] && pass ||
+        fail "$word: '$out' '$err'"
+done
 
 # --- failures: the reason on stderr, exit 1, nothing half-written ------------------------------
 run "refused rule" 1 "$tavelo" add reminder --at "2027-09-01 08:00" --repeat "FREQ=SOMETIMES" 喝水 &&

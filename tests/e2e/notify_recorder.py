@@ -50,7 +50,9 @@ def on_call(bus, sender, path, iface, method, params, invocation):
         text, tags = shown(body)
         log.write(json.dumps({"at": time.time(), "app": app, "icon": icon, "summary": summary,
                               "body": text, "tags": tags, "actions": actions,
-                              "image": "image-data" in hints}, ensure_ascii=False) + "\n")
+                              "image": "image-data" in hints,
+                              "desktop_entry": hints.get("desktop-entry", "")},
+                             ensure_ascii=False) + "\n")
         log.flush()
         invocation.return_value(GLib.Variant("(u)", (state["last"],)))
     elif method == "CloseNotification":

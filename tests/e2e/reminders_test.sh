@@ -67,6 +67,9 @@ wait_for 10 count_notices 1 || fail "no notification of the missed reminders"
 [ "$(notice 1 body)" = "$(minute $((now - 5)))  missed <one>
 $(minute $((now - 4)))  错过的 two" ] || fail "missed body: $(notice 1 body)"
 [ "$(notice 1 app)" = Tavelo ] && [ "$(notice 1 image)" = True ] || fail "no program name or icon"
+# The desktop groups the notices under the installed desktop file and shows its icon.
+[ "$(notice 1 desktop_entry)" = org.tavelo.Tavelo ] && [ "$(notice 1 icon)" = org.tavelo.Tavelo ] ||
+    fail "notices name desktop entry '$(notice 1 desktop_entry)' and icon '$(notice 1 icon)'"
 [ "$(notice 1 actions)" = "['default', '打开', 'snooze', '稍后提醒', 'dismiss', '知道了']" ] ||
     fail "actions: $(notice 1 actions)"
 
