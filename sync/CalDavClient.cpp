@@ -131,7 +131,7 @@ std::string CalDavClient::HomeSet() {
             }
         } catch (const SyncError& e) {
             if (e.kind() == SyncError::Kind::Unauthorized || e.kind() == SyncError::Kind::Unreachable ||
-                e.kind() == SyncError::Kind::Certificate) {
+                e.kind() == SyncError::Kind::Certificate || e.kind() == SyncError::Kind::Redirected) {
                 throw;
             }
         }

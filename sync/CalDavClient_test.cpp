@@ -73,6 +73,21 @@ TEST(CalDavClientTest, FindsMakesWritesListsAndDeletesOnARealServer) {
     EXPECT_EQ(KindOf([&] { client.ChangesSince(calendar, "http://radicale.org/ns/sync/nonsense"); }), Kind::InvalidToken);
 }
 
+// The password goes only to the host it was given for, and an answer cannot fill the memory.
+TEST(CalDavClientTest, ARedirectToAnotherHostAndAnAnswerTooLargeAreRefused) {
+    RadicaleServer server;
+    try {
+        CalDavClient(server.Proxy("redirect-away"), Login()).Calendars();
+        ADD_FAILURE() << "followed a redirect to another host";
+    } catch (const SyncError& e) {
+        EXPECT_EQ(e.kind(), Kind::Redirected);
+        EXPECT_NE(std::string(e.what()).find("另一台服务器"), std::string::npos) << e.what();
+    }
+    HttpSession::Settings small = Login();
+    small.largestAnswer = 200;
+    EXPECT_EQ(KindOf([&] { CalDavClient(server.Url(), small).Calendars(); }), Kind::Refused);
+}
+
 TEST(CalDavClientTest, AWrongPasswordAndAStoppedServerAreToldApart) {
     RadicaleServer server;
     EXPECT_EQ(KindOf([&] { CalDavClient(server.Url(), Login("wrong")).Calendars(); }), Kind::Unauthorized);

@@ -21,6 +21,8 @@ namespace tavelo {
 namespace {
 
 constexpr const char* kTokenName = "syncToken";
+// For servers without sync reports: the calendar's ctag when last synced.
+constexpr const char* kCtagName = "syncCtag";
 // Agreements on written items are committed at least this often, so little is redone after a
 // sync is cut short.
 constexpr int kCommitEvery = 100;
@@ -55,16 +57,16 @@ void Forget(sqlite3* db, const std::string& uid) {
     }
 }
 
-std::string ReadToken(sqlite3* db) {
-    std::string token;
-    ReadRows(db, "select parameter1 from parameter where name=?", {std::string(kTokenName)},
-             [&](const RowView& row) { token = row.Text(0); });
-    return token;
+std::string ReadSetting(sqlite3* db, const char* name) {
+    std::string value;
+    ReadRows(db, "select parameter1 from parameter where name=?", {std::string(name)},
+             [&](const RowView& row) { value = row.Text(0); });
+    return value;
 }
 
-void KeepToken(sqlite3* db, const std::string& token) {
+void KeepSetting(sqlite3* db, const char* name, const std::string& value) {
     if (!ExecuteSql(db, "insert or replace into parameter (name,parameter1,parameter2) values (?,?,'')",
-                    {std::string(kTokenName), token})) {
+                    {std::string(name), value})) {
         StorageError::Raise(db);
     }
 }
@@ -161,8 +163,9 @@ CalendarSync::Report CalendarSync::Run(CalDavClient& client, const std::string& 
 
     // The server's items now: the agreed ones with what changed since the token, or all anew.
     std::vector<SyncPlan::Remote> listing;
-    std::string token = ReadToken(db);
+    std::string token = ReadSetting(db, kTokenName);
     CalDavClient::Changes changes;
+    std::string newCtag;
     bool full = token.empty();
     if (!full) {
         try {
@@ -175,9 +178,34 @@ CalendarSync::Report CalendarSync::Run(CalDavClient& client, const std::string& 
         }
     }
     if (full) {
-        changes = client.ChangesSince(calendar, "");
-        for (const CalDavClient::Item& item : changes.changed) {
-            listing.push_back({item.href, item.etag, {}, {}});
+        bool reported = true;
+        try {
+            changes = client.ChangesSince(calendar, "");
+        } catch (const SyncError& e) {
+            if (e.kind() != SyncError::Kind::Refused) {
+                throw;
+            }
+            reported = false;
+        }
+        if (reported) {
+            for (const CalDavClient::Item& item : changes.changed) {
+                listing.push_back({item.href, item.etag, {}, {}});
+            }
+        } else {
+            // A server without sync reports: its ctag says whether anything changed at all,
+            // and only then are its items listed with their etags.
+            const std::string ctag = client.Describe(calendar).ctag;
+            if (!ctag.empty() && ctag == ReadSetting(db, kCtagName)) {
+                for (const SyncPlan::Agreed& a : agreed) {
+                    listing.push_back({a.href, a.etag, {}, {}});
+                }
+            } else {
+                for (const CalDavClient::Item& item : client.Etags(calendar)) {
+                    listing.push_back({item.href, item.etag, {}, {}});
+                }
+            }
+            changes.token.clear();
+            newCtag = ctag;
         }
     } else {
         std::unordered_map<std::string, std::string> now;
@@ -326,7 +354,10 @@ CalendarSync::Report CalendarSync::Run(CalDavClient& client, const std::string& 
             pending = 0;
         }
     }
-    KeepToken(db, changes.token);
+    KeepSetting(db, kTokenName, changes.token);
+    // The ctag after our own writes would hide the next change there: it is read again only when
+    // nothing was written.
+    KeepSetting(db, kCtagName, writes.empty() ? newCtag : std::string());
     transaction->Commit();
     return report;
 }

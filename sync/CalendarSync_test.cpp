@@ -57,7 +57,7 @@ protected:
         settings.user = RadicaleServer::kUser;
         settings.password = RadicaleServer::kPassword;
         settings.timeoutSeconds = 20;
-        return CalDavClient(m_server.Url(), settings);
+        return CalDavClient(m_url.empty() ? m_server.Url() : m_url, settings);
     }
     CalendarSync::Report Sync(const char* folder) {
         return In(folder, [&] {
@@ -86,6 +86,8 @@ protected:
     test::ScopedWorkDir m_root;
     RadicaleServer m_server;
     std::string m_calendar;
+    // Where the folders reach the server; empty for the server itself.
+    std::string m_url;
 };
 
 TEST_F(CalendarSyncTest, AddsEditsAndDeletesOnEitherSideReachTheOther) {
@@ -154,6 +156,20 @@ TEST_F(CalendarSyncTest, AConflictKeepsBothAndAnEditOutlivesADeletion) {
     };
     EXPECT_EQ(Entries("a"), expected);
     EXPECT_EQ(Entries("b"), expected);
+}
+
+// A server without sync reports is followed by its ctag and its items' etags.
+TEST_F(CalendarSyncTest, AServerWithoutSyncReportsIsFollowedByItsEtags) {
+    m_url = m_server.Proxy("no-sync-report");
+    In("a", [] { return EntriesAddRepeating("2026-12-14 09:00", "sb", "0", "经代理", "", 0); });
+    EXPECT_EQ(Sync("a").sent, 1u);
+    EXPECT_EQ(Sync("b").received, 1u);
+    const CalendarSync::Report quiet = Sync("b");
+    EXPECT_EQ(quiet.sent + quiet.received, 0u);
+    In("b", [] { Exec("update shzl set remark=" + Stored("改过") ); return 0; });
+    EXPECT_EQ(Sync("b").sent, 1u);
+    EXPECT_EQ(Sync("a").received, 1u);
+    EXPECT_EQ(Entries("a"), Entries("b"));
 }
 
 // Wherever the server stops during a sync, the next one finishes it with nothing lost or doubled.

@@ -140,7 +140,7 @@ HttpSession::Answer HttpSession::Send(const std::string& method, const std::stri
     list.reset(curl_slist_append(list.release(), "Expect:"));
     std::string url = Resolve(target);
     if (url.empty() || !SameServer(url, m_base)) {
-        throw SyncError(SyncError::Kind::Refused, "服务器给出的地址不在同一台服务器上，已拒绝");
+        throw SyncError(SyncError::Kind::Redirected, "服务器给出的地址不在同一台服务器上，已拒绝");
     }
     for (int redirects = 0;; ++redirects) {
         Receiving received;
@@ -194,7 +194,7 @@ HttpSession::Answer HttpSession::Send(const std::string& method, const std::stri
             curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr) {
             const std::string next = location;
             if (!SameServer(next, m_base)) {
-                throw SyncError(SyncError::Kind::Refused, "服务器要求转到另一台服务器，已拒绝（不会把密码发给它）");
+                throw SyncError(SyncError::Kind::Redirected, "服务器要求转到另一台服务器，已拒绝（不会把密码发给它）");
             }
             if (redirects == kMostRedirects) {
                 throw SyncError(SyncError::Kind::Refused, "服务器转向的次数太多");

@@ -14,6 +14,7 @@ constexpr const char* kUser = "syncUser";
 constexpr const char* kCalendar = "syncCalendar";
 constexpr const char* kJournals = "syncJournals";
 constexpr const char* kToken = "syncToken";
+constexpr const char* kCtag = "syncCtag";
 
 std::string Setting(sqlite3* db, const char* name) {
     std::string value;
@@ -31,7 +32,7 @@ void Set(sqlite3* db, const char* name, const std::string& value) {
 
 void ForgetAgreements(sqlite3* db) {
     if (!EnsureSyncAgreementTable(db) || !ExecuteSql(db, "delete from shzlSync") ||
-        !ExecuteSql(db, "delete from parameter where name=?", {std::string(kToken)})) {
+        !ExecuteSql(db, "delete from parameter where name in (?,?)", {std::string(kToken), std::string(kCtag)})) {
         StorageError::Raise(db);
     }
 }

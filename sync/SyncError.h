@@ -16,6 +16,7 @@ public:
         Gone,           // the calendar or item is no longer there
         Changed,        // a conditional write found the item changed (412)
         InvalidToken,   // the server no longer knows the sync token
+        Redirected,     // the server sent the request to another host, where nothing is sent
         Refused,        // the server said no, or answered what no server should
     };
 

@@ -38,6 +38,19 @@ bool Accepts(int port) {
     return connected;
 }
 
+// Waits until the process takes connections on the port; false when it died or took too long.
+bool WaitForPort(pid_t pid, int port) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!Accepts(port)) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid || std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 }  // namespace
 
 RadicaleServer::RadicaleServer() {
@@ -56,6 +69,10 @@ RadicaleServer::RadicaleServer() {
 
 RadicaleServer::~RadicaleServer() {
     Stop();
+    if (m_proxy > 0) {
+        kill(m_proxy, SIGKILL);
+        waitpid(m_proxy, nullptr, 0);
+    }
     std::error_code ec;
     std::filesystem::remove_all(m_folder, ec);
 }
@@ -72,20 +89,26 @@ void RadicaleServer::Start() {
         _exit(127);
     }
     // Ready when it takes connections; a server that died on start is seen at once.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!Accepts(m_port)) {
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = -1;
-            ADD_FAILURE() << "radicale stopped on start (status " << status << ")";
-            return;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "radicale did not start within 30 s";
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!WaitForPort(m_pid, m_port)) {
+        ADD_FAILURE() << "radicale did not start";
     }
+}
+
+std::string RadicaleServer::Proxy(const std::string& mode) {
+    const int port = FreePort();
+    m_proxy = fork();
+    if (m_proxy == 0) {
+        const std::string script = std::string(TAVELO_TEST_SUPPORT_DIR) + "/dav_proxy.py";
+        const std::string own = std::to_string(port);
+        const std::string upstream = std::to_string(m_port);
+        execl("/usr/bin/python3", "python3", script.c_str(), own.c_str(), upstream.c_str(), mode.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (!WaitForPort(m_proxy, port)) {
+        ADD_FAILURE() << "the proxy did not start";
+    }
+    return "http://127.0.0.1:" + std::to_string(port) + "/";
 }
 
 void RadicaleServer::Stop() {

@@ -26,8 +26,13 @@ public:
     static constexpr const char* kUser = "user";
     static constexpr const char* kPassword = "secret";
 
+    // A stand-in in front of this server (see dav_proxy.py): "redirect-away" or
+    // "no-sync-report"; its address, stopped with the object.
+    std::string Proxy(const std::string& mode);
+
 private:
     std::filesystem::path m_folder;
+    pid_t m_proxy = -1;
     std::string m_url;
     int m_port = 0;
     pid_t m_pid = -1;
