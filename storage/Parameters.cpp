@@ -44,4 +44,18 @@ void SaveWindowPosition(double left, double top) {
     CloseDatabase(db);
 }
 
+std::string ParameterValue(sqlite3* db, const std::string& name) {
+    std::string value;
+    ReadRows(db, "select parameter1 from parameter where name=?", {name},
+             [&](const RowView& row) { value = row.Text(0); });
+    return value;
+}
+
+void SetParameterValue(sqlite3* db, const std::string& name, const std::string& value) {
+    if (!ExecuteSql(db, "insert or replace into parameter (name,parameter1,parameter2) values (?,?,'')",
+                    {name, value})) {
+        StorageError::Raise(db);
+    }
+}
+
 }  // namespace tavelo

@@ -11,6 +11,7 @@
 #include "services/IcsImport.h"
 #include "services/RepeatRules.h"
 #include "storage/Database.h"
+#include "storage/Parameters.h"
 #include "storage/Schema.h"
 #include "storage/StorageError.h"
 #include "storage/TextCodec.h"
@@ -53,20 +54,6 @@ void Agree(sqlite3* db, const std::string& uid, const std::string& href, const s
 
 void Forget(sqlite3* db, const std::string& uid) {
     if (!ExecuteSql(db, "delete from shzlSync where uid=?", {uid})) {
-        StorageError::Raise(db);
-    }
-}
-
-std::string ReadSetting(sqlite3* db, const char* name) {
-    std::string value;
-    ReadRows(db, "select parameter1 from parameter where name=?", {std::string(name)},
-             [&](const RowView& row) { value = row.Text(0); });
-    return value;
-}
-
-void KeepSetting(sqlite3* db, const char* name, const std::string& value) {
-    if (!ExecuteSql(db, "insert or replace into parameter (name,parameter1,parameter2) values (?,?,'')",
-                    {std::string(name), value})) {
         StorageError::Raise(db);
     }
 }
@@ -163,7 +150,7 @@ CalendarSync::Report CalendarSync::Run(CalDavClient& client, const std::string& 
 
     // The server's items now: the agreed ones with what changed since the token, or all anew.
     std::vector<SyncPlan::Remote> listing;
-    std::string token = ReadSetting(db, kTokenName);
+    std::string token = ParameterValue(db, kTokenName);
     CalDavClient::Changes changes;
     std::string newCtag;
     bool full = token.empty();
@@ -195,7 +182,7 @@ CalendarSync::Report CalendarSync::Run(CalDavClient& client, const std::string& 
             // A server without sync reports: its ctag says whether anything changed at all,
             // and only then are its items listed with their etags.
             const std::string ctag = client.Describe(calendar).ctag;
-            if (!ctag.empty() && ctag == ReadSetting(db, kCtagName)) {
+            if (!ctag.empty() && ctag == ParameterValue(db, kCtagName)) {
                 for (const SyncPlan::Agreed& a : agreed) {
                     listing.push_back({a.href, a.etag, {}, {}});
                 }
@@ -354,10 +341,10 @@ CalendarSync::Report CalendarSync::Run(CalDavClient& client, const std::string& 
             pending = 0;
         }
     }
-    KeepSetting(db, kTokenName, changes.token);
+    SetParameterValue(db, kTokenName, changes.token);
     // The ctag after our own writes would hide the next change there: it is read again only when
     // nothing was written.
-    KeepSetting(db, kCtagName, writes.empty() ? newCtag : std::string());
+    SetParameterValue(db, kCtagName, writes.empty() ? newCtag : std::string());
     transaction->Commit();
     return report;
 }
