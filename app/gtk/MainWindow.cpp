@@ -96,6 +96,8 @@ MainWindow::MainWindow()
     AddMenuAction("备份与恢复(_B)…", [this] { m_page.LoadPage(HTML_backups); });
     // The tick is the autostart file as it is now, so removing it by hand shows at once.
     AddMenuCheck("开机启动(_S)", [] { return LoginStart().Enabled(); }, [this] { ToggleLoginStart(); });
+    m_sync = std::make_unique<WindowSync>();
+    AddMenuStatus([this] { return m_sync->MenuLabel(); }, [this] { m_sync->SyncNow(); });
     m_router.m_chooseFolder = [this] { return ChooseBackupFolder(); };
     gtk_widget_set_size_request(m_page.Widget(), kWidth, kHeight);
     SetClient(m_page.Widget());
@@ -128,6 +130,10 @@ MainWindow::MainWindow()
         }
         // The whole file is checked and copied once the first page is on show, not before.
         m_deepCheck->Start();
+        if (!m_syncStarted) {
+            m_syncStarted = true;
+            m_sync->Start();
+        }
         if (m_welcomePending) {
             m_welcomePending = false;
             m_page.AfterNextPaint([this] { ShowWelcome(); });

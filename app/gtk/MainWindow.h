@@ -15,6 +15,7 @@
 #include "app/gtk/MessageBox.h"
 #include "app/gtk/PictureProbe.h"
 #include "app/gtk/DatabaseWatcher.h"
+#include "app/gtk/WindowSync.h"
 #include "app/gtk/Reminders.h"
 #include "app/gtk/ScriptBridge.h"
 #include "app/gtk/TargetOpener.h"
@@ -101,6 +102,8 @@ private:
     std::unique_ptr<MessageBox> m_messages;
     std::unique_ptr<Reminders> m_reminders;
     std::unique_ptr<DatabaseWatcher> m_watcher;
+    std::unique_ptr<WindowSync> m_sync;
+    bool m_syncStarted = false;
     // Reads the search index again in the background after the first page and after writes.
     std::unique_ptr<SearchWarmer> m_searchWarmer;
     std::unique_ptr<DeepCheckRunner> m_deepCheck;

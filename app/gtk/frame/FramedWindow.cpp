@@ -84,12 +84,16 @@ void FramedWindow::SetCaption(const std::string& caption) {
 void FramedWindow::SetMenuPages(std::initializer_list<MenuPage> pages) { m_menuPages = pages; }
 
 void FramedWindow::AddMenuAction(const char* label, std::function<void()> run) {
-    m_menuActions.push_back({label, std::move(run), {}});
+    m_menuActions.push_back({label, std::move(run), {}, {}});
 }
 
 void FramedWindow::AddMenuCheck(const char* label, std::function<bool()> isOn,
                                 std::function<void()> run) {
-    m_menuActions.push_back({label, std::move(run), std::move(isOn)});
+    m_menuActions.push_back({label, std::move(run), std::move(isOn), {}});
+}
+
+void FramedWindow::AddMenuStatus(std::function<std::string()> label, std::function<void()> run) {
+    m_menuActions.push_back({"", std::move(run), {}, std::move(label)});
 }
 
 FrameGeometry FramedWindow::Geometry() const {
@@ -372,13 +376,14 @@ void FramedWindow::PopupSystemMenu(const GdkEvent* trigger) {
     }
     for (MenuAction& action : m_menuActions) {
         GtkWidget* item = nullptr;
+        const std::string label = action.labelNow ? action.labelNow() : std::string(action.label);
         if (action.isOn) {
             // The tick is set before the handler is connected, so showing it runs nothing.
             item = gtk_check_menu_item_new_with_mnemonic(action.label);
             gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), action.isOn());
         }
         // The action runs once the menu has gone, so a dialog it opens is not under the menu.
-        AddMenuItem(menu, action.label, true, G_CALLBACK(+[](gpointer run) {
+        AddMenuItem(menu, label.c_str(), true, G_CALLBACK(+[](gpointer run) {
                         g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, +[](gpointer r) -> gboolean {
                             (*static_cast<std::function<void()>*>(r))();
                             return G_SOURCE_REMOVE;

@@ -56,6 +56,8 @@ protected:
     // Adds a check item after the actions: ticked as `isOn` says each time the menu opens, and
     // running `run` when chosen.
     void AddMenuCheck(const char* label, std::function<bool()> isOn, std::function<void()> run);
+    // An item whose words are asked for each time the menu opens, as they say how things stand.
+    void AddMenuStatus(std::function<std::string()> label, std::function<void()> run);
     // Destroys the window; the object stays usable but shows nothing.
     void DestroyWindow();
 
@@ -92,6 +94,7 @@ private:
         const char* label;
         std::function<void()> run;
         std::function<bool()> isOn;
+        std::function<std::string()> labelNow;
     };
     std::vector<MenuAction> m_menuActions;
     FrameButton m_pressed = FrameButton::None;
