@@ -59,6 +59,9 @@ MainWindow::MainWindow()
         if (m_searchWarmer) {
             m_searchWarmer->Nudge();
         }
+        if (m_sync) {
+            m_sync->SoonAfterChange();
+        }
     };
     // Entries another program wrote (the command line, sqlite3) are reminded of, and the
     // calendar on show draws its month again when its marks read otherwise now.

@@ -12,6 +12,7 @@ namespace tavelo {
 namespace {
 
 constexpr guint kEverySeconds = 5 * 60;
+constexpr guint kAfterChangeSeconds = 5;
 
 std::string ClockNow() {
     const std::time_t now = std::time(nullptr);
@@ -27,8 +28,10 @@ std::string ClockNow() {
 WindowSync::WindowSync() = default;
 
 WindowSync::~WindowSync() {
-    if (m_timer != 0) {
-        g_source_remove(m_timer);
+    for (const guint source : {m_timer, m_soon}) {
+        if (source != 0) {
+            g_source_remove(source);
+        }
     }
     if (m_networkHandler != 0) {
         g_signal_handler_disconnect(g_network_monitor_get_default(), m_networkHandler);
@@ -52,6 +55,22 @@ void WindowSync::Start() {
                                             }
                                         }),
                                         this);
+}
+
+void WindowSync::SoonAfterChange() {
+    // Not started yet, the sync at start takes the change with it; with sync off there is none.
+    if (m_timer == 0 || !SyncAccount::Read()) {
+        return;
+    }
+    if (m_soon != 0) {
+        g_source_remove(m_soon);
+    }
+    m_soon = g_timeout_add_seconds(kAfterChangeSeconds, +[](gpointer self) -> gboolean {
+        auto* sync = static_cast<WindowSync*>(self);
+        sync->m_soon = 0;
+        sync->SyncNow();
+        return G_SOURCE_REMOVE;
+    }, this);
 }
 
 void WindowSync::SyncNow() {

@@ -23,6 +23,8 @@ public:
     void Start();
     // A sync now, unless one is running.
     void SyncNow();
+    // A sync a few seconds after the last of a run of changes made in the window.
+    void SoonAfterChange();
     // The system menu's words for it: the last sync's time or its error.
     std::string MenuLabel() const;
 
@@ -35,6 +37,7 @@ private:
     mutable std::mutex m_mutex;
     std::string m_status;
     guint m_timer = 0;
+    guint m_soon = 0;
     gulong m_networkHandler = 0;
 };
 
