@@ -78,6 +78,7 @@ CalDavClient::Calendar CalendarOf(const DavMultistatus::Response& r) {
     calendar.href = r.href;
     calendar.name = r.Get("displayname");
     calendar.ctag = r.Get("getctag");
+    calendar.etag = r.Get("getetag");
     calendar.syncToken = r.Get("sync-token");
     if (!r.components.empty()) {
         const auto takes = [&](const char* kind) {
@@ -186,7 +187,7 @@ std::string CalDavClient::CreateCalendar(const std::string& name) {
 CalDavClient::Calendar CalDavClient::Describe(const std::string& calendar) {
     const DavMultistatus answer =
         Report("PROPFIND", calendar, 0,
-               Propfind({"resourcetype", "displayname", "sync-token"}, {"supported-calendar-component-set"}, {"getctag"}));
+               Propfind({"resourcetype", "displayname", "sync-token", "getetag"}, {"supported-calendar-component-set"}, {"getctag"}));
     for (const auto& r : answer.responses) {
         if (IsCalendar(r)) {
             return CalendarOf(r);
@@ -261,6 +262,15 @@ std::string CalDavClient::Put(const std::string& href, const std::string& data, 
         Unexpected(answer.status, "写入日历");
     }
     return answer.etag;
+}
+
+bool CalDavClient::PutCalendar(const std::string& calendar, const std::string& etag, const std::string& data) {
+    if (etag.empty()) {
+        return false;
+    }
+    const HttpSession::Answer answer =
+        m_http.Send("PUT", calendar, {"Content-Type: text/calendar; charset=utf-8", "If-Match: " + etag}, data);
+    return answer.status / 100 == 2;
 }
 
 void CalDavClient::Delete(const std::string& href, const std::string& ifMatch) {

@@ -14,6 +14,8 @@ public:
     struct Calendar {
         std::string href;
         std::string name;
+        // The collection's own etag, where the server gives one.
+        std::string etag;
         std::string ctag;
         std::string syncToken;
         bool takesEvents = true;
@@ -53,6 +55,10 @@ public:
     // with that etag. Gives the new etag, empty when the server did not say. Throws SyncError
     // Changed when the item changed or appeared meanwhile.
     std::string Put(const std::string& href, const std::string& data, const std::string& ifMatch);
+    // Replaces the whole calendar, as it was at `etag`, with the items of one iCalendar text,
+    // as some servers (Radicale) take a calendar's import; false, with nothing changed, where the
+    // server does not take it so or the calendar changed.
+    bool PutCalendar(const std::string& calendar, const std::string& etag, const std::string& data);
     // Deletes the version with that etag; one already gone is fine. Throws SyncError Changed.
     void Delete(const std::string& href, const std::string& ifMatch);
 

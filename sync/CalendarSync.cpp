@@ -2,6 +2,7 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <ctime>
 #include <map>
 #include <unordered_map>
@@ -24,6 +25,9 @@ namespace {
 constexpr const char* kTokenName = "syncToken";
 // For servers without sync reports: the calendar's ctag when last synced.
 constexpr const char* kCtagName = "syncCtag";
+// A first upload of at least this many entries into a calendar that holds nothing goes as one
+// calendar where the server takes it so.
+constexpr size_t kWholeCalendarAtLeast = 50;
 // Agreements on written items are committed at least this often, so little is redone after a
 // sync is cut short.
 constexpr int kCommitEvery = 100;
@@ -113,6 +117,16 @@ CivilDate Today() {
     std::tm local{};
     localtime_r(&now, &local);
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+// The one component of a calendar object text, without the calendar's own lines.
+std::string_view ComponentOf(std::string_view object) {
+    const size_t begin = object.find("\r\nBEGIN:V", 1);
+    constexpr std::string_view kEnd = "END:VCALENDAR\r\n";
+    if (begin == std::string_view::npos || !object.ends_with(kEnd)) {
+        return {};
+    }
+    return object.substr(begin + 2, object.size() - kEnd.size() - begin - 2);
 }
 
 void DeleteEntry(sqlite3* db, int64_t id) {
@@ -308,8 +322,42 @@ CalendarSync::Report CalendarSync::Run(CalDavClient& client, const std::string& 
     }
 
     // Then what changed here goes out, each agreement kept once the server confirmed it.
-    auto transaction = std::make_unique<WriteTransaction>(db);
     const CivilDate today = Today();
+    // Into a calendar that holds nothing, a first upload goes whole where the server takes it so:
+    // servers that check each new item against all the others take minutes for thousands.
+    if (agreed.empty() && listing.empty() && writes.size() >= kWholeCalendarAtLeast &&
+        std::all_of(writes.begin(), writes.end(), [](const SyncPlan::Action& a) { return a.step == SyncPlan::Step::UploadNew; })) {
+        const CalDavClient::Calendar described = client.Describe(calendar);
+        std::string whole = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tavelo//Tavelo 日历记事本//ZH\r\n";
+        if (!described.name.empty()) {
+            whole += "X-WR-CALNAME:" + described.name + "\r\n";
+        }
+        for (const SyncPlan::Action& write : writes) {
+            whole += ComponentOf(IcsExport::ObjectText(entries.at(write.uid), today));
+        }
+        whole += "END:VCALENDAR\r\n";
+        if (client.PutCalendar(calendar, described.etag, whole)) {
+            const std::vector<CalDavClient::Item> listed = client.Etags(calendar);
+            std::vector<std::string> hrefs;
+            for (const CalDavClient::Item& item : listed) {
+                hrefs.push_back(item.href);
+            }
+            WriteTransaction transaction(db);
+            for (const CalDavClient::Item& item : client.Fetch(calendar, hrefs)) {
+                const std::optional<ExchangedEntry> there = IcsImport::ReadObject(item.data, readOptions);
+                const auto mine = there ? entries.find(there->uid) : entries.end();
+                if (mine != entries.end()) {
+                    Agree(db, mine->first, item.href, item.etag, HashOf(mine->second));
+                    ++report.sent;
+                }
+            }
+            SetParameterValue(db, kTokenName, client.Describe(calendar).syncToken);
+            SetParameterValue(db, kCtagName, "");
+            transaction.Commit();
+            return report;
+        }
+    }
+    auto transaction = std::make_unique<WriteTransaction>(db);
     int pending = 0;
     for (const SyncPlan::Action& write : writes) {
         const SyncPlan::Action* action = &write;
@@ -322,8 +370,11 @@ CalendarSync::Report CalendarSync::Run(CalDavClient& client, const std::string& 
                 const auto mine = entries.find(action->uid);
                 const ExchangedEntry& entry = mine != entries.end() ? mine->second : copies.at(action->uid);
                 const std::string href = action->href.empty() ? calendar + ItemName(action->uid) : action->href;
-                const std::string etag = client.Put(href, IcsExport::ObjectText(entry, today),
-                                                    action->step == SyncPlan::Step::UploadChange ? action->etag : "");
+                const std::string text = IcsExport::ObjectText(entry, today);
+                if (text.empty()) {
+                    continue;  // a lunar repeat with no date left in the years written stays here
+                }
+                const std::string etag = client.Put(href, text, action->step == SyncPlan::Step::UploadChange ? action->etag : "");
                 // Without an etag the next sync reads the item back and agrees on it then.
                 Agree(db, action->uid, href, etag, HashOf(entry));
                 ++report.sent;

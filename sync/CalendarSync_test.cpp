@@ -158,6 +158,28 @@ TEST_F(CalendarSyncTest, AConflictKeepsBothAndAnEditOutlivesADeletion) {
     EXPECT_EQ(Entries("b"), expected);
 }
 
+// A first upload into a calendar that holds nothing goes as one calendar, which keeps its name,
+// and what follows goes item by item.
+TEST_F(CalendarSyncTest, AFirstUploadIntoAnEmptyCalendarGoesWholeAndKeepsItsName) {
+    In("a", [] {
+        Exec("insert into shzl(time,type,cont,remark) with recursive n(i) as (select 1 union all select i + 1 "
+             "from n where i < 80) select printf('2026-11-%02d %02d:00', 1 + i % 28, i % 24), "
+             "case i % 2 when 0 then 'sb' else 'tx' end, 0, 'entry ' || i from n");
+        EntriesAddRepeating("2026-09-25 00:00", "tx", "0", "中秋", "RSCALE=CHINESE;FREQ=YEARLY;BYMONTHDAY=15;BYMONTH=8", 1440);
+        return 0;
+    });
+    EXPECT_EQ(Sync("a").sent, 81u);
+    EXPECT_EQ(Client().Calendars().at(0).name, "Tavelo");
+    EXPECT_EQ(Sync("b").received, 81u);
+    EXPECT_EQ(Entries("b"), Entries("a"));
+    const CalendarSync::Report quiet = Sync("a");
+    EXPECT_EQ(quiet.sent + quiet.received, 0u);
+    In("a", [] { return EntriesAddRepeating("2026-12-01 10:00", "sb", "0", "后来的", "", 0); });
+    EXPECT_EQ(Sync("a").sent, 1u);
+    EXPECT_EQ(Sync("b").received, 1u);
+    EXPECT_EQ(Entries("b"), Entries("a"));
+}
+
 // A server without sync reports is followed by its ctag and its items' etags.
 TEST_F(CalendarSyncTest, AServerWithoutSyncReportsIsFollowedByItsEtags) {
     m_url = m_server.Proxy("no-sync-report");
@@ -174,6 +196,9 @@ TEST_F(CalendarSyncTest, AServerWithoutSyncReportsIsFollowedByItsEtags) {
 
 // Wherever the server stops during a sync, the next one finishes it with nothing lost or doubled.
 TEST_F(CalendarSyncTest, ASyncCutShortByTheServerStoppingIsFinishedByTheNext) {
+    // The calendar already holds an entry, so each of these goes on its own.
+    In("b", [] { return EntriesAddRepeating("2026-12-31 23:00", "sb", "0", "先到的", "", 0); });
+    Sync("b");
     In("a", [] {
         Exec("insert into shzl(time,type,cont,remark) with recursive n(i) as (select 1 union all select i + 1 "
              "from n where i < 120) select printf('2026-12-%02d %02d:00', 1 + i % 28, i % 24), 'sb', 0, 'note ' || i from n");
@@ -202,8 +227,8 @@ TEST_F(CalendarSyncTest, ASyncCutShortByTheServerStoppingIsFinishedByTheNext) {
     m_server.Start();
     Sync("a");
     Sync("b");
-    EXPECT_EQ(Client().Etags(m_calendar).size(), 120u);
-    EXPECT_EQ(Entries("b").size(), 120u);
+    EXPECT_EQ(Client().Etags(m_calendar).size(), 121u);
+    EXPECT_EQ(Entries("b").size(), 121u);
     EXPECT_EQ(Entries("b"), Entries("a"));
 }
 
