@@ -13,6 +13,8 @@ namespace {
 constexpr const char* kXml = "Content-Type: application/xml; charset=utf-8";
 // Hrefs asked for in one multiget; a large first sync takes several.
 constexpr size_t kFetchAtOnce = 200;
+// A server takes its time over a whole calendar of thousands of items.
+constexpr long kWholeCalendarSeconds = 15 * 60;
 
 struct DocCloser {
     void operator()(xmlDoc* doc) const noexcept { xmlFreeDoc(doc); }
@@ -269,7 +271,8 @@ bool CalDavClient::PutCalendar(const std::string& calendar, const std::string& e
         return false;
     }
     const HttpSession::Answer answer =
-        m_http.Send("PUT", calendar, {"Content-Type: text/calendar; charset=utf-8", "If-Match: " + etag}, data);
+        m_http.Send("PUT", calendar, {"Content-Type: text/calendar; charset=utf-8", "If-Match: " + etag}, data,
+                    kWholeCalendarSeconds);
     return answer.status / 100 == 2;
 }
 

@@ -130,7 +130,8 @@ std::string HttpSession::PathOf(const std::string& url) {
 }
 
 HttpSession::Answer HttpSession::Send(const std::string& method, const std::string& target,
-                                      const std::vector<std::string>& headers, const std::string& body) {
+                                      const std::vector<std::string>& headers, const std::string& body,
+                                      long timeoutSeconds) {
     CURL* c = m_curl->handle.get();
     std::unique_ptr<curl_slist, HeaderListCloser> list;
     for (const std::string& header : headers) {
@@ -150,7 +151,7 @@ HttpSession::Answer HttpSession::Send(const std::string& method, const std::stri
         curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 15L);
-        curl_easy_setopt(c, CURLOPT_TIMEOUT, m_settings.timeoutSeconds);
+        curl_easy_setopt(c, CURLOPT_TIMEOUT, timeoutSeconds != 0 ? timeoutSeconds : m_settings.timeoutSeconds);
         curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(c, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
         curl_easy_setopt(c, CURLOPT_USERNAME, m_settings.user.c_str());

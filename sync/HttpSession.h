@@ -36,8 +36,9 @@ public:
     // Sends a request to a URL or a path on the server; follows redirects on the same host only.
     // Throws SyncError for a failed connection, an untrusted certificate, 401 and answers too
     // large; any other status comes back in the answer.
+    // `timeoutSeconds` 0 keeps the session's.
     Answer Send(const std::string& method, const std::string& target, const std::vector<std::string>& headers,
-                const std::string& body);
+                const std::string& body, long timeoutSeconds = 0);
 
     // The absolute URL of a path (or URL) on the server.
     std::string Resolve(const std::string& target) const;
