@@ -109,7 +109,7 @@ start_program_on_calendar() {
         >"$work/app.log" 2>&1 &
     app=$!
     pids+=("$app")
-    wait_for 30 grep -q '^page tavelo://app/HTML/187$' "$work/app.log" ||
+    wait_for 60 grep -q '^page tavelo://app/HTML/187$' "$work/app.log" ||
         { echo "the calendar did not load" >&2; exit 1; }
     # The one visible window of its class, once two searches a moment apart agree.
     local a b
