@@ -9,9 +9,9 @@ build=$(cd "${1:-build}" && pwd)
 runs=${2:-10}
 counts=${3:-"0 100000 1000000"}
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source "$here/lib.sh"
 
 "$build/tests/pages/tavelo_pagetest" "$root/tests/pages/fixtures" "$here/serverfun.bench.js" |
     sed -n 's/^# \(ServerFun.*\)/\1/p'
@@ -25,51 +25,18 @@ startup() {
 }
 median() { sort -n | awk '{v[NR]=$1} END {m=int((NR+1)/2); printf "%.1f", v[m]}'; }
 
-# The process and all its descendants.
-tree() {
-    local pids=("$1") i=0 child
-    while [ $i -lt ${#pids[@]} ]; do
-        for child in $(grep -l "^PPid:[[:space:]]*${pids[$i]}\$" /proc/[0-9]*/status 2>/dev/null |
-                       cut -d/ -f3); do
-            pids+=("$child")
-        done
-        i=$((i + 1))
-    done
-    echo "${pids[@]}"
-}
-# KiB of proportional set size over a process tree.
-pss() {
-    local total=0 p v
-    for p in $(tree "$1"); do
-        v=$(awk '/^Pss:/ {print $2}' "/proc/$p/smaps_rollup" 2>/dev/null || true)
-        total=$((total + ${v:-0}))
-    done
-    echo "$total"
-}
 # MiB of memory once a started window has shown its page and its memory has stopped moving.
 settled_memory() {
     local dir=$1
     shift
-    local out="$work/out.$$" pid last=0 now=0 i
+    local out="$work/out.$$" pid now i
     (cd "$dir" && exec "$@" >"$out" 2>/dev/null) &
     pid=$!
     for i in $(seq 200); do
         grep -q '^\(page\|first-load\) ' "$out" 2>/dev/null && break
         sleep 0.05
     done
-    # Settled: four readings a quarter of a second apart within 1% of each other.
-    local calm=0
-    for i in $(seq 60); do
-        sleep 0.25
-        now=$(pss "$pid")
-        if [ "$last" -gt 0 ] && [ $(( (now > last ? now - last : last - now) * 100 )) -le "$last" ]; then
-            calm=$((calm + 1))
-            [ "$calm" -ge 3 ] && break
-        else
-            calm=0
-        fi
-        last=$now
-    done
+    now=$(settled_pss "$pid")
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     echo "$now / 1024" | bc

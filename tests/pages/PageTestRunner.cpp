@@ -387,6 +387,13 @@ std::string PageTestRunner::Prepare(const std::string& body) {
             "(" + *clock + ")(" + json(options["clock"].get<std::string>()).dump() + ");";
         m_page.AddUserScript(script);
     }
+    if (options.value("wakeUps", false)) {
+        const auto wakeUps = ReadFile(m_fixtures / "wake-ups.js");
+        if (!wakeUps) {
+            return "wake-ups.js is missing";
+        }
+        m_page.AddUserScript("(" + *wakeUps + ")();");
+    }
     return {};
 }
 
