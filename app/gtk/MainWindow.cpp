@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "app/DayChange.h"
 #include "app/LoginStart.h"
 #include "app/gtk/FileDialog.h"
 #include "app/gtk/GHandles.h"
@@ -136,6 +137,7 @@ MainWindow::MainWindow()
         if (!m_syncStarted) {
             m_syncStarted = true;
             m_sync->Start();
+            ArmDayChange();
         }
         if (m_welcomePending) {
             m_welcomePending = false;
@@ -167,7 +169,28 @@ MainWindow::MainWindow()
         [this](WebKitWebProcessTerminationReason reason) { OnPageProcessDied(reason); });
 }
 
+void MainWindow::ArmDayChange() {
+    m_dayChange = g_timeout_add_seconds(static_cast<guint>(DayChange::SecondsUntilNext(std::time(nullptr))),
+                                        &MainWindow::OnDayChange, this);
+}
+
+gboolean MainWindow::OnDayChange(gpointer self) {
+    auto* window = static_cast<MainWindow*>(self);
+    const std::time_t now = std::time(nullptr);
+    const std::string shown = window->m_page.ShownMonth();
+    if (!shown.empty()) {
+        // A calendar on the month that just ended follows today into the new one.
+        const std::string ended = DayChange::MonthOf(now - 60);
+        window->m_page.CallPageFunction(WebPageView::kShowMonth, shown == ended ? DayChange::MonthOf(now) : shown);
+    }
+    window->ArmDayChange();
+    return G_SOURCE_REMOVE;
+}
+
 MainWindow::~MainWindow() {
+    if (m_dayChange != 0) {
+        g_source_remove(m_dayChange);
+    }
     m_deepCheck.reset();
     m_watcher.reset();
     m_searchWarmer.reset();

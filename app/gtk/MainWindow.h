@@ -87,6 +87,9 @@ private:
     static void OnDestroy(GtkWidget*, gpointer self);
     static gboolean OnConfigure(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean OnMoveRested(gpointer self);
+    // At each local midnight the calendar on show draws again, so its today moves with the clock.
+    void ArmDayChange();
+    static gboolean OnDayChange(gpointer self);
     static void OnMonitorsChanged(GdkScreen*, gpointer self);
 
     // How long a moved window must rest before its place is stored.
@@ -104,6 +107,7 @@ private:
     std::unique_ptr<DatabaseWatcher> m_watcher;
     std::unique_ptr<WindowSync> m_sync;
     bool m_syncStarted = false;
+    guint m_dayChange = 0;
     // Reads the search index again in the background after the first page and after writes.
     std::unique_ptr<SearchWarmer> m_searchWarmer;
     std::unique_ptr<DeepCheckRunner> m_deepCheck;
