@@ -249,9 +249,16 @@ CalendarSync::Report CalendarSync::Run(CalDavClient& client, const std::string& 
         }
     }
     // An item listed but gone before it could be fetched waits for the next sync.
+    std::unordered_map<std::string, const std::string*> agreedEtags;
+    for (const SyncPlan::Agreed& a : agreed) {
+        agreedEtags.emplace(a.href, &a.etag);
+    }
     std::erase_if(listing, [&](const SyncPlan::Remote& r) {
-        const auto known = std::find_if(agreed.begin(), agreed.end(), [&](const SyncPlan::Agreed& a) { return a.href == r.href; });
-        return r.uid.empty() && (known == agreed.end() || known->etag != r.etag);
+        if (!r.uid.empty()) {
+            return false;
+        }
+        const auto known = agreedEtags.find(r.href);
+        return known == agreedEtags.end() || *known->second != r.etag;
     });
 
     const EntryUids uids(db, true);
