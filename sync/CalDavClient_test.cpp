@@ -91,6 +91,11 @@ TEST(CalDavClientTest, ARedirectToAnotherHostAndAnAnswerTooLargeAreRefused) {
 TEST(CalDavClientTest, AWrongPasswordAndAStoppedServerAreToldApart) {
     RadicaleServer server;
     EXPECT_EQ(KindOf([&] { CalDavClient(server.Url(), Login("wrong")).Calendars(); }), Kind::Unauthorized);
+    // A program closing stops its sync at once.
+    std::atomic<bool> stop{true};
+    HttpSession::Settings stopping = Login();
+    stopping.stop = &stop;
+    EXPECT_EQ(KindOf([&] { CalDavClient(server.Url(), stopping).Calendars(); }), Kind::Unreachable);
     server.Stop();
     EXPECT_EQ(KindOf([&] { CalDavClient(server.Url(), Login()).Calendars(); }), Kind::Unreachable);
     EXPECT_EQ(KindOf([] { CalDavClient("not an address", Login()); }), Kind::Refused);

@@ -63,6 +63,10 @@ size_t TakeHeader(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+int StopAsked(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+}
+
 // A URL's part, lower-cased where case does not matter.
 std::string PartOf(const std::string& url, CURLUPart part) {
     std::unique_ptr<CURLU, UrlCloser> handle(curl_url());
@@ -168,6 +172,11 @@ HttpSession::Answer HttpSession::Send(const std::string& method, const std::stri
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &received);
         curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, TakeHeader);
         curl_easy_setopt(c, CURLOPT_HEADERDATA, &received);
+        if (m_settings.stop != nullptr) {
+            curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, StopAsked);
+            curl_easy_setopt(c, CURLOPT_XFERINFODATA, m_settings.stop);
+        }
         const CURLcode result = curl_easy_perform(c);
         if (received.tooLarge) {
             throw SyncError(SyncError::Kind::Refused, "服务器的回答太大，已停止接收");
@@ -175,6 +184,8 @@ HttpSession::Answer HttpSession::Send(const std::string& method, const std::stri
         switch (result) {
         case CURLE_OK:
             break;
+        case CURLE_ABORTED_BY_CALLBACK:
+            throw SyncError(SyncError::Kind::Unreachable, "同步已停止");
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CERTPROBLEM:
         case CURLE_SSL_CACERT_BADFILE:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ public:
         std::string user;
         std::string password;
         long timeoutSeconds = 60;
+        // When set and true, a request under way stops at once (the program is closing).
+        const std::atomic<bool>* stop = nullptr;
         size_t largestAnswer = 64 * 1024 * 1024;
     };
 

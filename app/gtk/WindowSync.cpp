@@ -36,6 +36,7 @@ WindowSync::~WindowSync() {
     if (m_networkHandler != 0) {
         g_signal_handler_disconnect(g_network_monitor_get_default(), m_networkHandler);
     }
+    m_stopping = true;
     if (m_worker.joinable()) {
         m_worker.join();
     }
@@ -93,6 +94,7 @@ void WindowSync::Work() {
             HttpSession::Settings settings;
             settings.user = account->user;
             settings.password = *password;
+            settings.stop = &m_stopping;
             CalDavClient client(account->url, settings);
             const CalendarSync::Report report = CalendarSync::Run(client, account->calendar, account->journals);
             status = "上次同步 " + ClockNow();

@@ -34,6 +34,8 @@ private:
 
     std::thread m_worker;
     std::atomic<bool> m_running{false};
+    // Set when the window closes: a sync under way stops at its next network step.
+    std::atomic<bool> m_stopping{false};
     mutable std::mutex m_mutex;
     std::string m_status;
     guint m_timer = 0;
