@@ -40,10 +40,7 @@ INSERT INTO rjbqhItem(itemName) VALUES('abc');
 db.commit()
 PY
 
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 10 wm_ready || fail "the window manager did not start"
+start_openbox
 
 TAVELO_REPORT_PAGES=1 "$root/scripts/tavelo-launch" >"$log" 2>&1 &
 app=$!

@@ -10,8 +10,7 @@ export TZ=UTC
 
 log="$work/program.log"
 fail() { fail_showing drafts "$@"; }
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
+start_openbox
 
 draft="$XDG_DATA_HOME/tavelo/drafts.json"
 today=$(date +%Y-%m-%d)

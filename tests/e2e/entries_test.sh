@@ -17,9 +17,7 @@ keys() { xdotool key --delay 40 "$@"; sleep 0.2; }
 typed() { xdotool type --delay 30 "$1"; sleep 0.2; }
 
 
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+start_openbox
 
 echo "# start and dismiss the welcome message"
 "$root/scripts/tavelo-launch" &

@@ -42,8 +42,7 @@ finish() {
 }
 trap finish EXIT
 
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
+start_openbox
 
 # A failure shows what the program said last.
 fail() { fail_showing faults "$@"; }

@@ -13,20 +13,20 @@ mkdir -p "$artifacts"
 
 case "$wm" in
     openbox)
-        openbox --sm-disable >/dev/null 2>&1 &
-        pids+=($!)
+        start_openbox
         ;;
     xfwm4)
         # Xfwm4 reads its settings over a session bus of its own, ended with the script.
         bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
         pids+=("$(echo "$bus" | sed -n 2p)")
         DBUS_SESSION_BUS_ADDRESS=$(echo "$bus" | sed -n 1p) \
-            xfwm4 --sm-client-disable >/dev/null 2>&1 &
+            xfwm4 --replace --sm-client-disable >/dev/null 2>&1 &
         pids+=($!)
         ;;
     *) fail "unknown window manager $wm" ;;
 esac
-wm_ready() { wmctrl -m >/dev/null 2>&1; }
+# Ready when the window manager named on the root window is the one started here.
+wm_ready() { wmctrl -m 2>/dev/null | grep -qi "^Name: $wm"; }
 wait_for 20 wm_ready || fail "$wm did not start"
 
 pages_log="$work/pages.log"

@@ -12,10 +12,7 @@ cases=${IM_CASES:-fcitx5 ibus none dead-xim named-xim unnamed-xim}
 log="$work/program.log"
 fail() { fail_showing input-methods "$@"; }
 
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 10 wm_ready || fail "the window manager did not start"
+start_openbox
 
 # The note's text as stored (GB18030, as hex) for the text expected in the field.
 stored_hex() { printf '%s' "$1" | iconv -f UTF-8 -t GB18030 | od -An -tx1 | tr -d ' \n' | tr a-f A-F; }

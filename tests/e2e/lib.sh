@@ -120,11 +120,20 @@ start_on_calendar() {
     xdotool windowactivate --sync "$main"
 }
 # Starts Openbox for the script and waits until it manages the screen.
+# The scripts share one display: an earlier script's window manager may still be going, and the
+# root window may still name the check window of one that has gone, so openbox replaces whatever
+# runs and is ready only when a live check window of its own is named.
 start_openbox() {
-    openbox --sm-disable >/dev/null 2>&1 &
+    local before
+    before=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*' || true)
+    openbox --replace --sm-disable >/dev/null 2>&1 &
     pids+=($!)
-    wait_for 20 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
-        fail "openbox did not start"
+    wait_for 20 openbox_ready "$before" || fail "openbox did not start"
+}
+openbox_ready() {  # openbox_ready <check window named before it started>
+    local id
+    id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*') || return 1
+    [ "$id" != "$1" ] && xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -q Openbox
 }
 # Today's cell on the calendar page, in page coordinates: seven columns of 50 pixels; the day
 # rows start at 79 and share the height above the month's ledger line. Sets cell_x (the

@@ -10,10 +10,7 @@ source "$(dirname "$0")/lib.sh" "${1:-build}"
 artifacts=${TAVELO_ARTIFACTS:-$build/artifacts}
 mkdir -p "$artifacts"
 
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 20 wm_ready || fail "openbox did not start"
+start_openbox
 
 mkdir -p "$XDG_DATA_HOME/tavelo/tpx"
 cp "$root/tests/pages/fixtures/pictures/800x600.png" "$XDG_DATA_HOME/tavelo/tpx/landscape.png"

@@ -33,8 +33,7 @@ stop_program() { kill "$app"; wait_for 10 gone "$app" || fail "the program did n
 bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
 pids+=("$(echo "$bus" | sed -n 2p)")
 export DBUS_SESSION_BUS_ADDRESS=$(echo "$bus" | sed -n 1p)
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
+start_openbox
 /usr/bin/python3 "$root/tests/e2e/notify_recorder.py" "$notices" &
 recorder=$!
 pids+=($recorder)

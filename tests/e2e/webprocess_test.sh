@@ -11,8 +11,7 @@ source "$(dirname "$0")/lib.sh" "${1:-build}"
 log="$work/program.log"
 # What the program reported is shown when a case fails.
 fail() { echo "FAIL: $*" >&2; sed 's/^/  | /' "$log" >&2 || true; exit 1; }
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
+start_openbox
 
 last_month() { grep '^month ' "$log" | tail -n1 | cut -c7-; }
 month_is() { [ "$(last_month)" = "$1" ]; }

@@ -12,9 +12,7 @@ pos() { sqlite3 "$db" "select parameter1 || ',' || parameter2 from parameter whe
 showing_desktop() { xprop -root _NET_SHOWING_DESKTOP | sed -n 's/.* = //p'; }
 
 # A small window manager, as on a desktop, so that placement and close requests go through it.
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+start_openbox
 
 echo "# first start in an empty data folder"
 log="$work/first-start.log"
