@@ -399,10 +399,16 @@ CalendarSync::Report CalendarSync::Run(CalDavClient& client, const std::string& 
             pending = 0;
         }
     }
-    SetParameterValue(db, kTokenName, changes.token);
     // The ctag after our own writes would hide the next change there: it is read again only when
-    // nothing was written.
-    SetParameterValue(db, kCtagName, writes.empty() ? newCtag : std::string());
+    // nothing was written. Unchanged settings are not written again, so a sync that found nothing
+    // leaves the file as it was and wakes no one watching it.
+    const std::pair<const char*, std::string> settings[] = {
+        {kTokenName, changes.token}, {kCtagName, writes.empty() ? newCtag : std::string()}};
+    for (const auto& [name, value] : settings) {
+        if (ParameterValue(db, name) != value) {
+            SetParameterValue(db, name, value);
+        }
+    }
     transaction->Commit();
     return report;
 }
