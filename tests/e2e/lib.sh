@@ -122,18 +122,23 @@ start_on_calendar() {
 # Starts Openbox for the script and waits until it manages the screen.
 # The scripts share one display: an earlier script's window manager may still be going, and the
 # root window may still name the check window of one that has gone, so openbox replaces whatever
-# runs and is ready only when a live check window of its own is named.
+# runs and is ready when a live Openbox check window is named that is not the one still alive
+# before it started (a gone one's id may come back, as the server reuses a gone client's ids).
 start_openbox() {
     local before
-    before=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*' || true)
+    before=$(live_check_window || true)
     openbox --replace --sm-disable >/dev/null 2>&1 &
     pids+=($!)
     wait_for 20 openbox_ready "$before" || fail "openbox did not start"
 }
-openbox_ready() {  # openbox_ready <check window named before it started>
+live_check_window() {  # prints the root window's check window when it exists and names Openbox
     local id
     id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*') || return 1
-    [ "$id" != "$1" ] && xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -q Openbox
+    xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -q Openbox && echo "$id"
+}
+openbox_ready() {  # openbox_ready <live check window before it started>
+    local id
+    id=$(live_check_window) && [ "$id" != "$1" ]
 }
 # Today's cell on the calendar page, in page coordinates: seven columns of 50 pixels; the day
 # rows start at 79 and share the height above the month's ledger line. Sets cell_x (the
