@@ -198,8 +198,9 @@ const char* CommandLine::Usage() {
            "      立即备份数据库，默认放在数据库旁的 backups/，显示备份的位置和条数\n"
            "  tavelo sync [--password-stdin] [--json]\n"
            "      与 CalDAV 服务器同步一次，显示发送和接收的条数\n"
-           "  tavelo sync --setup 地址 用户名 --password-stdin [--calendar 日历名]\n"
-           "      设置同步账户：密码从标准输入读入，存进桌面的密钥环；默认用或新建日历“Tavelo”\n"
+           "  tavelo sync --setup 地址 用户名 --password-stdin [--calendar 日历名] [--trust 指纹]\n"
+           "      设置同步账户：密码从标准输入读入，存进桌面的密钥环；默认用或新建日历“Tavelo”；\n"
+           "      --trust 信任服务器自签的证书（SHA-256 指纹，核对过再给）\n"
            "  tavelo sync --off\n"
            "      关闭同步，本机的记录都保留\n"
            "  tavelo --help | -h           显示这份用法\n"
@@ -241,7 +242,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
             ? std::map<std::string, bool>{{"--json", false}, {"--db", true}, {"--yes", false}}
         : line.command == Command::Sync
             ? std::map<std::string, bool>{{"--json", false}, {"--db", true}, {"--setup", false},
-                                          {"--password-stdin", false}, {"--calendar", true}, {"--off", false}}
+                                          {"--password-stdin", false}, {"--calendar", true}, {"--off", false},
+                                          {"--trust", true}}
         : line.command == Command::Cal || line.command == Command::Ledger ||
                 line.command == Command::Search
             ? std::map<std::string, bool>{{"--json", false}, {"--db", true}}
@@ -389,6 +391,9 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
             if (given.count("--calendar") != 0) {
                 line.calendarName = given["--calendar"];
             }
+            if (given.count("--trust") != 0) {
+                line.trustedFingerprint = given["--trust"];
+            }
             if (line.setup && line.off) {
                 throw UsageError("--setup 和 --off 不能同时用");
             }
@@ -403,8 +408,9 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& words) {
                 }
             } else if (!positional.empty()) {
                 throw UsageError("sync 不接受多余的词：" + positional[0]);
-            } else if (given.count("--calendar") != 0) {
-                throw UsageError("--calendar 只和 --setup 一起用");
+            } else if (given.count("--calendar") != 0 || given.count("--trust") != 0) {
+                throw UsageError(std::string(given.count("--calendar") != 0 ? "--calendar" : "--trust") +
+                                 " 只和 --setup 一起用");
             }
             break;
         case Command::Help:

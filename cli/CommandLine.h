@@ -41,12 +41,14 @@ struct CommandLine {
     // search: the words to look for, joined by a space.
     std::string query;
     // sync: set up an account (the server's address and the user), its calendar's name (empty
-    // for "Tavelo"), the password from standard input, or turn sync off.
+    // for "Tavelo"), the password from standard input, the fingerprint of a certificate to trust,
+    // or turn sync off.
     bool setup = false;
     std::string url;
     std::string user;
     std::string calendarName;
     bool passwordStdin = false;
+    std::string trustedFingerprint;
     bool off = false;
 
     // The words after the program's name. Throws UsageError.

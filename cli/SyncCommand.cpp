@@ -12,11 +12,10 @@
 #include "sync/CalendarSync.h"
 #include "sync/SecretStore.h"
 #include "sync/SyncAccount.h"
+#include "sync/SyncSetup.h"
 
 namespace tavelo {
 namespace {
-
-constexpr const char* kDefaultCalendar = "Tavelo";
 
 std::string PasswordFrom(std::istream& in) {
     std::string password;
@@ -30,13 +29,6 @@ std::string PasswordFrom(std::istream& in) {
     return password;
 }
 
-HttpSession::Settings Login(const std::string& user, const std::string& password) {
-    HttpSession::Settings settings;
-    settings.user = user;
-    settings.password = password;
-    return settings;
-}
-
 void Setup(const CommandLine& line, std::istream& in, std::ostream& out, std::ostream& err) {
     const std::string password = PasswordFrom(in);
     const std::filesystem::path database = DataFolder::DatabaseOf(line.db);
@@ -44,38 +36,27 @@ void Setup(const CommandLine& line, std::istream& in, std::ostream& out, std::os
     StreamMessageBox messages(err);
     DatabaseCheck(messages, std::time(nullptr)).Run();
 
-    CalDavClient client(line.url, Login(line.user, password));
-    const std::string wanted = line.calendarName.empty() ? kDefaultCalendar : line.calendarName;
-    std::optional<CalDavClient::Calendar> chosen;
-    std::string names;
-    for (const CalDavClient::Calendar& calendar : client.Calendars()) {
-        names += (names.empty() ? "" : "、") + calendar.name;
-        if (!chosen && calendar.name == wanted) {
-            chosen = calendar;
-        }
-    }
-    if (!chosen && !line.calendarName.empty() && line.calendarName != kDefaultCalendar) {
-        throw std::runtime_error("账户里没有名为“" + wanted + "”的日历" + (names.empty() ? "" : "（有：" + names + "）"));
-    }
-    if (!chosen) {
-        chosen = client.Describe(client.CreateCalendar(wanted));
-        chosen->name = wanted;
-    }
-    SyncAccount account{line.url, line.user, chosen->href, chosen->takesJournals};
-    account.Keep();
+    SyncSetup setup({line.url, line.user, password, line.trustedFingerprint});
+    const bool named = !line.calendarName.empty() && line.calendarName != SyncSetup::kDefaultCalendar;
+    const CalDavClient::Calendar chosen =
+        setup.Choose(named ? line.calendarName : SyncSetup::kDefaultCalendar, !named);
     try {
-        SecretStore::Keep(line.url, line.user, password);
+        setup.Keep(chosen, false);
     } catch (const SyncError& e) {
+        if (e.kind() != SyncError::Kind::Refused) {
+            throw;
+        }
         err << "tavelo: " << e.what() << "；每次同步时请用 --password-stdin 输入密码\n";
+        setup.Keep(chosen, true);
     }
     if (line.json) {
-        out << nlohmann::ordered_json{{"url", line.url}, {"user", line.user}, {"calendar", chosen->name},
-                                      {"ledger", chosen->takesJournals}}
+        out << nlohmann::ordered_json{{"url", line.url}, {"user", line.user}, {"calendar", chosen.name},
+                                      {"ledger", chosen.takesJournals}}
                    .dump()
             << "\n";
     } else {
-        out << "已设置同步：" << line.url << " 上的日历“" << chosen->name << "”"
-            << (chosen->takesJournals ? "" : "（它不收日志，记账只留在本机）") << "\n";
+        out << "已设置同步：" << line.url << " 上的日历“" << chosen.name << "”"
+            << (chosen.takesJournals ? "" : "（它不收日志，记账只留在本机）") << "\n";
     }
 }
 
@@ -110,12 +91,14 @@ void SyncOnce(const CommandLine& line, std::istream& in, std::ostream& out) {
     std::string password;
     if (line.passwordStdin) {
         password = PasswordFrom(in);
+    } else if (account->askPassword) {
+        throw std::runtime_error("这个账户的密码没有存进密钥环；请用 --password-stdin 输入");
     } else if (const std::optional<std::string> kept = SecretStore::Find(account->url, account->user)) {
         password = *kept;
     } else {
         throw std::runtime_error("密钥环里没有这个账户的密码；请重新设置，或用 --password-stdin 输入");
     }
-    CalDavClient client(account->url, Login(account->user, password));
+    CalDavClient client(account->url, SyncSetup::SessionFor(*account, password));
     const CalendarSync::Report report = CalendarSync::Run(client, account->calendar, account->journals);
     if (line.json) {
         out << nlohmann::ordered_json{{"sent", report.sent},
@@ -138,12 +121,21 @@ void SyncOnce(const CommandLine& line, std::istream& in, std::ostream& out) {
 }  // namespace
 
 void SyncCommand::Run(const CommandLine& line, std::istream& in, std::ostream& out, std::ostream& err) {
-    if (line.setup) {
-        Setup(line, in, out, err);
-    } else if (line.off) {
-        TurnOff(line, out);
-    } else {
-        SyncOnce(line, in, out);
+    try {
+        if (line.setup) {
+            Setup(line, in, out, err);
+        } else if (line.off) {
+            TurnOff(line, out);
+        } else {
+            SyncOnce(line, in, out);
+        }
+    } catch (const SyncError& e) {
+        if (e.kind() != SyncError::Kind::Certificate || e.fingerprint().empty()) {
+            throw;
+        }
+        // The person compares the fingerprint with the server's own and may then trust it.
+        throw std::runtime_error(std::string(e.what()) + "（SHA-256 指纹 " + e.fingerprint() +
+                                 "）；核对无误后，可用 tavelo sync --setup … --trust " + e.fingerprint() + " 信任它");
     }
 }
 

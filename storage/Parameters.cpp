@@ -48,12 +48,13 @@ std::string ParameterValue(sqlite3* db, const std::string& name) {
     std::string value;
     ReadRows(db, "select parameter1 from parameter where name=?", {name},
              [&](const RowView& row) { value = row.Text(0); });
-    return value;
+    // The table's texts are kept in the file's code page, like every other row of it.
+    return FromCodePage(value);
 }
 
 void SetParameterValue(sqlite3* db, const std::string& name, const std::string& value) {
     if (!ExecuteSql(db, "insert or replace into parameter (name,parameter1,parameter2) values (?,?,'')",
-                    {name, value})) {
+                    {name, ToCodePage(value)})) {
         StorageError::Raise(db);
     }
 }

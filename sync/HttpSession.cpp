@@ -6,6 +6,8 @@
 #include <cctype>
 #include <mutex>
 
+#include "sync/ServerCertificate.h"
+
 namespace tavelo {
 namespace {
 
@@ -92,6 +94,17 @@ bool SameServer(const std::string& a, const std::string& b) {
     return true;
 }
 
+// Says which certificate was not trusted, so that the person can compare and trust it.
+SyncError UntrustedCertificate(const std::string& url) {
+    std::string fingerprint;
+    try {
+        fingerprint = ServerCertificate::Fetch(url).fingerprint;
+    } catch (const SyncError&) {
+        // Without its fingerprint the certificate is still not trusted.
+    }
+    return SyncError(SyncError::Kind::Certificate, "服务器的证书不受信任", fingerprint);
+}
+
 }  // namespace
 
 // libcurl's global set-up is not thread-safe on its own: done once, by whichever comes first.
@@ -161,6 +174,12 @@ HttpSession::Answer HttpSession::Send(const std::string& method, const std::stri
         curl_easy_setopt(c, CURLOPT_USERNAME, m_settings.user.c_str());
         curl_easy_setopt(c, CURLOPT_PASSWORD, m_settings.password.c_str());
         curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.c_str());
+        if (!m_settings.trustedCertificate.empty()) {
+            curl_blob trusted{m_settings.trustedCertificate.data(), m_settings.trustedCertificate.size(),
+                              CURL_BLOB_COPY};
+            curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &trusted);
+            curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
+        }
         if (!body.empty()) {
             curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
             curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
@@ -189,7 +208,7 @@ HttpSession::Answer HttpSession::Send(const std::string& method, const std::stri
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CERTPROBLEM:
         case CURLE_SSL_CACERT_BADFILE:
-            throw SyncError(SyncError::Kind::Certificate, "服务器的证书不受信任");
+            throw UntrustedCertificate(url);
         case CURLE_OPERATION_TIMEDOUT:
             throw SyncError(SyncError::Kind::Unreachable, "服务器没有及时回答");
         default:

@@ -11,7 +11,7 @@ namespace tavelo {
 
 // HTTP requests to one server through libcurl, over one kept connection: the credentials go
 // only to the host they were given for (a redirect elsewhere is refused), certificates are
-// verified, and answers are bounded in size and time.
+// verified (or the one the person trusted), and answers are bounded in size and time.
 class HttpSession {
 public:
     struct Settings {
@@ -21,6 +21,9 @@ public:
         // When set and true, a request under way stops at once (the program is closing).
         const std::atomic<bool>* stop = nullptr;
         size_t largestAnswer = 64 * 1024 * 1024;
+        // A certificate the person trusted by its fingerprint (PEM): the only one then trusted,
+        // whatever host name it carries. Empty: the system's authorities.
+        std::string trustedCertificate;
     };
 
     struct Answer {

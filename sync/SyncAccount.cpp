@@ -13,7 +13,10 @@ namespace {
 constexpr const char* kUrl = "syncUrl";
 constexpr const char* kUser = "syncUser";
 constexpr const char* kCalendar = "syncCalendar";
+constexpr const char* kCalendarName = "syncCalendarName";
 constexpr const char* kJournals = "syncJournals";
+constexpr const char* kCertificate = "syncCertificate";
+constexpr const char* kAskPassword = "syncAskPassword";
 constexpr const char* kToken = "syncToken";
 constexpr const char* kCtag = "syncCtag";
 
@@ -32,7 +35,10 @@ std::optional<SyncAccount> SyncAccount::Read() {
     account.url = ParameterValue(connection.get(), kUrl);
     account.user = ParameterValue(connection.get(), kUser);
     account.calendar = ParameterValue(connection.get(), kCalendar);
+    account.calendarName = ParameterValue(connection.get(), kCalendarName);
     account.journals = ParameterValue(connection.get(), kJournals) != "0";
+    account.certificate = ParameterValue(connection.get(), kCertificate);
+    account.askPassword = ParameterValue(connection.get(), kAskPassword) == "1";
     if (account.url.empty() || account.calendar.empty()) {
         return std::nullopt;
     }
@@ -49,7 +55,10 @@ void SyncAccount::Keep() const {
     SetParameterValue(db, kUrl, url);
     SetParameterValue(db, kUser, user);
     SetParameterValue(db, kCalendar, calendar);
+    SetParameterValue(db, kCalendarName, calendarName);
     SetParameterValue(db, kJournals, journals ? "1" : "0");
+    SetParameterValue(db, kCertificate, certificate);
+    SetParameterValue(db, kAskPassword, askPassword ? "1" : "0");
     transaction.Commit();
 }
 
@@ -57,7 +66,7 @@ void SyncAccount::TurnOff() {
     DbConnection connection = OpenDatabase();
     sqlite3* db = connection.get();
     WriteTransaction transaction(db);
-    for (const char* name : {kUrl, kUser, kCalendar, kJournals}) {
+    for (const char* name : {kUrl, kUser, kCalendar, kCalendarName, kJournals, kCertificate, kAskPassword}) {
         if (!ExecuteSql(db, "delete from parameter where name=?", {std::string(name)})) {
             StorageError::Raise(db);
         }

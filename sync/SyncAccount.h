@@ -11,7 +11,12 @@ struct SyncAccount {
     std::string url;
     std::string user;
     std::string calendar;  // the calendar's href
+    std::string calendarName;
     bool journals = true;  // whether the calendar takes VJOURNALs (ledger entries)
+    // A certificate the person trusted by its fingerprint (PEM), empty for the system's trust.
+    std::string certificate;
+    // No Secret Service keeps the password: the window asks for it at each start.
+    bool askPassword = false;
 
     static std::optional<SyncAccount> Read();
     // Keeps the account; a different calendar than before starts afresh. Throws StorageError.

@@ -18,14 +18,10 @@ unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$HOME" "$work/a" "$work/b"
 eval "$(printf 'keyring' | gnome-keyring-daemon --unlock --components=secrets)" >/dev/null
 
-port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-url="http://127.0.0.1:$port/"
-printf 'user:secret\n' >"$work/users"
-printf '[server]\nhosts = 127.0.0.1:%s\n[auth]\ntype = htpasswd\nhtpasswd_filename = %s\nhtpasswd_encryption = plain\ndelay = 0\n[storage]\nfilesystem_folder = %s\n[logging]\nlevel = error\n' \
-    "$port" "$work/users" "$work/collections" >"$work/radicale.conf"
-radicale --config "$work/radicale.conf" &
-radicale_pid=$!
-until (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do sleep 0.1; done
+source "$(dirname "$0")/../../tests/support/servers.sh"
+radicale_configure "$work/server"
+url=$radicale_url
+radicale_start
 
 "$tavelo" add note --db "$work/a" --at "2027-06-01 08:00" first >/dev/null
 sqlite3 "$work/a/taveloDB.db" <<SQL

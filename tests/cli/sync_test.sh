@@ -11,7 +11,7 @@ fi
 tavelo="$build/app/gtk/tavelo"
 work=$(mktemp -d)
 radicale_pid=
-trap '[ -n "$radicale_pid" ] && kill "$radicale_pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -n "$radicale_pid" ] && kill "$radicale_pid" 2>/dev/null; [ -n "${tls_pid:-}" ] && kill "$tls_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 export HOME="$work/home" TZ=Asia/Shanghai LC_ALL=C.UTF-8
 unset XDG_DATA_HOME DISPLAY WAYLAND_DISPLAY
@@ -39,36 +39,10 @@ run() {
     return 0
 }
 
-port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-url="http://127.0.0.1:$port/"
-printf 'user:secret\n' >"$work/users"
-cat >"$work/radicale.conf" <<CONF
-[server]
-hosts = 127.0.0.1:$port
-[auth]
-type = htpasswd
-htpasswd_filename = $work/users
-htpasswd_encryption = plain
-delay = 0
-[storage]
-filesystem_folder = $work/collections
-[rights]
-type = owner_only
-[logging]
-level = error
-CONF
-start_radicale() {
-    radicale --config "$work/radicale.conf" 2>>"$work/radicale.log" &
-    radicale_pid=$!
-    for _ in $(seq 300); do
-        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && return 0
-        kill -0 "$radicale_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    echo "radicale did not start: $(cat "$work/radicale.log")"
-    exit 1
-}
-start_radicale
+source "$(dirname "$0")/../support/servers.sh"
+radicale_configure "$work/server"
+url=$radicale_url
+radicale_start || exit 1
 
 agenda() { "$tavelo" agenda --db "$1" --from 2026-12-01 --days 400; }
 
@@ -81,7 +55,7 @@ run "setup a" 0 "secret" -- "$tavelo" sync --setup "$url" user --password-stdin 
     [[ "$out" == "已设置同步：$url 上的日历“Tavelo”" ]] && pass || fail "setup a said: '$out' '$err'"
 run "setup b" 0 "secret" -- "$tavelo" sync --setup "$url" user --password-stdin --db "$work/b" --json &&
     [ "$out" = '{"url":"'"$url"'","user":"user","calendar":"Tavelo","ledger":true}' ] && pass || fail "setup b said: '$out'"
-[ "$(find "$work/collections" -name .Radicale.props | xargs grep -l Tavelo | wc -l)" = 1 ] && pass ||
+[ "$(find "$radicale_folder/collections" -name .Radicale.props | xargs grep -l Tavelo | wc -l)" = 1 ] && pass ||
     fail "the calendar was made more than once"
 grep -rqa secret "$work/a" "$work/b" "$HOME" --exclude-dir=keyrings && fail "the password is on disk" || pass
 
@@ -101,7 +75,7 @@ run "sync a again" 0 "" -- "$tavelo" sync --db "$work/a" --json && [[ "$out" == 
 # --- a peer no one here wrote: vdirsyncer keeps khal's folder in step with the same calendar ------
 "$tavelo" add reminder --db "$work/a" --at "2026-12-18 15:00" 开会 >/dev/null
 run "sync a for the peer" 0 "" -- "$tavelo" sync --db "$work/a" && pass
-calendar=$(grep -l Tavelo "$work"/collections/collection-root/user/*/.Radicale.props | xargs dirname | xargs basename)
+calendar=$(grep -l Tavelo "$radicale_folder"/collections/collection-root/user/*/.Radicale.props | xargs dirname | xargs basename)
 mkdir -p "$work/vdir" "$work/vdirsyncer"
 cat >"$work/vdirsyncer.conf" <<CONF
 [general]
@@ -120,20 +94,7 @@ url = "$url"
 username = "user"
 password = "secret"
 CONF
-cat >"$work/khal.conf" <<CONF
-[calendars]
-[[tavelo]]
-path = $work/vdir/$calendar
-type = calendar
-[locale]
-timeformat = %H:%M
-dateformat = %Y-%m-%d
-longdateformat = %Y-%m-%d
-datetimeformat = %Y-%m-%d %H:%M
-longdatetimeformat = %Y-%m-%d %H:%M
-local_timezone = Asia/Shanghai
-default_timezone = Asia/Shanghai
-CONF
+khal_configure "$work/khal.conf" "$work/vdir/$calendar"
 peer_sync() {
     { yes | vdirsyncer -c "$work/vdirsyncer.conf" discover && vdirsyncer -c "$work/vdirsyncer.conf" sync; } >"$work/vdirsyncer.log" 2>&1 ||
         fail "vdirsyncer: $(tail -5 "$work/vdirsyncer.log")"
@@ -160,7 +121,7 @@ wait "$radicale_pid" 2>/dev/null
 radicale_pid=
 run "server down" 1 "" -- "$tavelo" sync --db "$work/a" && [[ "$err" == "tavelo: 无法连接服务器"* ]] && pass ||
     fail "server down said: '$err'"
-start_radicale
+radicale_start || exit 1
 run "setup without a password" 2 "" -- "$tavelo" sync --setup "$url" user --db "$work/a" && pass
 run "setup of a missing calendar" 1 "secret" -- "$tavelo" sync --setup "$url" user --password-stdin --calendar 工作 --db "$work/a" &&
     [[ "$err" == *"没有名为“工作”的日历（有：Tavelo）"* ]] && pass || fail "missing calendar said: '$err'"
@@ -169,6 +130,22 @@ run "setup of a missing calendar" 1 "secret" -- "$tavelo" sync --setup "$url" us
 before=$(agenda "$work/a")
 run "off" 0 "" -- "$tavelo" sync --off --db "$work/a" && [ "$(agenda "$work/a")" = "$before" ] && pass || fail "off: '$out'"
 run "sync when off" 1 "" -- "$tavelo" sync --db "$work/a" && [[ "$err" == *"还没有设置同步"* ]] && pass
+
+# --- a server whose own certificate no authority vouches for: refused with the fingerprint to
+# compare, then trusted by it (the certificate names "localhost", the address is 127.0.0.1) -------
+kill "$radicale_pid"
+radicale_configure "$work/tls" tls
+radicale_start || exit 1
+mkdir -p "$work/c"
+"$tavelo" add note --db "$work/c" --at "2026-12-20 09:00" 自签证书 >/dev/null
+run "untrusted certificate" 1 "secret" -- "$tavelo" sync --setup "$radicale_url" user --password-stdin --db "$work/c" &&
+    [[ "$err" == *"服务器的证书不受信任（SHA-256 指纹 $radicale_fingerprint）"*"--trust $radicale_fingerprint"* ]] &&
+    pass || fail "an untrusted certificate said: '$err'"
+run "trusted by its fingerprint" 0 "secret" -- "$tavelo" sync --setup "$radicale_url" user --password-stdin \
+    --trust "$(echo "$radicale_fingerprint" | tr -d : | tr A-F a-f)" --db "$work/c" && pass
+run "sync with the trusted certificate" 0 "" -- "$tavelo" sync --db "$work/c" && [[ "$out" == "已同步：发送 1 条"* ]] &&
+    pass || fail "sync over the trusted certificate said: '$out'"
+run "trust only with setup" 2 "" -- "$tavelo" sync --trust "$radicale_fingerprint" --db "$work/c" && pass
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -19,14 +19,11 @@ export DBUS_SESSION_BUS_ADDRESS=$(echo "$bus" | sed -n 1p)
 eval "$(printf 'keyring' | gnome-keyring-daemon --unlock --components=secrets)" >/dev/null
 [ -n "${GNOME_KEYRING_CONTROL:-}" ] || true
 
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-url="http://127.0.0.1:$port/"
-printf 'user:secret\n' >"$work/users"
-printf '[server]\nhosts = 127.0.0.1:%s\n[auth]\ntype = htpasswd\nhtpasswd_filename = %s\nhtpasswd_encryption = plain\ndelay = 0\n[storage]\nfilesystem_folder = %s\n[logging]\nlevel = error\n' \
-    "$port" "$work/users" "$work/collections" >"$work/radicale.conf"
-radicale --config "$work/radicale.conf" &
-pids+=($!)
-wait_for 30 eval '(exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null' || fail "radicale did not start"
+source "$root/tests/support/servers.sh"
+radicale_configure "$work/server"
+url=$radicale_url
+radicale_start || fail "radicale did not start"
+pids+=("$radicale_pid")
 
 # Another machine's data folder, already synced with an entry of its own.
 tavelo add note --db "$work/other" --at "$(date +%Y-%m-%d) 09:00" "从另一台来" >/dev/null

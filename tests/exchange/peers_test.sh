@@ -53,20 +53,8 @@ PY
 
 # (b) khal imports it and lists the reminders at their times.
 mkdir -p "$work/khal/cal"
-cat >"$work/khal.conf" <<CONF
-[calendars]
-[[tavelo]]
-path = $work/khal/cal
-type = calendar
-[locale]
-timeformat = %H:%M
-dateformat = %Y-%m-%d
-longdateformat = %Y-%m-%d
-datetimeformat = %Y-%m-%d %H:%M
-longdatetimeformat = %Y-%m-%d %H:%M
-local_timezone = Asia/Shanghai
-default_timezone = Asia/Shanghai
-CONF
+source "$(dirname "$0")/../support/servers.sh"
+khal_configure "$work/khal.conf" "$work/khal/cal"
 khal -c "$work/khal.conf" import --batch -a tavelo "$work/all.ics" >"$work/khal.log" 2>&1 || fail "khal import: $(cat "$work/khal.log")"
 listed=$(khal -c "$work/khal.conf" list 2027-09-01 10d --format "{start} {title}" 2>&1 | grep '^2027')
 expected='2027-09-01 08:00 喝水, 别忘了; "一杯" \ 😀

@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <fstream>
 #include <thread>
 
@@ -53,14 +56,29 @@ bool WaitForPort(pid_t pid, int port) {
 
 }  // namespace
 
-RadicaleServer::RadicaleServer() {
+RadicaleServer::RadicaleServer(Transport transport) {
     char name[] = "/tmp/tavelo-radicale-XXXXXX";
     m_folder = mkdtemp(name);
     m_port = FreePort();
-    m_url = "http://127.0.0.1:" + std::to_string(m_port) + "/";
+    const bool tls = transport == Transport::SelfSignedTls;
+    m_url = std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port) + "/";
+    std::string tlsConfig;
+    if (tls) {
+        const std::string made = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
+                                 "-subj /CN=localhost -addext subjectAltName=DNS:localhost -keyout '" +
+                                 (m_folder / "key.pem").string() + "' -out '" + (m_folder / "cert.pem").string() +
+                                 "' 2>/dev/null";
+        if (std::system(made.c_str()) != 0) {
+            ADD_FAILURE() << "openssl could not make a certificate";
+        }
+        std::ifstream in(m_folder / "cert.pem");
+        m_certificate.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        tlsConfig = "ssl = True\ncertificate = " + (m_folder / "cert.pem").string() +
+                    "\nkey = " + (m_folder / "key.pem").string() + "\n";
+    }
     std::ofstream(m_folder / "users") << kUser << ":" << kPassword << "\n";
-    std::ofstream(m_folder / "config") << "[server]\nhosts = 127.0.0.1:" << m_port
-                                       << "\n[auth]\ntype = htpasswd\nhtpasswd_filename = " << (m_folder / "users").string()
+    std::ofstream(m_folder / "config") << "[server]\nhosts = 127.0.0.1:" << m_port << "\n"
+                                       << tlsConfig << "[auth]\ntype = htpasswd\nhtpasswd_filename = " << (m_folder / "users").string()
                                        << "\nhtpasswd_encryption = plain\ndelay = 0\n[storage]\nfilesystem_folder = "
                                        << (m_folder / "collections").string()
                                        << "\n[rights]\ntype = owner_only\n[logging]\nlevel = warning\n";
@@ -92,6 +110,22 @@ void RadicaleServer::Start() {
     if (!WaitForPort(m_pid, m_port)) {
         ADD_FAILURE() << "radicale did not start";
     }
+}
+
+std::string RadicaleServer::CertificateFingerprint() const {
+    const std::string command = "openssl x509 -noout -fingerprint -sha256 -in '" + (m_folder / "cert.pem").string() + "'";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string line;
+    char buffer[256];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe.get()) != nullptr) {
+        line += buffer;
+    }
+    // "sha256 Fingerprint=AB:CD:…"
+    line.erase(0, line.find('=') + 1);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.pop_back();
+    }
+    return line;
 }
 
 std::string RadicaleServer::Proxy(const std::string& mode) {

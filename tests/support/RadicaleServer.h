@@ -11,17 +11,24 @@ namespace tavelo::test {
 // object. Fails the test when radicale is not installed.
 class RadicaleServer {
 public:
-    RadicaleServer();
+    enum class Transport { Plain, SelfSignedTls };
+    // Over TLS, the server presents a certificate made for the test that no authority vouches
+    // for (made out to "localhost", while the address is 127.0.0.1).
+    explicit RadicaleServer(Transport transport = Transport::Plain);
     ~RadicaleServer();
     RadicaleServer(const RadicaleServer&) = delete;
     RadicaleServer& operator=(const RadicaleServer&) = delete;
 
-    // "http://127.0.0.1:PORT/".
+    // "http://127.0.0.1:PORT/" ("https://…" over TLS).
     const std::string& Url() const { return m_url; }
     int Port() const { return m_port; }
     // Stops the server (as a kill would) and starts it again on the same port and data.
     void Stop();
     void Start();
+
+    // The certificate it presents over TLS (PEM) and its SHA-256 fingerprint as openssl gives it.
+    const std::string& CertificatePem() const { return m_certificate; }
+    std::string CertificateFingerprint() const;
 
     static constexpr const char* kUser = "user";
     static constexpr const char* kPassword = "secret";
@@ -32,6 +39,7 @@ public:
 
 private:
     std::filesystem::path m_folder;
+    std::string m_certificate;
     pid_t m_proxy = -1;
     std::string m_url;
     int m_port = 0;
