@@ -33,5 +33,6 @@ inline constexpr int HTML_rjbqh = 200;
 inline constexpr int HTML_tpx = 103;
 inline constexpr int HTML_exchange = 217;
 inline constexpr int HTML_backups = 216;
+inline constexpr int HTML_sync = 218;
 
 }  // namespace tavelo

@@ -144,6 +144,10 @@ void RequestRouter::ServerFun(const std::string& module, const std::string& acti
         }
     } else if (module == "backup") {
         Backup(action, a1);
+    } else if (module == "sync") {
+        if (m_onSync) {
+            m_onSync(action, a1);
+        }
     }
 }
 

@@ -58,6 +58,8 @@ public:
     std::function<void(const std::string& action, const std::string& a1, const std::string& a2,
                        const std::string& a3, const std::string& a4)>
         m_onExchange;
+    // The sync page's requests (module "sync"), which go over the network from the window.
+    std::function<void(const std::string& action, const std::string& a1)> m_onSync;
     // Asks the person for a folder to back up into; nothing when they cancelled.
     std::function<std::optional<std::string>()> m_chooseFolder;
     // Waits for a backup or restore still running (when the window closes, and in tests).

@@ -17,6 +17,7 @@
 #include "storage/DatabaseCheck.h"
 #include "storage/DbRecord.h"
 #include "storage/Parameters.h"
+#include "sync/SyncAccount.h"
 
 namespace tavelo {
 
@@ -101,7 +102,7 @@ MainWindow::MainWindow()
     // The tick is the autostart file as it is now, so removing it by hand shows at once.
     AddMenuCheck("开机启动(_S)", [] { return LoginStart().Enabled(); }, [this] { ToggleLoginStart(); });
     m_sync = std::make_unique<WindowSync>();
-    AddMenuStatus([this] { return m_sync->MenuLabel(); }, [this] { m_sync->SyncNow(); });
+    SetUpSync();
     m_router.m_chooseFolder = [this] { return ChooseBackupFolder(); };
     gtk_widget_set_size_request(m_page.Widget(), kWidth, kHeight);
     SetClient(m_page.Widget());
@@ -167,6 +168,28 @@ MainWindow::MainWindow()
     m_offerDraft = m_drafts.Load().has_value();
     m_page.OnTerminated(
         [this](WebKitWebProcessTerminationReason reason) { OnPageProcessDied(reason); });
+}
+
+void MainWindow::SetUpSync() {
+    m_syncSettings = std::make_unique<SyncSettings>(m_bridge, *m_sync);
+    m_router.m_onSync = [this](const std::string& action, const std::string& a1) { m_syncSettings->Request(action, a1); };
+    AddMenuAction("同步设置(_T)…", [this] { m_page.LoadPage(HTML_sync); });
+    AddMenuStatus([this] { return m_sync->MenuLabel(); },
+                  [this] {
+                      if (SyncAccount::Read()) {
+                          m_sync->SyncNowAsked();
+                      } else {
+                          m_page.LoadPage(HTML_sync);
+                      }
+                  });
+    m_sync->m_askPassword = [this](const std::string& account) {
+        return m_messages->AskSecret("同步需要 " + account + " 的密码（只用于这次运行，不会存下）：");
+    };
+    m_sync->m_tellConflicts = [this](int conflicts) {
+        m_messages->ShowMessage("同步时有 " + std::to_string(conflicts) +
+                                " 条记录在本机和服务器上都改过，改得不一样：服务器上的版本已保留，本机的版本另存为一条新记录，开头标着“(冲突副本)”。");
+    };
+    m_sync->m_onFinished = [this] { m_syncSettings->ShowState(); };
 }
 
 void MainWindow::ArmDayChange() {

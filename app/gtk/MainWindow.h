@@ -15,6 +15,7 @@
 #include "app/gtk/MessageBox.h"
 #include "app/gtk/PictureProbe.h"
 #include "app/gtk/DatabaseWatcher.h"
+#include "app/gtk/SyncSettings.h"
 #include "app/gtk/WindowSync.h"
 #include "app/gtk/Reminders.h"
 #include "app/gtk/ScriptBridge.h"
@@ -89,6 +90,8 @@ private:
     static gboolean OnMoveRested(gpointer self);
     // At each local midnight the calendar on show draws again, so its today moves with the clock.
     void ArmDayChange();
+    // The sync page, the menu's sync items, and what a sync asks of or tells the person.
+    void SetUpSync();
     static gboolean OnDayChange(gpointer self);
     static void OnMonitorsChanged(GdkScreen*, gpointer self);
 
@@ -106,6 +109,7 @@ private:
     std::unique_ptr<Reminders> m_reminders;
     std::unique_ptr<DatabaseWatcher> m_watcher;
     std::unique_ptr<WindowSync> m_sync;
+    std::unique_ptr<SyncSettings> m_syncSettings;
     bool m_syncStarted = false;
     guint m_dayChange = 0;
     // Reads the search index again in the background after the first page and after writes.

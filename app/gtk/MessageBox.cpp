@@ -11,7 +11,7 @@ std::vector<GtkWidget*> MessageBox::s_open;
 bool MessageBox::s_ending = false;
 
 int MessageBox::Run(GtkMessageType type, GtkButtonsType buttons, const std::string& text,
-                    std::initializer_list<const char*> labels) {
+                    std::initializer_list<const char*> labels, std::string* secret) {
     if (s_ending) {
         return GTK_RESPONSE_NONE;
     }
@@ -24,6 +24,18 @@ int MessageBox::Run(GtkMessageType type, GtkButtonsType buttons, const std::stri
     }
     if (id > 0) {
         gtk_dialog_set_default_response(GTK_DIALOG(dialog), 1);
+    }
+    GtkWidget* entry = nullptr;
+    if (secret != nullptr) {
+        // Typed text is shown as dots, and Enter answers with the default button.
+        entry = gtk_entry_new();
+        gtk_entry_set_visibility(GTK_ENTRY(entry), FALSE);
+        gtk_entry_set_input_purpose(GTK_ENTRY(entry), GTK_INPUT_PURPOSE_PASSWORD);
+        gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
+        gtk_box_pack_end(GTK_BOX(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog))), entry, FALSE,
+                         FALSE, 0);
+        gtk_widget_show(entry);
+        gtk_widget_grab_focus(entry);
     }
     // Tests read what each message said, which the screen shows only as pixels.
     if (g_getenv("TAVELO_REPORT_MESSAGES") != nullptr) {
@@ -41,6 +53,9 @@ int MessageBox::Run(GtkMessageType type, GtkButtonsType buttons, const std::stri
     g_object_ref(dialog);
     s_open.push_back(dialog);
     const int response = gtk_dialog_run(GTK_DIALOG(dialog));
+    if (entry != nullptr && response == 1) {
+        *secret = gtk_entry_get_text(GTK_ENTRY(entry));
+    }
     std::erase(s_open, dialog);
     gtk_widget_destroy(dialog);
     g_object_unref(dialog);
@@ -69,6 +84,15 @@ bool MessageBox::Confirm(const std::string& text) {
 int MessageBox::Choose(const std::string& text, const char* first, const char* second) {
     const int response = Run(GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, text, {first, second});
     return response == 1 || response == 2 ? response : 0;
+}
+
+std::optional<std::string> MessageBox::AskSecret(const std::string& text) {
+    std::string secret;
+    const int response = Run(GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, text, {"确定", "取消"}, &secret);
+    if (response != 1 || secret.empty()) {
+        return std::nullopt;
+    }
+    return secret;
 }
 
 }  // namespace tavelo

@@ -3,10 +3,12 @@
 #include <gio/gio.h>
 
 #include <ctime>
+#include <utility>
 
 #include "sync/CalendarSync.h"
 #include "sync/SecretStore.h"
 #include "sync/SyncAccount.h"
+#include "sync/SyncSetup.h"
 
 namespace tavelo {
 namespace {
@@ -84,25 +86,82 @@ void WindowSync::SyncNow() {
     m_worker = std::thread([this] { Work(); });
 }
 
+void WindowSync::SyncNowAsked() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_declined = false;
+    }
+    SyncNow();
+}
+
+void WindowSync::SetPassword(std::optional<std::string> password) {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_password = std::move(password);
+        m_declined = false;
+    }
+    SyncNow();
+}
+
+void WindowSync::TurnOff() {
+    if (const std::optional<SyncAccount> account = SyncAccount::Read()) {
+        SyncAccount::TurnOff();
+        try {
+            SecretStore::Forget(account->url, account->user);
+        } catch (const SyncError&) {
+            // No keyring, so no password was kept in one.
+        }
+    }
+    const std::lock_guard lock(m_mutex);
+    m_password.reset();
+    m_status.clear();
+}
+
 void WindowSync::Work() {
     std::string status;
+    bool needPassword = false;
+    std::string account;
+    int conflicts = 0;
     try {
-        const std::optional<SyncAccount> account = SyncAccount::Read();
-        if (!account) {
-            status.clear();
-        } else if (const std::optional<std::string> password = SecretStore::Find(account->url, account->user)) {
-            HttpSession::Settings settings;
-            settings.user = account->user;
-            settings.password = *password;
-            settings.stop = &m_stopping;
-            CalDavClient client(account->url, settings);
-            const CalendarSync::Report report = CalendarSync::Run(client, account->calendar, account->journals);
-            status = "上次同步 " + ClockNow();
-            if (report.conflicts != 0) {
-                status += "：" + std::to_string(report.conflicts) + " 条两边都改过，本机的版本另存为“(冲突副本)”";
+        const std::optional<SyncAccount> kept = SyncAccount::Read();
+        std::optional<std::string> password;
+        {
+            const std::lock_guard lock(m_mutex);
+            password = m_password;
+        }
+        const bool ownPassword = password.has_value();
+        if (kept && !password && !kept->askPassword) {
+            try {
+                password = SecretStore::Find(kept->url, kept->user);
+            } catch (const SyncError&) {
+                // No Secret Service answers this time: the person is asked instead.
             }
+        }
+        if (!kept) {
+            status.clear();
+        } else if (!password) {
+            needPassword = true;
+            account = kept->user + " @ " + kept->url;
+            status = "同步等待密码";
         } else {
-            status = "同步未完成：密钥环里没有密码";
+            try {
+                HttpSession::Settings settings = SyncSetup::SessionFor(*kept, *password);
+                settings.stop = &m_stopping;
+                CalDavClient client(kept->url, settings);
+                const CalendarSync::Report report = CalendarSync::Run(client, kept->calendar, kept->journals);
+                status = "上次同步 " + ClockNow();
+                conflicts = report.conflicts;
+            } catch (const SyncError& e) {
+                // A password given this run that the server refuses is asked for again.
+                if (e.kind() != SyncError::Kind::Unauthorized || !ownPassword) {
+                    throw;
+                }
+                const std::lock_guard lock(m_mutex);
+                m_password.reset();
+                needPassword = true;
+                account = kept->user + " @ " + kept->url;
+                status = "同步未完成：用户名或密码不对";
+            }
         }
     } catch (const std::exception& e) {
         status = std::string("同步未完成：") + e.what();
@@ -110,19 +169,51 @@ void WindowSync::Work() {
     {
         const std::lock_guard lock(m_mutex);
         m_status = status;
+        m_needPassword = needPassword;
+        m_needPasswordFor = account;
+        m_conflicts = conflicts;
     }
     g_idle_add(&WindowSync::OnFinished, this);
 }
 
-gboolean WindowSync::OnFinished(gpointer self) {
-    static_cast<WindowSync*>(self)->m_running = false;
+gboolean WindowSync::OnFinished(gpointer data) {
+    auto* self = static_cast<WindowSync*>(data);
+    self->m_running = false;
+    bool ask = false;
+    std::string account;
+    int conflicts = 0;
+    {
+        const std::lock_guard lock(self->m_mutex);
+        ask = self->m_needPassword && !self->m_declined;
+        account = self->m_needPasswordFor;
+        conflicts = std::exchange(self->m_conflicts, 0);
+    }
+    if (self->m_onFinished) {
+        self->m_onFinished();
+    }
+    if (conflicts != 0 && self->m_tellConflicts) {
+        self->m_tellConflicts(conflicts);
+    }
+    if (ask && self->m_askPassword) {
+        if (std::optional<std::string> password = self->m_askPassword(account)) {
+            self->SetPassword(std::move(*password));
+        } else {
+            const std::lock_guard lock(self->m_mutex);
+            self->m_declined = true;
+        }
+    }
     return G_SOURCE_REMOVE;
+}
+
+std::string WindowSync::Status() const {
+    const std::lock_guard lock(m_mutex);
+    return m_status;
 }
 
 std::string WindowSync::MenuLabel() const {
     const std::lock_guard lock(m_mutex);
     if (m_status.empty()) {
-        return SyncAccount::Read() ? "立即同步(_Y)" : "同步未设置（终端：tavelo sync --setup）";
+        return SyncAccount::Read() ? "立即同步(_Y)" : "设置同步(_Y)…";
     }
     // The words may hold underscores (a path, a server's message), which are not mnemonics.
     std::string words;

@@ -369,6 +369,11 @@ std::string PageTestRunner::Prepare(const std::string& body) {
         }
         m_importExport->Request(action, a1, a2, a3, a4);
     };
+    // The sync page's own side, without the syncs a running window starts by itself.
+    m_syncSettings.reset();
+    m_sync = std::make_unique<WindowSync>();
+    m_syncSettings = std::make_unique<SyncSettings>(m_bridge, *m_sync);
+    m_router->m_onSync = [this](const std::string& action, const std::string& a1) { m_syncSettings->Request(action, a1); };
     int viewWidth = kDefaultWidth;
     int viewHeight = kDefaultHeight;
     if (options.contains("size") && options["size"].is_array() && options["size"].size() == 2) {

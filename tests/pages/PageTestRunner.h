@@ -14,6 +14,7 @@
 #include "app/gtk/ImportExport.h"
 #include "app/gtk/PictureProbe.h"
 #include "app/gtk/ScriptBridge.h"
+#include "app/gtk/SyncSettings.h"
 #include "app/gtk/WebPageView.h"
 #include "app/gtk/WindowSizer.h"
 
@@ -66,6 +67,8 @@ private:
     ScriptBridge m_bridge;
     std::unique_ptr<RequestRouter> m_router;
     std::unique_ptr<ImportExport> m_importExport;
+    std::unique_ptr<WindowSync> m_sync;
+    std::unique_ptr<SyncSettings> m_syncSettings;
     std::string m_suiteName;
     std::string m_suiteSource;
     std::vector<std::string> m_opened;
