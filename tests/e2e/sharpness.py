@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Measures that a window shot at scale 2 is drawn sharp, against the same window at scale 1.
+"""Measures that a window shot is drawn sharp at its scale.
 
-sharpness.py SHOT1 SHOT2 SKIN1 SKIN2 PICTURE1 PICTURE2
-
-SHOT1 and SHOT2 hold the window alone at scale 1 and 2; SKIN1 and SKIN2 are the frame's skin drawn
-at 1x and 2x; PICTURE1 and PICTURE2 a page picture the window shows, drawn at 1x and 2x. Each line
-of the frame must be SCALE device pixels of its own colour with no blend beside it, the close
-button the skin's pixels one for one, and the picture's opaque pixels the drawing's of that scale.
+sharpness.py frame SHOT SCALE SKIN
+    SHOT holds the window alone at a whole SCALE and SKIN is the frame's skin drawn at that scale:
+    each one-pixel line of the frame must be SCALE device pixels of its own colour with no blend
+    beside it, and the close button the skin's pixels one for one.
+sharpness.py picture SHOT1 SHOT2 PICTURE1 PICTURE2
+    SHOT1 and SHOT2 hold the window at scale 1 and 2, PICTURE1 and PICTURE2 a page picture it
+    shows drawn at 1x and 2x: wherever the picture shows at scale 1, its opaque pixels at scale 2
+    must be those of the 2x drawing.
 Prints each fault and exits 1 when there is one.
 """
 import sys
@@ -74,9 +76,8 @@ def find(shot, picture):
     return found
 
 
-def main():
-    shot1, shot2, skin1, skin2, picture1, picture2 = map(Picture, sys.argv[1:7])
-    faults = frame_faults(shot1, skin1, 1) + frame_faults(shot2, skin2, 2)
+def picture_faults(shot1, shot2, picture1, picture2):
+    faults = []
     places = find(shot1, picture1)
     if not places:
         faults.append('the picture does not show at scale 1')
@@ -87,9 +88,16 @@ def main():
         if differing:
             faults.append('%d opaque pixels of the picture at %s differ from its 2x drawing'
                           % (differing, (2 * left, 2 * top)))
+    return faults
+
+
+def main():
+    if sys.argv[1] == 'frame':
+        faults = frame_faults(Picture(sys.argv[2]), Picture(sys.argv[4]), int(sys.argv[3]))
+    else:
+        faults = picture_faults(*map(Picture, sys.argv[2:6]))
     for fault in faults[:40]:
         print(fault)
-    print('%d faults; the picture shows %d times' % (len(faults), len(places)))
     sys.exit(1 if faults else 0)
 
 
