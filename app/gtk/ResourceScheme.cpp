@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "app/gtk/DoubleDensityPicture.h"
 #include "app/gtk/GHandles.h"
 #include "services/PictureShow.h"
 #include "storage/SafeFile.h"
@@ -92,7 +93,30 @@ void ResourceScheme::Serve(WebKitURISchemeRequest* request) {
         FinishText(request, 404, "text/plain", "not found");
         return;
     }
+    if (ServeDoubleDensity(request, resource, data.get())) {
+        return;
+    }
     Finish(request, 200, ContentTypeFor(type, data.get()), data.get());
+}
+
+bool ResourceScheme::ServeDoubleDensity(WebKitURISchemeRequest* request,
+                                        const std::string& resource, GBytes* picture) {
+    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+    if (view == nullptr || gtk_widget_get_scale_factor(GTK_WIDGET(view)) < 2) {
+        return false;
+    }
+    // Only pictures have a twice-size drawing beside them.
+    GBytesPtr drawing2x(g_resources_lookup_data((resource + "@2x").c_str(),
+                                                G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr));
+    if (!drawing2x) {
+        return false;
+    }
+    const std::string svg = DoubleDensityPicture::Svg(picture, drawing2x.get());
+    if (svg.empty()) {
+        return false;
+    }
+    FinishText(request, 200, "image/svg+xml", svg);
+    return true;
 }
 
 void ResourceScheme::ServeIcon(WebKitURISchemeRequest* request, const std::string& id) {

@@ -65,6 +65,10 @@ private:
     static void OnRequest(WebKitURISchemeRequest* request, gpointer self);
     void Serve(WebKitURISchemeRequest* request);
     void ServeBridge(WebKitURISchemeRequest* request, const std::string& method);
+    // Serves a picture to a page on a screen at scale 2 from its twice-size drawing, at the
+    // picture's own size; false when the page is at scale 1 or the resource has no such drawing.
+    static bool ServeDoubleDensity(WebKitURISchemeRequest* request, const std::string& resource,
+                                   GBytes* picture);
     // tavelo://app/ICON/<nodeID>: the quick-launch icon icons/icon<nodeID>.png of the working
     // directory.
     void ServeIcon(WebKitURISchemeRequest* request, const std::string& id);

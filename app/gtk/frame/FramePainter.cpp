@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "app/gtk/Resources.h"
@@ -27,43 +28,107 @@ cairo_status_t ReadBytes(void* closure, unsigned char* out, unsigned int length)
     return CAIRO_STATUS_SUCCESS;
 }
 
+// How many pixels of the surface under the context one window pixel covers: the context's own
+// scaling times the device scale GTK gives a window's surface on a screen at scale 2.
+double DeviceScale(cairo_t* cr) {
+    double surfaceX = 1;
+    double surfaceY = 1;
+    cairo_surface_get_device_scale(cairo_get_target(cr), &surfaceX, &surfaceY);
+    double dx = 1;
+    double dy = 0;
+    cairo_user_to_device_distance(cr, &dx, &dy);
+    return std::hypot(dx, dy) * surfaceX;
+}
+
+// A rectangle in the context's device space with its edges moved to whole pixels of the surface,
+// so pieces that meet in window pixels meet without a seam or an overlap at any scale.
+struct DeviceBox {
+    double left;
+    double top;
+    double right;
+    double bottom;
+};
+
+DeviceBox OnWholePixels(cairo_t* cr, double x, double y, double width, double height) {
+    double surfaceX = 1;
+    double surfaceY = 1;
+    cairo_surface_get_device_scale(cairo_get_target(cr), &surfaceX, &surfaceY);
+    double left = x;
+    double top = y;
+    double right = x + width;
+    double bottom = y + height;
+    cairo_user_to_device(cr, &left, &top);
+    cairo_user_to_device(cr, &right, &bottom);
+    auto snap = [](double at, double scale) { return std::round(at * scale) / scale; };
+    return {snap(left, surfaceX), snap(top, surfaceY), snap(right, surfaceX),
+            snap(bottom, surfaceY)};
+}
+
+void FillOnWholePixels(cairo_t* cr, int x, int y, int width, int height) {
+    const DeviceBox box = OnWholePixels(cr, x, y, width, height);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+// A one-pixel line around the rectangle, as four filled strips: a stroke's half-pixel edges
+// would blend into its neighbours at a scale that is not whole.
 void Outline(cairo_t* cr, int left, int top, int right, int bottom, int r, int g, int b) {
     cairo_set_source_rgb(cr, r / 255.0, g / 255.0, b / 255.0);
-    cairo_set_line_width(cr, 1);
-    cairo_rectangle(cr, left + 0.5, top + 0.5, right - left - 1, bottom - top - 1);
-    cairo_stroke(cr);
+    const int width = right - left;
+    const int height = bottom - top;
+    FillOnWholePixels(cr, left, top, width, 1);
+    FillOnWholePixels(cr, left, bottom - 1, width, 1);
+    FillOnWholePixels(cr, left, top, 1, height);
+    FillOnWholePixels(cr, right - 1, top, 1, height);
 }
 
 }  // namespace
 
-FramePainter::FramePainter() {
-    GBytesPtr png = LookupResource("/tavelo/BITMAP/131");
+FramePainter::SurfacePtr FramePainter::LoadSkin(const char* path, double scale) {
+    GBytesPtr png = LookupResource(path);
     if (!png) {
-        return;
+        return nullptr;
     }
     gsize size = 0;
     const auto* data = static_cast<const unsigned char*>(g_bytes_get_data(png.get(), &size));
     ByteReader reader{data, size, 0};
-    cairo_surface_t* skin = cairo_image_surface_create_from_png_stream(&ReadBytes, &reader);
-    if (cairo_surface_status(skin) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(skin);
-        return;
+    SurfacePtr skin(cairo_image_surface_create_from_png_stream(&ReadBytes, &reader));
+    if (cairo_surface_status(skin.get()) != CAIRO_STATUS_SUCCESS) {
+        return nullptr;
     }
-    m_skin.reset(skin);
+    cairo_surface_set_device_scale(skin.get(), scale, scale);
+    return skin;
 }
 
-void FramePainter::Blit(cairo_t* cr, const SkinSlice& from, int x, int y, int width,
-                        int height) const {
-    if (!m_skin || width <= 0 || height <= 0 || from.width <= 0 || from.height <= 0) {
+FramePainter::FramePainter()
+    : m_skin(LoadSkin("/tavelo/BITMAP/131", 1)), m_skin2x(LoadSkin("/tavelo/BITMAP/131@2x", 2)) {}
+
+cairo_surface_t* FramePainter::SkinFor(double deviceScale) const {
+    return deviceScale > 1 && m_skin2x ? m_skin2x.get() : m_skin.get();
+}
+
+void FramePainter::Blit(cairo_t* cr, cairo_surface_t* skin, const SkinSlice& from, int x, int y,
+                        int width, int height) const {
+    if (skin == nullptr || width <= 0 || height <= 0 || from.width <= 0 || from.height <= 0) {
         return;
     }
+    const DeviceBox box = OnWholePixels(cr, x, y, width, height);
     cairo_save(cr);
-    cairo_rectangle(cr, x, y, width, height);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
     cairo_clip(cr);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, static_cast<double>(width) / from.width,
-                static_cast<double>(height) / from.height);
-    cairo_set_source_surface(cr, m_skin.get(), -from.x, -from.y);
+    cairo_translate(cr, box.left, box.top);
+    cairo_scale(cr, (box.right - box.left) / from.width, (box.bottom - box.top) / from.height);
+    // The skin's device scale maps slice coordinates onto its own pixels, so a 2x skin painted
+    // at scale 2 lands pixel for pixel; the slice is a surface of its own, padded at its edges,
+    // so a scale that is not whole never samples past it into its neighbours or off the skin.
+    SurfacePtr slice(cairo_surface_create_for_rectangle(skin, from.x, from.y, from.width,
+                                                        from.height));
+    cairo_set_source_surface(cr, slice.get(), 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     // Stretched slices repeat their pixels exactly; smoothing would blur the frame's lines.
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -75,12 +140,13 @@ void FramePainter::Paint(cairo_t* cr, const FrameGeometry& frame, int width, int
                          const FrameLook& look) const {
     const int caption = FrameGeometry::kCaptionHeight;
     const int border = FrameGeometry::kBorder;
-    Blit(cr, SkinLayout::CaptionBackground(), 0, 0, width, caption);
-    Blit(cr, SkinLayout::LeftBorder(), 0, caption - 1, border, height);
-    Blit(cr, SkinLayout::RightBorder(), width - border, caption - 1, border, height);
-    Blit(cr, SkinLayout::BottomBorder(), 3, height - border, width - 6, border);
+    cairo_surface_t* skin = SkinFor(DeviceScale(cr));
+    Blit(cr, skin, SkinLayout::CaptionBackground(), 0, 0, width, caption);
+    Blit(cr, skin, SkinLayout::LeftBorder(), 0, caption - 1, border, height);
+    Blit(cr, skin, SkinLayout::RightBorder(), width - border, caption - 1, border, height);
+    Blit(cr, skin, SkinLayout::BottomBorder(), 3, height - border, width - 6, border);
     const FrameRect& logo = frame.Logo();
-    Blit(cr, SkinLayout::Logo(), logo.left, logo.top, logo.Width(), logo.Height());
+    Blit(cr, skin, SkinLayout::Logo(), logo.left, logo.top, logo.Width(), logo.Height());
     Outline(cr, 0, 0, width, height, 153, 187, 232);
     Outline(cr, 1, 1, width - 1, height - 1, 240, 245, 250);
     PaintCaptionText(cr, frame, look);
@@ -89,13 +155,14 @@ void FramePainter::Paint(cairo_t* cr, const FrameGeometry& frame, int width, int
 
 void FramePainter::PaintButtons(cairo_t* cr, const FrameGeometry& frame,
                                 const FrameLook& look) const {
+    cairo_surface_t* skin = SkinFor(DeviceScale(cr));
     for (FrameButton b : {FrameButton::About, FrameButton::Maximize, FrameButton::Close}) {
         const FrameRect& place = frame.Button(b);
         if (place.Empty()) {
             continue;
         }
         const SkinSlice image = SkinLayout::ButtonImage(b, b == look.hovered, look.maximized);
-        Blit(cr, image, place.left, place.top, image.width, image.height);
+        Blit(cr, skin, image, place.left, place.top, image.width, image.height);
     }
 }
 

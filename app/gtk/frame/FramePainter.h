@@ -18,7 +18,8 @@ struct FrameLook {
 };
 
 // Paints the window's frame from the skin built into the program: caption background, borders,
-// frame lines, logo, caption text and buttons.
+// frame lines, logo, caption text and buttons. On a screen at scale 2 or more it paints from the
+// skin drawn at twice the size, and every piece lands on whole device pixels at any scale.
 class FramePainter {
 public:
     // The logo's dark blue: one solid colour that reads on the light caption without an outline.
@@ -32,15 +33,23 @@ public:
     // Paints the three caption buttons only.
     void PaintButtons(cairo_t* cr, const FrameGeometry& frame, const FrameLook& look) const;
     bool HasSkin() const { return m_skin != nullptr; }
+    // The skin image a target drawn at this many device pixels per window pixel paints from.
+    cairo_surface_t* SkinFor(double deviceScale) const;
 
 private:
     struct SurfaceCloser {
         void operator()(cairo_surface_t* s) const noexcept { cairo_surface_destroy(s); }
     };
-    void Blit(cairo_t* cr, const SkinSlice& from, int x, int y, int width, int height) const;
+    using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceCloser>;
+    static SurfacePtr LoadSkin(const char* path, double scale);
+    void Blit(cairo_t* cr, cairo_surface_t* skin, const SkinSlice& from, int x, int y, int width,
+              int height) const;
     void PaintCaptionText(cairo_t* cr, const FrameGeometry& frame, const FrameLook& look) const;
 
-    std::unique_ptr<cairo_surface_t, SurfaceCloser> m_skin;
+    SurfacePtr m_skin;
+    // The same skin drawn at twice the size, with a device scale of 2 so the slices keep their
+    // coordinates; null when it is missing, and then the 1x skin serves every scale.
+    SurfacePtr m_skin2x;
 };
 
 }  // namespace tavelo
