@@ -1,7 +1,7 @@
 #!/bin/bash
 # Times `tavelo sync` against a real Radicale on loopback: the first sync of COUNT entries into an
 # empty calendar, the first sync of a second data folder from that full calendar, and a sync when
-# nothing changed; prints each with the most memory it held.
+# nothing changed; prints each with the processor time of ours and the most memory it held.
 # Usage: bench/sync/run.sh <build dir> [count]   (needs radicale, gnome-keyring, dbus-run-session)
 set -eu
 build=$(cd "$1" && pwd)
@@ -34,14 +34,17 @@ for folder in a b; do
     printf 'secret\n' | "$tavelo" sync --setup "$url" user --password-stdin --db "$work/$folder" >/dev/null
 done
 
-# timed NAME COMMAND...: wall time and peak memory of one run.
+# timed NAME COMMAND...: wall time, our processor time and peak memory of one run.
 timed() {
     local name=$1 start end
     shift
     start=$(date +%s%N)
-    /usr/bin/time -f %M -o "$work/rss" "$@" >"$work/out"
+    /usr/bin/time -f '%M %U %S' -o "$work/rss" "$@" >"$work/out"
     end=$(date +%s%N)
-    printf '%-44s %8.0f ms, peak memory %.0f MB: %s\n' "$name" "$(((end - start) / 1000000))" "$(($(cat "$work/rss") / 1024))" "$(cat "$work/out")"
+    read -r rss user system <"$work/rss"
+    # The processor time of ours beside the whole: the rest is the server's and the network's.
+    printf '%-44s %8.0f ms (ours %4.0f ms CPU), peak memory %.0f MB: %s\n' "$name" "$(((end - start) / 1000000))" \
+        "$(echo "($user + $system) * 1000" | bc)" "$((rss / 1024))" "$(cat "$work/out")"
 }
 timed "first sync of $count entries (to empty)" "$tavelo" sync --db "$work/a" --json
 timed "first sync from the full calendar" "$tavelo" sync --db "$work/b" --json
