@@ -1,5 +1,7 @@
 #include "app/RequestRouter.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -324,6 +326,39 @@ void RequestRouter::EntriesWritten() {
 std::string RequestRouter::MarksAnswer(const std::string& first, const std::string& last) {
     return EntriesDayMarks(first, last) + '\n' +
            EntriesMonthTotalText(std::string_view(first).substr(0, 7));
+}
+
+namespace {
+
+std::string MarksDigest(const std::string& first, const std::string& last, const std::string& answer) {
+    uint64_t hash = 1469598103934665603ULL;
+    for (const char c : answer) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return first + "," + last + "," + hex;
+}
+
+}  // namespace
+
+std::string RequestRouter::ShownMarksDigest() const {
+    return m_shownMarks ? MarksDigest(m_shownMarks->first, m_shownMarks->last, m_shownMarks->answer) : std::string();
+}
+
+std::string RequestRouter::MarksDigestNow(const std::string& shownDigest) {
+    const size_t comma = shownDigest.find(',');
+    const size_t second = comma == std::string::npos ? comma : shownDigest.find(',', comma + 1);
+    if (second == std::string::npos) {
+        return {};
+    }
+    const std::string first = shownDigest.substr(0, comma);
+    const std::string last = shownDigest.substr(comma + 1, second - comma - 1);
+    try {
+        return MarksDigest(first, last, MarksAnswer(first, last));
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 bool RequestRouter::ShownMarksChanged() const {

@@ -44,6 +44,13 @@ public:
     // program wrote entries; false when none were sent or the entries cannot be read.
     bool ShownMarksChanged() const;
 
+    // The days the calendar was last told the marks of and a digest of what it was told,
+    // "first,last,digest"; empty when none were sent.
+    std::string ShownMarksDigest() const;
+    // The same for the marks the calendar would be told now for the days of such a text; empty
+    // when it names no days or they cannot be read.
+    static std::string MarksDigestNow(const std::string& shownDigest);
+
     // What was found wrong in how entries repeat (a rule left by an entry that is gone, one that
     // cannot be read and is ignored) and not yet told since the program started, as lines to
     // show the person once; empty when there is nothing new.

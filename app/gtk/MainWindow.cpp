@@ -105,7 +105,12 @@ MainWindow::MainWindow()
     SetUpSync();
     m_router.m_chooseFolder = [this] { return ChooseBackupFolder(); };
     gtk_widget_set_size_request(m_page.Widget(), kWidth, kHeight);
-    SetClient(m_page.Widget());
+    // The calendar as it last rested shows at once, while the page is still being made.
+    m_cover = std::make_unique<SnapshotCover>(m_page.Widget(), kWidth, kHeight, &RequestRouter::MarksDigestNow);
+    SetClient(m_cover->Widget());
+    m_page.OnMonthDrawn([this] {
+        m_cover->CalendarDrawn(m_page.View(), m_page.ShownMonth(), [this] { return m_router.ShownMarksDigest(); });
+    });
     g_signal_connect(m_window, "delete-event", G_CALLBACK(&MainWindow::OnDelete), this);
     g_signal_connect(m_window, "destroy", G_CALLBACK(&MainWindow::OnDestroy), this);
     g_signal_connect(m_window, "configure-event", G_CALLBACK(&MainWindow::OnConfigure), this);
@@ -124,6 +129,15 @@ MainWindow::MainWindow()
     // tests can follow which page is on show.
     const bool reportFirstLoad = g_getenv("TAVELO_REPORT_FIRST_LOAD") != nullptr;
     const bool reportPages = g_getenv("TAVELO_REPORT_PAGES") != nullptr;
+    // The first calendar pixels a person sees, when a kept picture of it is painted.
+    if (reportFirstLoad || reportPages) {
+        m_cover->m_onFirstPainted = [] {
+            timespec now{};
+            clock_gettime(CLOCK_REALTIME, &now);
+            std::printf("first-pixels %ld.%09ld\n", static_cast<long>(now.tv_sec), now.tv_nsec);
+            std::fflush(stdout);
+        };
+    }
     m_page.OnLoaded([this, reportFirstLoad, reportPages] {
         if (reportFirstLoad) {
             timespec now{};
@@ -140,9 +154,13 @@ MainWindow::MainWindow()
             m_sync->Start();
             ArmDayChange();
         }
-        if (m_welcomePending) {
-            m_welcomePending = false;
-            m_page.AfterNextPaint([this] { ShowWelcome(); });
+        if (m_welcomePending || m_cover->Covering()) {
+            m_page.AfterNextPaint([this, welcome = std::exchange(m_welcomePending, false)] {
+                m_cover->Uncover();
+                if (welcome) {
+                    ShowWelcome();
+                }
+            });
         }
         if (!m_pendingMonth.empty()) {
             m_page.CallPageFunction(WebPageView::kShowMonth, m_pendingMonth);

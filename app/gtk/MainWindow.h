@@ -15,6 +15,7 @@
 #include "app/gtk/MessageBox.h"
 #include "app/gtk/PictureProbe.h"
 #include "app/gtk/DatabaseWatcher.h"
+#include "app/gtk/SnapshotCover.h"
 #include "app/gtk/SyncSettings.h"
 #include "app/gtk/WindowSync.h"
 #include "app/gtk/Reminders.h"
@@ -110,6 +111,7 @@ private:
     std::unique_ptr<DatabaseWatcher> m_watcher;
     std::unique_ptr<WindowSync> m_sync;
     std::unique_ptr<SyncSettings> m_syncSettings;
+    std::unique_ptr<SnapshotCover> m_cover;
     bool m_syncStarted = false;
     guint m_dayChange = 0;
     // Reads the search index again in the background after the first page and after writes.

@@ -310,6 +310,9 @@ void WebPageView::OnMonthMessage(WebKitUserContentManager*, WebKitJavascriptResu
         std::printf("month %s\n", view->m_shownMonth.c_str());
         std::fflush(stdout);
     }
+    if (view->m_onMonthDrawn) {
+        view->m_onMonthDrawn();
+    }
 }
 
 void WebPageView::OnDraftMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,

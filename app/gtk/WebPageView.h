@@ -48,6 +48,8 @@ public:
     void ShowNotice(const std::string& text);
     // The page on show, or the calendar when nothing has been shown yet.
     std::string CurrentUri() const;
+    // Told each time the calendar has drawn a month.
+    void OnMonthDrawn(std::function<void()> handler) { m_onMonthDrawn = std::move(handler); }
     // The month the calendar on show last drew ("YYYY-M"), empty when no calendar is on show.
     const std::string& ShownMonth() const { return m_shownMonth; }
     // The page function that shows a month given as ShownMonth gives it.
@@ -116,6 +118,7 @@ private:
     std::function<void()> m_onLoaded;
     std::function<void(WebKitWebProcessTerminationReason)> m_onTerminated;
     std::string m_shownMonth;
+    std::function<void()> m_onMonthDrawn;
     std::function<void(const std::string&)> m_onDraft;
     std::string m_shownDraft;
     ChosenFiles m_chosen;

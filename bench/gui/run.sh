@@ -2,7 +2,8 @@
 # Prints the window's speed figures: the median ServerFun round trip from page script; the time
 # from process start to the calendar's load event (its marks drawn) with 0, 100,000 and 1,000,000
 # entries next to a bare WebKitGTK window, measured in turns; and the memory of all processes of
-# each (proportional set size, so shared pages count once) once the window has settled.
+# each (proportional set size, so shared pages count once) once the window has settled; and the
+# time to the first calendar pixels, from the picture kept when the calendar last rested.
 # Usage: bench/gui/run.sh <build-dir> [runs] [counts]   (DISPLAY set, e.g. under xvfb-run -a)
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -22,6 +23,25 @@ startup() {
     start=$(date +%s.%N)
     end=$("$@" | sed -n 's/^first-load //p' | head -n1)
     echo "($end - $start) * 1000" | bc -l
+}
+# Milliseconds from just before exec to the first calendar pixels: the kept picture painted.
+first_pixels() {
+    local start end
+    start=$(date +%s.%N)
+    end=$("$@" | sed -n 's/^first-pixels //p' | head -n1)
+    [ -n "$end" ] && echo "($end - $start) * 1000" | bc -l
+}
+# Runs the window until it has kept a picture of its calendar for the next start.
+keep_picture() {
+    local out="$work/keep.$$" pid i
+    (cd "$1" && TAVELO_REPORT_PAGES=1 exec "$build/app/gtk/tavelo" >"$out" 2>/dev/null) &
+    pid=$!
+    for i in $(seq 400); do
+        grep -q '^snapshot kept' "$out" 2>/dev/null && break
+        sleep 0.05
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
 }
 median() { sort -n | awk '{v[NR]=$1} END {m=int((NR+1)/2); printf "%.1f", v[m]}'; }
 
@@ -74,6 +94,14 @@ for count in $counts; do
     done
     b=$(printf '%s\n' "${bare[@]}" | median)
     a=$(printf '%s\n' "${app[@]}" | median)
+    keep_picture "$dir"
+    pixels=()
+    for _ in $(seq "$runs"); do
+        pixels+=("$(cd "$dir" && TAVELO_REPORT_FIRST_LOAD=1 first_pixels "$build/app/gtk/tavelo")")
+    done
+    p=$(printf '%s\n' "${pixels[@]}" | grep . | median)
+    echo "$count entries: start to the first calendar pixels (its picture kept at the last rest), median of" \
+         "$runs: $p ms, $(echo "$p / $b" | bc -l | cut -c1-4) of the bare window's start"
     m=$(settled_memory "$dir" env TAVELO_REPORT_PAGES=1 "$build/app/gtk/tavelo")
     echo "$count entries: start to calendar drawn, median of $runs: tavelo $a ms, bare WebKitGTK" \
          "window $b ms, ratio $(echo "$a / $b" | bc -l | cut -c1-4); memory settled: tavelo $m MiB," \
