@@ -4,7 +4,8 @@
 # shows the calendar there, takes the keyboard when clicked so a note typed into its dialog
 # reaches the database, follows a drag of its title bar, and comes back at the new place.
 # Runs without X: the program is given no DISPLAY. Sway refuses to run as root, so a root caller
-# runs it as nobody.
+# runs it as nobody. Given an X display, it also checks that a Wayland desktop the program cannot
+# use leaves it on X11, without a word.
 # Usage: tests/e2e/wayland_desktop_test.sh <build-dir>
 source "$(dirname "$0")/lib.sh" "${1:-build}"
 
@@ -29,6 +30,7 @@ if [ "$(id -u)" = 0 ]; then
 fi
 printf 'xwayland disable\noutput HEADLESS-1 resolution 1280x1024 position 0 0\n' >"$work/sway.conf"
 chmod 644 "$work/sway.conf"
+x_display=${DISPLAY:-}
 export XDG_RUNTIME_DIR=$runtime
 unset DISPLAY WAYLAND_DISPLAY SWAYSOCK
 HOME=$runtime WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
@@ -133,3 +135,18 @@ wait_for 10 gone "$app" || fail "the program did not end"
 start second
 grep -qE 'set_margin\(200, 0, 0, 300\)' "$log" || fail "the stored place did not come back: $(grep set_margin "$log")"
 wait_for 10 shown_at 300 200 || fail "the calendar is not drawn at 300,200 after the restart"
+
+if [ -n "$x_display" ]; then
+    echo "# a Wayland desktop that cannot be used leaves the window on X11, without a word"
+    kill "$app"
+    wait_for 10 gone "$app" || fail "the program did not end"
+    log="$work/program-x11.log"
+    DISPLAY=$x_display WAYLAND_DISPLAY=no-such-compositor TAVELO_REPORT_PAGES=1 TAVELO_REPORT_MESSAGES=1 \
+        "$root/scripts/tavelo-launch" >"$log" 2>&1 &
+    app=$!
+    pids+=($app)
+    export DISPLAY=$x_display
+    wait_for 20 grep -q '^page tavelo://app/HTML/187$' "$log" || fail_showing wayland-x11 "the calendar did not load on X11"
+    wait_for 10 count_is 1 || fail "the window did not come on X11"
+    [ -z "$(messages)" ] || fail "the fallback to X11 said something: $(messages)"
+fi
