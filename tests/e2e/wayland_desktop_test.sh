@@ -68,7 +68,7 @@ count_in() {  # count_in <class> <x> <y> <w> <h>
 }
 # Sway's empty desktop, where no surface covers it.
 background=63,63,63
-pos() { sqlite3 "$db" "select cast(parameter1 as int) || ',' || cast(parameter2 as int) from parameter where name='pos'"; }
+pos() { sqlite3 -cmd '.timeout 2000' "$db" "select cast(parameter1 as int) || ',' || cast(parameter2 as int) from parameter where name='pos'"; }
 start() {
     log="$work/program-$1.log"
     WAYLAND_DEBUG=client TAVELO_REPORT_PAGES=1 "$root/scripts/tavelo-launch" >"$log" 2>&1 &
@@ -108,7 +108,7 @@ wtype "typed on wayland"
 wait_for 10 grep -qF '"typed on wayland"' "$XDG_DATA_HOME/tavelo/drafts.json" ||
     fail "the typing did not reach the dialog: $(cat "$XDG_DATA_HOME/tavelo/drafts.json" 2>&1)"
 click $((200 + page_left + 157)) $((150 + page_top + 413))  # 添加
-notes() { sqlite3 "$db" "select remark from shzl where type='sb'"; }
+notes() { sqlite3 -cmd '.timeout 2000' "$db" "select remark from shzl where type='sb'"; }
 wait_for 10 eval '[ "$(notes)" = "typed on wayland" ]' || fail "the note was not stored: '$(notes)'"
 
 echo "# a drag of the title bar moves the window, and the new place is stored"
@@ -135,6 +135,15 @@ wait_for 10 gone "$app" || fail "the program did not end"
 start second
 grep -qE 'set_margin\(200, 0, 0, 300\)' "$log" || fail "the stored place did not come back: $(grep set_margin "$log")"
 wait_for 10 shown_at 300 200 || fail "the calendar is not drawn at 300,200 after the restart"
+
+echo "# the maximize button fills the monitor, and a second press puts the window back"
+width=$((355 + 8))
+click $((300 + width - 40)) 213
+wait_for 10 eval '[ "$(count_in "$background" 1000 800 200 200)" = 0 ]' || fail "the window did not fill the monitor: $(grep -E "set_size|set_margin|wl_pointer.*button" "$log" | tail -6)"
+grep -qE 'set_margin\(0, 0, 0, 0\)' "$log" || fail "the maximised window is not at the monitor's corner"
+click $((1280 - 40)) 13
+wait_for 10 shown_at 300 200 || fail "the window did not come back to 300,200: $(grep -E "set_size|set_margin|set_anchor" "$log" | tail -6)"
+[ "$(pos)" = "300,200" ] || fail "the restored place was not kept: $(pos)"
 
 if [ -n "$x_display" ]; then
     echo "# a Wayland desktop that cannot be used leaves the window on X11, without a word"

@@ -322,37 +322,35 @@ void FramedWindow::ToggleMaximize() {
     }
     // The window fills the work area of its monitor itself: window managers that keep desktop
     // windows from being maximised still let a window place itself.
-    if (!m_maximized) {
+    if (m_layer) {
+        // A layer surface is sized by the compositor to fill its monitor; its margins stay for
+        // the way back.
+        m_maximized = !m_maximized;
+        if (m_maximized) {
+            Position(m_restored.x, m_restored.y);
+            gtk_window_get_size(window, &m_restored.width, &m_restored.height);
+        }
+        m_layer->FillMonitor(m_maximized);
+        if (!m_maximized) {
+            gtk_window_resize(window, m_restored.width, m_restored.height);
+        }
+    } else if (!m_maximized) {
         Position(m_restored.x, m_restored.y);
         gtk_window_get_size(window, &m_restored.width, &m_restored.height);
-        const GdkRectangle area = MaximizedArea();
+        GdkRectangle area{};
+        GdkMonitor* monitor =
+            gdk_display_get_monitor_at_window(gtk_widget_get_display(m_window), gdkWindow);
+        gdk_monitor_get_workarea(monitor, &area);
         m_maximized = true;
-        MoveTo(area.x, area.y);
+        gtk_window_move(window, area.x, area.y);
         gtk_window_resize(window, area.width, area.height);
     } else {
         m_maximized = false;
-        if (m_layer) {
-            // The window still has the monitor's size, which would pull the place into its corner.
-            m_layer->MoveTo(m_restored.x, m_restored.y, m_restored.width, m_restored.height);
-            OnPlaceChanged();
-        } else {
-            gtk_window_move(window, m_restored.x, m_restored.y);
-        }
+        gtk_window_move(window, m_restored.x, m_restored.y);
         gtk_window_resize(window, m_restored.width, m_restored.height);
     }
     m_hover.MoveTo(FrameButton::None);
     gtk_widget_queue_draw(m_window);
-}
-
-GdkRectangle FramedWindow::MaximizedArea() const {
-    if (m_layer) {
-        return m_layer->MonitorGeometry();
-    }
-    GdkRectangle area{};
-    GdkMonitor* monitor = gdk_display_get_monitor_at_window(gtk_widget_get_display(m_window),
-                                                            gtk_widget_get_window(m_window));
-    gdk_monitor_get_workarea(monitor, &area);
-    return area;
 }
 
 void FramedWindow::Minimize() {

@@ -91,8 +91,6 @@ private:
     void RedrawCaption();
     void FocusOnClick(guint32 time);
     void MaybeStartDrag(const GdkEventMotion* event);
-    // The work area of the window's monitor, which a maximised window fills.
-    GdkRectangle MaximizedArea() const;
 
     FramePainter m_painter;
     FrameHover m_hover;

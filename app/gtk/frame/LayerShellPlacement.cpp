@@ -87,13 +87,9 @@ void LayerShellPlacement::Position(int& left, int& top) const {
     LayerPlacement::Position(m_margins, Monitors(), left, top);
 }
 
-GdkRectangle LayerShellPlacement::MonitorGeometry() const {
-    const std::vector<ScreenRect> monitors = Monitors();
-    if (m_margins.monitor < 0 || static_cast<size_t>(m_margins.monitor) >= monitors.size()) {
-        return {0, 0, 0, 0};
-    }
-    const ScreenRect& m = monitors[static_cast<size_t>(m_margins.monitor)];
-    return {m.x, m.y, m.width, m.height};
+void LayerShellPlacement::FillMonitor(bool fill) {
+    m_filling = fill;
+    Apply();
 }
 
 void LayerShellPlacement::MoveTo(int left, int top, int width, int height) {
@@ -135,8 +131,11 @@ void LayerShellPlacement::Apply() {
                               ? gdk_display_get_monitor(display, m_margins.monitor)
                               : nullptr;
     gtk_layer_set_monitor(m_window, monitor);
-    gtk_layer_set_margin(m_window, GTK_LAYER_SHELL_EDGE_LEFT, m_margins.left);
-    gtk_layer_set_margin(m_window, GTK_LAYER_SHELL_EDGE_TOP, m_margins.top);
+    // Anchored to every edge without margins, the compositor gives the surface the monitor's size.
+    gtk_layer_set_anchor(m_window, GTK_LAYER_SHELL_EDGE_RIGHT, m_filling);
+    gtk_layer_set_anchor(m_window, GTK_LAYER_SHELL_EDGE_BOTTOM, m_filling);
+    gtk_layer_set_margin(m_window, GTK_LAYER_SHELL_EDGE_LEFT, m_filling ? 0 : m_margins.left);
+    gtk_layer_set_margin(m_window, GTK_LAYER_SHELL_EDGE_TOP, m_filling ? 0 : m_margins.top);
 #endif
 }
 

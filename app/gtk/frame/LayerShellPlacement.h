@@ -28,8 +28,9 @@ public:
     // Puts the top-left corner of a window of the given size at a place in the desktop's
     // coordinates, on the monitor that holds it.
     void MoveTo(int left, int top, int width, int height);
-    // The whole of the window's monitor.
-    GdkRectangle MonitorGeometry() const;
+    // Stretches the window over its whole monitor, or gives it back the size it asks for; its
+    // margins are kept for when it is given back.
+    void FillMonitor(bool fill);
 
     // A drag by the title bar, from the pointer's place in the window.
     void BeginDrag(int windowX, int windowY);
@@ -51,6 +52,7 @@ private:
     LayerMargins m_margins;
     GdkPoint m_grab{};
     MoveState m_move = MoveState::Settled;
+    bool m_filling = false;
     GdkFrameClock* m_clock = nullptr;
 };
 
