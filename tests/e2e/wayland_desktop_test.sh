@@ -136,6 +136,15 @@ start second
 grep -qE 'set_margin\(200, 0, 0, 300\)' "$log" || fail "the stored place did not come back: $(grep set_margin "$log")"
 wait_for 10 shown_at 300 200 || fail "the calendar is not drawn at 300,200 after the restart"
 
+echo "# the title bar's menu opens over the layer surface and goes on a click beside it"
+swaymsg -q seat seat0 cursor set 400 210
+swaymsg -q seat seat0 cursor press button3
+swaymsg -q seat seat0 cursor release button3
+wait_for 10 grep -qE 'zwlr_layer_surface_v1@[0-9]+\.get_popup' "$log" || fail "the menu did not open"
+click 1100 900
+wait_for 10 grep -qE 'xdg_popup@[0-9]+\.destroy' "$log" || fail "the menu did not close on a click beside it"
+gone "$app" && fail "the program ended with the menu"
+
 echo "# the maximize button fills the monitor, and a second press puts the window back"
 width=$((355 + 8))
 click $((300 + width - 40)) 213
