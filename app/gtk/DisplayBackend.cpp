@@ -11,6 +11,10 @@
 namespace tavelo {
 
 const char* DisplayBackend::Choose() {
+    // A socket handed over by the compositor serves one connection, which asking it would use up.
+    if (std::getenv("WAYLAND_SOCKET") != nullptr) {
+        return "x11";
+    }
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (wayland != nullptr && *wayland != '\0' && CompositorOffersLayerShell()) {
         return "wayland,x11";
