@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Drives the real program on a Wayland desktop: a headless sway, which offers layer surfaces.
-# The window becomes a layer surface on the bottom layer named "desktop" at the stored place,
-# shows the calendar there, takes the keyboard when clicked so a note typed into its dialog
-# reaches the database, follows a drag of its title bar, and comes back at the new place.
+# A first start shows the welcome as a window sway manages and stores the first place. The
+# window becomes a layer surface on the bottom layer named "desktop" at the stored place, shows
+# the calendar there, takes the keyboard when clicked so a note typed into its dialog reaches the
+# database, follows a drag of its title bar, comes back at the new place, opens its menu, and
+# fills its monitor when maximised and goes back.
 # Runs without X: the program is given no DISPLAY. Sway refuses to run as root, so a root caller
 # runs it as nobody. Given an X display, it also checks that a Wayland desktop the program cannot
 # use leaves it on X11, without a word.
@@ -84,8 +86,23 @@ shown_at() {  # shown_at <left> <top>
         [ "$(count_in "$background" $(($1 - 100)) "$2" 90 300)" = 27000 ]
 }
 
+echo "# a first start shows the welcome as a window of its own and stores the first place"
+# Windows sway manages, which the layer surface is not one of.
+views() { swaymsg -t get_tree | grep -c '"app_id": ' || true; }
+log="$work/program-welcome.log"
+TAVELO_REPORT_MESSAGES=1 "$root/scripts/tavelo-launch" >"$log" 2>&1 &
+app=$!
+pids+=($app)
+wait_for 20 grep -q '^message 欢迎' "$log" || fail_showing wayland "no welcome: $(tail -3 "$log")"
+wait_for 10 eval '[ "$(views)" = 1 ]' || fail "the welcome is not a window of its own: $(views)"
+# Closed as its window's close button would.
+swaymsg -q '[app_id=".*"] kill'
+wait_for 10 eval '[ "$(views)" = 0 ]' || fail "the welcome did not close"
+wait_for 10 eval '[ "$(pos)" = "0,0" ]' || fail "the first place was not stored: $(pos)"
+kill "$app"
+wait_for 10 gone "$app" || fail "the program did not end"
+
 echo "# the window is a layer surface on the bottom layer at the stored place"
-store_place
 sqlite3 "$db" "update parameter set parameter1='200', parameter2='150' where name='pos'"
 start first
 grep -qE 'get_layer_surface\(.*, 1, "desktop"\)' "$log" ||
