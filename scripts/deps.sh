@@ -14,6 +14,7 @@ packages=(
     libcurl4-openssl-dev libxml2-dev libsecret-1-dev radicale gnome-keyring vdirsyncer
     desktop-file-utils appstream dpkg-dev
     locales fcitx5 fcitx5-chinese-addons fcitx5-frontend-gtk3 ibus ibus-libpinyin ibus-gtk3
+    libgtk-layer-shell-dev libwayland-dev sway grim wtype
 )
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
     packages+=(nodejs npm)

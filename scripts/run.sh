@@ -6,8 +6,8 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target tavelo
-if [ -z "${DISPLAY:-}" ]; then
-    echo "Tavelo is built, but no X display is available (DISPLAY is not set)." >&2
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "Tavelo is built, but no display is available (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
     echo "To run it on a virtual display: xvfb-run -a -s '-screen 0 1280x1024x24' $0" >&2
     exit 1
 fi

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/LoginStart.h"
+#include "app/gtk/DisplayBackend.h"
 #include "app/gtk/ImModuleFallback.h"
 #include "app/gtk/MainWindow.h"
 
@@ -19,8 +20,9 @@ namespace tavelo {
 namespace {
 
 constexpr const char* kNoDisplay =
-    "tavelo: no X display is available (DISPLAY is not set or cannot be opened).\n"
-    "Tavelo needs an X11 display; to run it without a screen, start a virtual one:\n"
+    "tavelo: no X display is available (DISPLAY is not set or cannot be opened), nor a Wayland\n"
+    "compositor that offers layer surfaces.\n"
+    "Tavelo needs one of them; to run it without a screen, start a virtual X display:\n"
     "    Xvfb :99 -screen 0 1280x1024x24 &\n"
     "    DISPLAY=:99 tavelo-launch\n"
     "or in one step: xvfb-run -a tavelo-launch\n";
@@ -75,8 +77,9 @@ GApplication* ClaimFolder(bool& otherRuns) {
 }  // namespace
 
 int Application::Run(int argc, char** argv) {
-    // Window positions are core to the program and only X11 lets a window place itself.
-    gdk_set_allowed_backends("x11");
+    // Window positions are core to the program: X11 lets a window place itself, and Wayland only
+    // where the compositor offers layer surfaces.
+    gdk_set_allowed_backends(DisplayBackend::Choose());
     g_set_prgname("tavelo");
     g_set_application_name("Tavelo");
     if (!gtk_init_check(&argc, &argv)) {

@@ -313,7 +313,7 @@ void MainWindow::InitDialog() {
     if (records.empty()) {
         gtk_widget_show_all(m_window);
         // The first place is stored at once, so an end without a close does not welcome again.
-        gtk_window_get_position(Window(), &m_lastLeft, &m_lastTop);
+        Position(m_lastLeft, m_lastTop);
         SaveWindowPosition(m_lastLeft, m_lastTop);
         // A database put in place of a damaged one is no first use; the user was told of it.
         m_welcomePending = !DatabaseCheck::ReplacedThisRun();
@@ -327,9 +327,9 @@ void MainWindow::InitDialog() {
     const ScreenRect place = WindowPlacement::Place(
         {left, top, static_cast<int>(m_dInitWidth), static_cast<int>(m_dInitHeight)},
         WindowPlacement::Monitors(gtk_widget_get_display(m_window)));
-    gtk_window_move(Window(), place.x, place.y);
+    MoveTo(place.x, place.y);
     gtk_widget_show_all(m_window);
-    gtk_window_move(Window(), place.x, place.y);
+    MoveTo(place.x, place.y);
     m_lastLeft = place.x;
     m_lastTop = place.y;
     // The window stays in view on the desktop, so showing the desktop leaves the calendar alone.
@@ -569,25 +569,30 @@ void MainWindow::OnDestroy(GtkWidget*, gpointer self) {
     }
 }
 
-gboolean MainWindow::OnConfigure(GtkWidget* widget, GdkEvent*, gpointer self) {
-    auto* dlg = static_cast<MainWindow*>(self);
-    if (!gtk_widget_get_mapped(widget)) {
-        return FALSE;
+gboolean MainWindow::OnConfigure(GtkWidget*, GdkEvent*, gpointer self) {
+    static_cast<MainWindow*>(self)->NotePlace();
+    return FALSE;
+}
+
+void MainWindow::OnPlaceChanged() { NotePlace(); }
+
+void MainWindow::NotePlace() {
+    if (m_window == nullptr || !gtk_widget_get_mapped(m_window)) {
+        return;
     }
     int left = 0;
     int top = 0;
-    dlg->RestoredPosition(left, top);
-    if (left == dlg->m_lastLeft && top == dlg->m_lastTop) {
-        return FALSE;
+    RestoredPosition(left, top);
+    if (left == m_lastLeft && top == m_lastTop) {
+        return;
     }
-    dlg->m_lastLeft = left;
-    dlg->m_lastTop = top;
+    m_lastLeft = left;
+    m_lastTop = top;
     // A move is stored once it has come to rest, so an end without a close keeps the place.
-    if (dlg->m_saveTimer != 0) {
-        g_source_remove(dlg->m_saveTimer);
+    if (m_saveTimer != 0) {
+        g_source_remove(m_saveTimer);
     }
-    dlg->m_saveTimer = g_timeout_add(kSaveDelayMs, &MainWindow::OnMoveRested, dlg);
-    return FALSE;
+    m_saveTimer = g_timeout_add(kSaveDelayMs, &MainWindow::OnMoveRested, this);
 }
 
 gboolean MainWindow::OnMoveRested(gpointer self) {
@@ -608,12 +613,12 @@ void MainWindow::OnMonitorsChanged(GdkScreen*, gpointer self) {
     int top = 0;
     int width = 0;
     int height = 0;
-    gtk_window_get_position(dlg->Window(), &left, &top);
+    dlg->Position(left, top);
     gtk_window_get_size(dlg->Window(), &width, &height);
     const ScreenRect place = WindowPlacement::Place(
         {left, top, width, height}, WindowPlacement::Monitors(gtk_widget_get_display(dlg->m_window)));
     if (place.x != left || place.y != top) {
-        gtk_window_move(dlg->Window(), place.x, place.y);
+        dlg->MoveTo(place.x, place.y);
     }
 }
 

@@ -64,6 +64,7 @@ public:
 
 protected:
     void OnAboutButton() override;
+    void OnPlaceChanged() override;
     void OnPageChosen(int pageId) override;
 
 private:
@@ -88,6 +89,8 @@ private:
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
     static void OnDestroy(GtkWidget*, gpointer self);
     static gboolean OnConfigure(GtkWidget*, GdkEvent*, gpointer self);
+    // Stores the window's place once it has rested there, when it is a new one.
+    void NotePlace();
     static gboolean OnMoveRested(gpointer self);
     // At each local midnight the calendar on show draws again, so its today moves with the clock.
     void ArmDayChange();

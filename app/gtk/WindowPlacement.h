@@ -4,15 +4,9 @@
 
 #include <vector>
 
-namespace tavelo {
+#include "app/frame/ScreenRect.h"
 
-struct ScreenRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
-};
+namespace tavelo {
 
 // A monitor: all of it, and the part panels leave to windows.
 struct MonitorArea {

@@ -74,7 +74,33 @@ void FramedWindow::SetClient(GtkWidget* client) {
     g_signal_connect(client, "button-press-event", G_CALLBACK(&FramedWindow::OnClientPress), this);
 }
 
-void FramedWindow::AttachToDesktop() { DesktopAttachment::Attach(Window()); }
+void FramedWindow::AttachToDesktop() {
+    if (LayerShellPlacement::Supported()) {
+        m_layer = std::make_unique<LayerShellPlacement>(Window());
+    } else {
+        DesktopAttachment::Attach(Window());
+    }
+}
+
+void FramedWindow::Position(int& left, int& top) const {
+    if (m_layer) {
+        m_layer->Position(left, top);
+    } else {
+        gtk_window_get_position(Window(), &left, &top);
+    }
+}
+
+void FramedWindow::MoveTo(int left, int top) {
+    if (m_layer) {
+        int width = 0;
+        int height = 0;
+        gtk_window_get_size(Window(), &width, &height);
+        m_layer->MoveTo(left, top, width, height);
+        OnPlaceChanged();
+    } else {
+        gtk_window_move(Window(), left, top);
+    }
+}
 
 void FramedWindow::SetCaption(const std::string& caption) {
     m_caption = caption;
@@ -117,7 +143,7 @@ void FramedWindow::RestoredPosition(int& left, int& top) const {
         left = m_restored.x;
         top = m_restored.y;
     } else {
-        gtk_window_get_position(Window(), &left, &top);
+        Position(left, top);
     }
 }
 
@@ -145,6 +171,14 @@ gboolean FramedWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self
     auto* dlg = static_cast<FramedWindow*>(self);
     if (dlg->m_dragArmed) {
         dlg->MaybeStartDrag(event);
+        return TRUE;
+    }
+    if (dlg->m_layerDragging) {
+        if ((event->state & GDK_BUTTON1_MASK) == 0) {
+            dlg->m_layerDragging = false;
+        } else if (dlg->m_layer->DragTo(static_cast<int>(event->x), static_cast<int>(event->y))) {
+            dlg->OnPlaceChanged();
+        }
         return TRUE;
     }
     const int x = static_cast<int>(event->x);
@@ -216,6 +250,9 @@ gboolean FramedWindow::OnPress(GtkWidget*, GdkEventButton* event, gpointer self)
         // A drag starts once the pointer has moved a little, so a click only activates.
         dlg->m_dragFrom = {static_cast<int>(event->x_root), static_cast<int>(event->y_root)};
         dlg->m_dragArmed = true;
+        if (dlg->m_layer) {
+            dlg->m_layer->BeginDrag(x, y);
+        }
     }
     return TRUE;
 }
@@ -226,6 +263,7 @@ gboolean FramedWindow::OnRelease(GtkWidget*, GdkEventButton* event, gpointer sel
         return FALSE;
     }
     dlg->m_dragArmed = false;
+    dlg->m_layerDragging = false;
     const FrameButton pressed = dlg->m_pressed;
     dlg->m_pressed = FrameButton::None;
     const FrameButton released =
@@ -249,6 +287,11 @@ void FramedWindow::MaybeStartDrag(const GdkEventMotion* event) {
         return;
     }
     m_dragArmed = false;
+    if (m_layer) {
+        // No compositor moves a layer surface: the window follows the pointer itself.
+        m_layerDragging = true;
+        return;
+    }
     // The window manager moves the window, so it snaps to edges and keeps off panels.
     gtk_window_begin_move_drag(Window(), GDK_BUTTON_PRIMARY, m_dragFrom.x, m_dragFrom.y,
                                event->time);
@@ -279,8 +322,20 @@ void FramedWindow::ToggleMaximize() {
     }
     // The window fills the work area of its monitor itself: window managers that keep desktop
     // windows from being maximised still let a window place itself.
-    if (!m_maximized) {
-        gtk_window_get_position(window, &m_restored.x, &m_restored.y);
+    if (m_layer) {
+        // A layer surface is sized by the compositor to fill its monitor; its margins stay for
+        // the way back.
+        m_maximized = !m_maximized;
+        if (m_maximized) {
+            Position(m_restored.x, m_restored.y);
+            gtk_window_get_size(window, &m_restored.width, &m_restored.height);
+        }
+        m_layer->FillMonitor(m_maximized);
+        if (!m_maximized) {
+            gtk_window_resize(window, m_restored.width, m_restored.height);
+        }
+    } else if (!m_maximized) {
+        Position(m_restored.x, m_restored.y);
         gtk_window_get_size(window, &m_restored.width, &m_restored.height);
         GdkRectangle area{};
         GdkMonitor* monitor =
@@ -346,16 +401,17 @@ void FramedWindow::PopupSystemMenu(const GdkEvent* trigger) {
     AddMenuItem(menu, "还原(_R)", m_maximized, G_CALLBACK(+[](gpointer self) {
                     static_cast<FramedWindow*>(self)->ToggleMaximize();
                 }), this);
-    AddMenuItem(menu, "移动(_M)", !m_maximized, G_CALLBACK(+[](gpointer self) {
+    // A layer surface moves only by a drag of its title bar, and cannot be minimised.
+    AddMenuItem(menu, "移动(_M)", !m_maximized && !m_layer, G_CALLBACK(+[](gpointer self) {
                     auto* dlg = static_cast<FramedWindow*>(self);
                     gint x = 0;
                     gint y = 0;
-                    gtk_window_get_position(dlg->Window(), &x, &y);
+                    dlg->Position(x, y);
                     // Button 0 asks the window manager for a move by keyboard.
                     gtk_window_begin_move_drag(dlg->Window(), 0, x + 40, y + 12,
                                                gtk_get_current_event_time());
                 }), this);
-    AddMenuItem(menu, "最小化(_N)", DesktopAttachment::MayMinimize(Window()), G_CALLBACK(+[](gpointer self) {
+    AddMenuItem(menu, "最小化(_N)", !m_layer && DesktopAttachment::MayMinimize(Window()), G_CALLBACK(+[](gpointer self) {
                     static_cast<FramedWindow*>(self)->Minimize();
                 }), this);
     AddMenuItem(menu, "最大化(_X)", !m_maximized, G_CALLBACK(+[](gpointer self) {

@@ -4,12 +4,14 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/frame/FrameGeometry.h"
 #include "app/gtk/frame/FramePainter.h"
 #include "app/gtk/frame/FrameTooltip.h"
+#include "app/gtk/frame/LayerShellPlacement.h"
 
 namespace tavelo {
 
@@ -33,6 +35,9 @@ public:
     bool IsMaximized() const { return m_maximized; }
     // The place the window has, or would have once restored from being maximised.
     void RestoredPosition(int& left, int& top) const;
+    // The place of the window's top-left corner in the desktop's coordinates, and a move there.
+    void Position(int& left, int& top) const;
+    void MoveTo(int left, int top);
     // The frame's share of the window's width and height.
     static int FrameWidth() { return FrameGeometry::kFrameWidth; }
     static int FrameHeight() { return FrameGeometry::kFrameHeight; }
@@ -65,6 +70,8 @@ protected:
     virtual void OnPageChosen(int) {}
     // The close button and the menu's close: a close request, as the window manager sends.
     virtual void OnCloseButton() { gtk_window_close(Window()); }
+    // The window was moved where no configure event tells of it: a layer surface's margins.
+    virtual void OnPlaceChanged() {}
 
     GtkWidget* m_window = nullptr;
 
@@ -99,11 +106,14 @@ private:
     std::vector<MenuAction> m_menuActions;
     FrameButton m_pressed = FrameButton::None;
     bool m_dragArmed = false;
+    bool m_layerDragging = false;
     guint m_minimizeCheck = 0;
     GdkPoint m_dragFrom{};
     bool m_maximized = false;
     GdkRectangle m_restored{};
     GtkWidget* m_client = nullptr;
+    // Set on a Wayland desktop that offers layer surfaces, where the window places itself.
+    std::unique_ptr<LayerShellPlacement> m_layer;
 };
 
 }  // namespace tavelo
