@@ -127,9 +127,11 @@ start_on_calendar() {
 start_openbox() {
     local before
     before=$(live_check_window || true)
-    openbox --replace --sm-disable >/dev/null 2>&1 &
+    openbox --replace --sm-disable >"$work/openbox.log" 2>&1 &
     pids+=($!)
-    wait_for 20 openbox_ready "$before" || fail "openbox did not start"
+    wait_for 30 openbox_ready "$before" ||
+        fail "openbox did not start ($(kill -0 "${pids[-1]}" 2>/dev/null && echo running || echo ended);" \
+             "root check window $(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1); before: '$before'): $(tail -n3 "$work/openbox.log")"
 }
 live_check_window() {  # prints the root window's check window when it exists and names Openbox
     local id
