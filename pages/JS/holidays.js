@@ -47,17 +47,14 @@ function rlHolidaysChanged() {
     if (El('SY')) changeCld();
 }
 
+// The window's sizes and the words the foot line's height was last measured at.
+var rlFootMeasured = { text: '', sizes: null, height: 0 };
+
 // The legend, written once beside the month's navigation; hidden when the window is too narrow
 // (or its type too large) to leave it room there.
 function rlHolidayLegend() {
-    var legend = El('rlHolLegend');
-    if (legend) {
-        var nav = El('rlNav');
-        var fits = !nav || legend.offsetWidth + 6 <= nav.getBoundingClientRect().left;
-        legend.style.visibility = fits ? '' : 'hidden';
-        return;
-    }
-    legend = Gel('div');
+    if (El('rlHolLegend')) return;
+    var legend = Gel('div');
     legend.id = 'rlHolLegend';
     for (var mark in RL_HOLIDAY_WORDS) {
         var line = Gel('div');
@@ -70,7 +67,22 @@ function rlHolidayLegend() {
     }
     legend.title = '休：法定节假日放假　班：调休上班';
     document.body.appendChild(legend);
-    rlHolidayLegend();
+    rlFitLegend();
+    // Whether it fits changes only when the page or the legend changes size; measuring it at every
+    // month step would lay the page out there and then, before the month's own drawing needs it.
+    if (typeof ResizeObserver === 'function') {
+        var watch = new ResizeObserver(rlFitLegend);
+        watch.observe(legend);
+        watch.observe(document.documentElement);
+    }
+}
+
+function rlFitLegend() {
+    var legend = El('rlHolLegend');
+    if (!legend) return;
+    var nav = El('rlNav');
+    var fits = !nav || legend.offsetWidth + 6 <= nav.getBoundingClientRect().left;
+    legend.style.visibility = fits ? '' : 'hidden';
 }
 
 // The line along the foot that says which year is not covered yet, above the month's ledger.
@@ -85,7 +97,16 @@ function rlHolidayFoot(text) {
     if (line.textContent !== text) line.textContent = text;
     line.title = text;
     line.style.display = text ? 'block' : 'none';
-    rlHolidayNote = text ? line.offsetHeight : 0;
+    // Its height changes only with its words and the window's size; measured once for each.
+    var sizes = typeof rlKnownSizes === 'function' ? rlKnownSizes() : null;
+    if (!text) {
+        rlHolidayNote = 0;
+    } else if (!sizes || rlFootMeasured.text !== text || rlFootMeasured.sizes !== sizes) {
+        rlHolidayNote = line.offsetHeight;
+        rlFootMeasured = { text: text, sizes: sizes, height: rlHolidayNote };
+    } else {
+        rlHolidayNote = rlFootMeasured.height;
+    }
 }
 
 function rlHolidayMissing(y) {

@@ -81,6 +81,8 @@ test('October 2026: 休 from the 1st to the 7th for 国庆节 and 班 on Saturda
             const badge = rect(doc.getElementById('HB' + n));
             for (const id of ['SD', 'LD']) ok(!overlaps(badge, rect(doc.getElementById(id + n))), day + ': zoomed, clear of ' + id);
         }
+        // The legend gives way by the next frame, when the page's new size has been seen.
+        await new Promise((done) => win.requestAnimationFrame(() => win.requestAnimationFrame(done)));
         const zoomedLegend = doc.getElementById('rlHolLegend');
         ok(win.getComputedStyle(zoomedLegend).visibility === 'hidden' ||
            rect(zoomedLegend).right <= rect(doc.getElementById('rlNav')).left, 'zoomed, the legend gives way');
