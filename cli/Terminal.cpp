@@ -18,7 +18,6 @@
 #include "cli/MonthView.h"
 #include "cli/ProgressLine.h"
 #include "cli/StreamMessageBox.h"
-#include "cli/SyncCommand.h"
 #include "cli/UsageError.h"
 #include "services/Backups.h"
 #include "services/EntryOccurrences.h"
@@ -241,7 +240,7 @@ void Backup(const CommandLine& line, std::ostream& out, std::ostream& err, bool 
 }  // namespace
 
 int Terminal::Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& err,
-                  bool outIsTerminal, bool errIsTerminal) {
+                  bool outIsTerminal, bool errIsTerminal, SyncRunner sync) {
     try {
         const CommandLine line = CommandLine::Parse(words);
         switch (line.command) {
@@ -280,7 +279,10 @@ int Terminal::Run(const std::vector<std::string>& words, std::ostream& out, std:
                 Backup(line, out, err, errIsTerminal);
                 break;
             case CommandLine::Command::Sync:
-                SyncCommand::Run(line, std::cin, out, err);
+                if (sync == nullptr) {
+                    throw std::runtime_error("同步由 tavelo-sync 完成，请用 tavelo sync");
+                }
+                sync(line, std::cin, out, err);
                 break;
         }
         out.flush();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "cli/CommandLine.h"
 
 namespace tavelo {
 
@@ -14,8 +17,11 @@ public:
     // `words` are the arguments after the program's name; `outIsTerminal` lets the month's grid
     // mark today with the terminal's reverse video, `errIsTerminal` lets long work show a
     // progress line.
+    // `tavelo sync`, which only its own program carries (see cli/sync_main.cpp).
+    using SyncRunner = void (*)(const CommandLine& line, std::istream& in, std::ostream& out, std::ostream& err);
+
     static int Run(const std::vector<std::string>& words, std::ostream& out, std::ostream& err,
-                   bool outIsTerminal, bool errIsTerminal = false);
+                   bool outIsTerminal, bool errIsTerminal = false, SyncRunner sync = nullptr);
 };
 
 }  // namespace tavelo
