@@ -6,6 +6,11 @@
 # time to the first calendar pixels, from the picture kept when the calendar last rested.
 # Usage: bench/gui/run.sh <build-dir> [runs] [counts]   (DISPLAY set, e.g. under xvfb-run -a)
 set -euo pipefail
+# A desktop session has a session bus; without one, every GTK program here would first try to
+# start one (dbus-launch), and that, not the window, would be timed.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    exec dbus-run-session -- "$0" "$@"
+fi
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-10}
 counts=${3:-"0 100000 1000000"}

@@ -103,11 +103,19 @@ FramePainter::SurfacePtr FramePainter::LoadSkin(const char* path, double scale) 
     return skin;
 }
 
-FramePainter::FramePainter()
-    : m_skin(LoadSkin("/tavelo/BITMAP/131", 1)), m_skin2x(LoadSkin("/tavelo/BITMAP/131@2x", 2)) {}
+FramePainter::FramePainter() : m_skin(LoadSkin("/tavelo/BITMAP/131", 1)) {}
 
 cairo_surface_t* FramePainter::SkinFor(double deviceScale) const {
-    return deviceScale > 1 && m_skin2x ? m_skin2x.get() : m_skin.get();
+    if (deviceScale <= 1) {
+        return m_skin.get();
+    }
+    // The twice-size skin is read only on a screen that needs it: it takes four times the memory
+    // and a start at scale 1 would wait for it for nothing.
+    if (!m_triedSkin2x) {
+        m_triedSkin2x = true;
+        m_skin2x = LoadSkin("/tavelo/BITMAP/131@2x", 2);
+    }
+    return m_skin2x ? m_skin2x.get() : m_skin.get();
 }
 
 void FramePainter::Blit(cairo_t* cr, cairo_surface_t* skin, const SkinSlice& from, int x, int y,

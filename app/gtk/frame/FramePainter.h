@@ -49,7 +49,8 @@ private:
     SurfacePtr m_skin;
     // The same skin drawn at twice the size, with a device scale of 2 so the slices keep their
     // coordinates; null when it is missing, and then the 1x skin serves every scale.
-    SurfacePtr m_skin2x;
+    mutable SurfacePtr m_skin2x;
+    mutable bool m_triedSkin2x = false;
 };
 
 }  // namespace tavelo
