@@ -125,13 +125,24 @@ start_on_calendar() {
 # runs and is ready when a live Openbox check window is named that is not the one still alive
 # before it started (a gone one's id may come back, as the server reuses a gone client's ids).
 start_openbox() {
-    local before
+    local before attempt openbox
     before=$(live_check_window || true)
-    openbox --replace --sm-disable >"$work/openbox.log" 2>&1 &
-    pids+=($!)
-    wait_for 30 openbox_ready "$before" ||
-        fail "openbox did not start ($(kill -0 "${pids[-1]}" 2>/dev/null && echo running || echo ended);" \
-             "root check window $(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1); before: '$before'): $(tail -n3 "$work/openbox.log")"
+    # An Openbox that could not open the display (the shared server refused a connection for a
+    # moment) ends at once; it is started again, and what it said is kept for a failure.
+    for attempt in 1 2 3; do
+        openbox --replace --sm-disable >>"$work/openbox.log" 2>&1 &
+        openbox=$!
+        pids+=($openbox)
+        wait_for 30 openbox_up "$openbox" "$before" && openbox_ready "$before" && return 0
+        kill -0 "$openbox" 2>/dev/null && break
+    done
+    fail "openbox did not start ($(kill -0 "$openbox" 2>/dev/null && echo running || echo ended" after $attempt tries");" \
+         "root check window $(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1); before: '$before';" \
+         "the display: $(xdpyinfo 2>&1 | head -n1)): $(tail -n3 "$work/openbox.log")"
+}
+# Ready, or ended without managing the screen.
+openbox_up() {  # openbox_up <pid> <live check window before it started>
+    openbox_ready "$2" || ! kill -0 "$1" 2>/dev/null
 }
 live_check_window() {  # prints the root window's check window when it exists and names Openbox
     local id
