@@ -65,14 +65,7 @@ void TurnOff(const CommandLine& line, std::ostream& out) {
     std::error_code ec;
     if (std::filesystem::is_regular_file(database, ec)) {
         DataFolder::Enter(database, false);
-        if (const std::optional<SyncAccount> account = SyncAccount::Read()) {
-            SyncAccount::TurnOff();
-            try {
-                SecretStore::Forget(account->url, account->user);
-            } catch (const SyncError&) {
-                // No keyring, so no password was kept in one.
-            }
-        }
+        SyncSetup::TurnOff();
     }
     out << (line.json ? "{\"sync\":false}" : "同步已关闭，本机的记录都保留") << "\n";
 }

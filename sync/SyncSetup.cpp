@@ -72,6 +72,19 @@ SyncAccount SyncSetup::Keep(const CalDavClient::Calendar& calendar, bool askPass
     return account;
 }
 
+void SyncSetup::TurnOff() {
+    const std::optional<SyncAccount> account = SyncAccount::Read();
+    if (!account) {
+        return;
+    }
+    SyncAccount::TurnOff();
+    try {
+        SecretStore::Forget(account->url, account->user);
+    } catch (const SyncError&) {
+        // No keyring, so no password was kept in one.
+    }
+}
+
 HttpSession::Settings SyncSetup::SessionFor(const SyncAccount& account, std::string password) {
     HttpSession::Settings settings;
     settings.user = account.user;

@@ -37,6 +37,10 @@ public:
     // Service answers, StorageError when the file cannot be written.
     SyncAccount Keep(const CalDavClient::Calendar& calendar, bool askPassword);
 
+    // Turns sync off for the data folder: the account, its agreements and its password in the
+    // Secret Service go, every entry stays. Throws StorageError.
+    static void TurnOff();
+
     // Settings for a session of an account kept earlier.
     static HttpSession::Settings SessionFor(const SyncAccount& account, std::string password);
 

@@ -104,14 +104,7 @@ void WindowSync::SetPassword(std::optional<std::string> password) {
 }
 
 void WindowSync::TurnOff() {
-    if (const std::optional<SyncAccount> account = SyncAccount::Read()) {
-        SyncAccount::TurnOff();
-        try {
-            SecretStore::Forget(account->url, account->user);
-        } catch (const SyncError&) {
-            // No keyring, so no password was kept in one.
-        }
-    }
+    SyncSetup::TurnOff();
     const std::lock_guard lock(m_mutex);
     m_password.reset();
     m_status.clear();
